@@ -1,0 +1,92 @@
+// Clocks, process end, per-user settings, process start, links, machine number, disk space, temp folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Vb.h"
+
+namespace sys {
+
+// ---- Clocks: one monotonic, process-relative source, replaceable in tests.
+struct FakeClock {
+  int64_t micros = 0;
+  void AdvanceMs(int64_t ms) { micros += ms * 1000; }
+  void AdvanceMicros(int64_t us) { micros += us; }
+};
+// nullptr puts the real clock back.
+void SetClockForTests(FakeClock* clock);
+
+// Microseconds since process start (or the fake clock's value).
+int64_t NowMicros();
+// A stamp still at 0 counts as long ago, as with a boot-relative counter.
+inline constexpr int64_t kTickOrigin = 86'400'000;
+// Milliseconds: kTickOrigin + NowMicros() / 1000. Never wraps.
+int64_t TickCount();
+// Microseconds from the same source; frequency 1,000,000.
+int64_t HighResCounter();
+inline constexpr int64_t kHighResFrequency = 1'000'000;
+void TimeBeginPeriod(int ms);  // nothing to do on Linux; kept where the design calls it
+void TimeEndPeriod(int ms);
+
+// Local wall clock (for the log date); replaceable in tests (an empty function restores it).
+vb::DateTime LocalNow();
+void SetWallClockForTests(std::function<vb::DateTime()> clock);
+
+// ---- Ending the process: flush stdio, remove the private temp folder, _exit(code).
+// Tests install a terminator that throws instead; it must not derive from std::exception.
+[[noreturn]] void Terminate(int code);
+void SetTerminatorForTests(std::function<void(int)> terminator);
+
+// ---- Private-profile INI calls (also used for "Configuration.toml").
+// The value of [section] key, trimmed, cut to bufferSize - 1 characters and at the first NUL;
+// def when the file, section or key is missing.
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& def, size_t bufferSize,
+                                    const std::string& file);
+// Sets [section] key=value (atomic rewrite). False, file untouched, when a name or the value
+// holds CR, LF or NUL, or the file cannot be written.
+bool WritePrivateProfileString(const std::string& section, const std::string& key,
+                               const std::string& value, const std::string& file);
+// Parses profile text in memory (the same rules as the file call); for the fuzzer and tests.
+std::string ProfileLookup(std::string_view content, const std::string& section,
+                          const std::string& key, const std::string& def, size_t bufferSize);
+
+// ---- Per-user application settings: ${XDG_CONFIG_HOME:-$HOME/.config}/<app>/settings.ini.
+// Failures are silent.
+void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                 const std::string& value);
+std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& def);
+
+// ---- Process start: argv, never a shell; detached; does not wait. A path with "/" is run as
+// it is, a bare name through PATH. False when it cannot be started.
+bool StartProgram(const std::string& path, const std::vector<std::string>& args,
+                  const std::string& workdir);
+// Tests replace the spawner to record argv (an empty function restores the real one).
+using Spawner = std::function<bool(const std::string& path, const std::vector<std::string>& args,
+                                   const std::string& workdir)>;
+void SetSpawnerForTests(Spawner spawner);
+
+// Opens an http://, https:// or www. link (any letter case) with xdg-open; refuses anything
+// else and any control character. Returns whether it started anything.
+bool OpenLink(const std::string& text1252);
+
+// ---- Machine number: HMAC-SHA256 of the machine id, first four bytes as a little-endian i32;
+// 0 when the file is missing, unreadable or empty.
+int32_t MachineNumber();
+int32_t MachineNumber(const std::string& machineIdPath);
+void SetMachineIdPathForTests(std::string path);  // "" restores /etc/machine-id
+
+// ---- Free space in bytes at a path (statvfs f_bavail * f_frsize), 0 on failure.
+uint64_t FreeDiskSpace(const std::string& path);
+void SetFreeDiskSpaceForTests(std::function<uint64_t(const std::string&)> probe);
+
+// ---- Private temporary folder, mode 0700, made on first use; path ends in "/", "" on failure.
+// Removed with its contents by Terminate and at normal exit.
+std::string PrivateTempFolder();
+void RemovePrivateTempFolder();
+
+}  // namespace sys
