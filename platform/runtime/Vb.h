@@ -36,6 +36,18 @@ int32_t CLng(int64_t value);
 inline uint8_t CByte(int32_t value) { return CByte(static_cast<int64_t>(value)); }
 inline int16_t CInt(int32_t value) { return CInt(static_cast<int64_t>(value)); }
 inline int32_t CLng(int32_t value) { return CLng(static_cast<int64_t>(value)); }
+// Unsigned counts (sizes, byte counts) narrow the same way; without these the calls would be
+// ambiguous between the overloads above.
+inline int64_t UnsignedToLong(uint64_t value) {
+  if (value > static_cast<uint64_t>(INT64_MAX)) Raise(kErrOverflow);
+  return static_cast<int64_t>(value);
+}
+inline uint8_t CByte(uint32_t value) { return CByte(static_cast<int64_t>(value)); }
+inline int16_t CInt(uint32_t value) { return CInt(static_cast<int64_t>(value)); }
+inline int32_t CLng(uint32_t value) { return CLng(static_cast<int64_t>(value)); }
+inline uint8_t CByte(uint64_t value) { return CByte(UnsignedToLong(value)); }
+inline int16_t CInt(uint64_t value) { return CInt(UnsignedToLong(value)); }
+inline int32_t CLng(uint64_t value) { return CLng(UnsignedToLong(value)); }
 
 // The leading number of a text; never fails, 0 when there is none. "." is the decimal point.
 double Val(std::string_view text);
@@ -45,6 +57,10 @@ int64_t StrictWhole(std::string_view text, int64_t min, int64_t max);
 // Number texts.
 std::string CStr(int64_t value);
 inline std::string CStr(int32_t value) { return CStr(static_cast<int64_t>(value)); }
+inline std::string CStr(uint32_t value) { return std::to_string(value); }
+inline std::string CStr(uint64_t value) { return std::to_string(value); }
+// The original writes "True"/"False"; no Part needs that, so a Boolean is refused at compile time.
+std::string CStr(bool value) = delete;
 std::string CStr(double value);  // up to 15 significant digits, "," as decimal sign
 std::string CStr(float value);   // up to 7 significant digits
 std::string Str(int64_t value);  // leading blank when non-negative
