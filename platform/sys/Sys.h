@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Vb.h"
@@ -53,6 +54,9 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 // Parses profile text in memory (the same rules as the file call); for the fuzzer and tests.
 std::string ProfileLookup(std::string_view content, const std::string& section,
                           const std::string& key, const std::string& def, size_t bufferSize);
+// Profile text after setting [section] key=value by the write call's rules; for the fuzzer.
+std::string ProfileEdit(std::string_view content, const std::string& section,
+                        const std::string& key, const std::string& value);
 
 // ---- Per-user application settings: ${XDG_CONFIG_HOME:-$HOME/.config}/<app>/settings.ini.
 // Failures are silent.

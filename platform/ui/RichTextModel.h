@@ -43,8 +43,9 @@ class RichTextModel {
   std::vector<StyledRun> Runs() const;
   TextStyle StyleAt(int32_t pos) const;  // pos must lie inside the text
 
-  // The style of new characters: the default style of an empty control.
-  void SetDefaultStyle(const TextStyle& style) { defaultStyle_ = style; }
+  // The style of new characters: the default style of an empty control. An empty control takes
+  // it as its insertion style at once.
+  void SetDefaultStyle(const TextStyle& style);
   const TextStyle& DefaultStyle() const { return defaultStyle_; }
   const TextStyle& InsertionStyle() const { return insertionStyle_; }
 
@@ -92,6 +93,8 @@ class RichTextModel {
  private:
   void RaiseChanged();
   void UpdateInsertionStyleFromCaret();
+  // Replaces [start, start + length) by text in style; returns whether the content changed.
+  bool ReplaceRange(int32_t start, int32_t length, const std::string& text, const TextStyle& style);
 
   std::string text_;
   std::vector<TextStyle> styles_;

@@ -82,7 +82,7 @@ ScopedTerminator::ScopedTerminator() {
 ScopedTerminator::~ScopedTerminator() { sys::SetTerminatorForTests({}); }
 
 MsgBoxRecorder::MsgBoxRecorder(int limit) : limit_(limit) {
-  ui::SetMsgBoxSink([this](const std::string& prompt, int flags, const std::string& title) {
+  ui::SetMsgBoxSink([this](const std::string& prompt, int flags, const std::string& title) -> int {
     boxes_.push_back({prompt, flags, title});
     if (static_cast<int>(boxes_.size()) > limit_) {
       ADD_FAILURE() << "more message boxes than the test allows (" << limit_ << ")";

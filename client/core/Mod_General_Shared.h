@@ -1,0 +1,30 @@
+// The Mod_General routines the client and the updater share: key-by-key INI access and the
+// path test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Mod_General {
+
+// The file attribute bit that lets PathExists accept a folder.
+inline constexpr int32_t vbDirectory = 16;
+
+// The value of [Section] Key in File (trimmed, at most 499 characters); "" when the file, the
+// section or the key is missing.
+std::string ReadIniKey(const std::string& File, const std::string& Section, const std::string& Key);
+// The value of [Section] Key in File (trimmed, at most 254 characters); Default (cut the same
+// way) when the file, the section or the key is missing.
+std::string ReadIniKeyWithDefault(const std::string& Section, const std::string& Key,
+                                  const std::string& Default, const std::string& File);
+// Sets [Section] Key=Value in File, adding the section and the key when missing and creating
+// the file (not its folder). A CR, LF or NUL in any argument is refused: false, nothing
+// written. False too when the file cannot be written.
+bool WriteIniKey(const std::string& File, const std::string& Section, const std::string& Key,
+                 const std::string& Value);
+
+// Whether Path (a client path, matched in any letter case) names an existing regular file,
+// or a folder when Attributes holds vbDirectory. No wildcards.
+bool PathExists(const std::string& Path, int32_t Attributes);
+
+}  // namespace Mod_General

@@ -1,0 +1,4 @@
+// Speech dialogs: the one instance.
+#include "client/core/clsDialogs.h"
+
+clsDialogs CharDialogs;

@@ -1,0 +1,433 @@
+// The packed resource archive reader: lookup, inflation, temporary files and bitmaps.
+#include "client/core/modCompression.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "platform/paths/Paths.h"
+#include "platform/runtime/Vb.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/MsgBox.h"
+
+namespace modCompression {
+namespace {
+
+std::function<void(int32_t)> g_entryReadHook;
+
+// The archive file name of a kind, with the separator the folder is joined with; nullptr for
+// an unknown kind.
+const char* ArchiveFileName(int16_t kind) {
+  switch (kind) {
+    case kGraphics: return "\\Graphics.WZKR";
+    case kMusics: return "\\Musics.WZKR";
+    case kSounds: return "\\Sounds.WZKR";
+    case kInits: return "\\INITs.WZKR";
+    case kInterface: return "\\Interface.WZKR";
+    case kMaps: return "\\MapsWZK.WZKR";
+    case kMinimap: return "\\minimapa.wzkr";
+    default: return nullptr;
+  }
+}
+
+int32_t LoadI32(const uint8_t* p) {
+  const uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return static_cast<int32_t>(v);
+}
+
+int16_t LoadI16(const uint8_t* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+}
+
+// A file descriptor closed on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Closes now and reports whether everything written reached the file.
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd >= 0 && close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// An archive opened for one call. Every read is positioned and checked against the file's
+// length, so a directory or entry that points outside the file is a failed read. The first
+// bytes (the header and, for most archives, the whole directory) come in with one read, so a
+// lookup costs one system call instead of one per entry visited.
+class Archive {
+ public:
+  explicit Archive(const std::string& path) : fd_(Open(path)) {
+    struct stat st;
+    if (!fd_.ok() || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    size_ = static_cast<uint64_t>(st.st_size);
+    prefixLength_ = static_cast<size_t>(std::min<uint64_t>(size_, prefix_.size()));
+    usable_ = ReadFromFile(0, prefix_.data(), prefixLength_);
+  }
+  bool usable() const { return usable_; }
+  uint64_t size() const { return size_; }
+
+  bool ReadAt(uint64_t offset, uint8_t* out, size_t length) const {
+    if (!usable_ || offset > size_ || length > size_ - offset) return false;
+    if (offset + length <= prefixLength_) {
+      std::memcpy(out, prefix_.data() + offset, length);
+      return true;
+    }
+    return ReadFromFile(offset, out, length);
+  }
+
+ private:
+  // Non-blocking, so a FIFO planted under an archive's name cannot stall the open.
+  static int Open(const std::string& path) {
+    const auto resolved = paths::Resolve(path, paths::Mode::Read);
+    if (!resolved) return -1;
+    return open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
+
+  bool ReadFromFile(uint64_t offset, uint8_t* out, size_t length) const {
+    size_t done = 0;
+    while (done < length) {
+      const ssize_t n =
+          pread(fd_.get(), out + done, length - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  Fd fd_;
+  uint64_t size_ = 0;
+  bool usable_ = false;
+  std::array<uint8_t, 4096> prefix_;
+  size_t prefixLength_ = 0;
+};
+
+// The binary search over the sorted directory, reading one entry per step. The midpoint is
+// rounded half to even and a bound moves onto the midpoint unless it is already there; the
+// interval shrinks on every step, so even a disordered directory ends.
+PackedFileEntry Lookup(const Archive& archive, const std::string& name) {
+  std::string key = name;
+  if (key.size() < kPackedNameLength) key.resize(kPackedNameLength, kPackedNamePad);
+
+  uint8_t header[kPackedHeaderSize];
+  if (!archive.ReadAt(0, header, sizeof header)) return {};
+  int32_t lo = 1;
+  int32_t hi = LoadI16(header + kPackedEntryCountOffset);
+  while (lo <= hi) {
+    const int32_t mid = static_cast<int32_t>(vb::RoundHalfEven((lo + hi) / 2.0));
+    if (g_entryReadHook) g_entryReadHook(mid);
+    uint8_t raw[kPackedEntrySize];
+    const uint64_t at = kPackedHeaderSize + static_cast<uint64_t>(mid - 1) * kPackedEntrySize;
+    if (!archive.ReadAt(at, raw, sizeof raw)) return {};
+    const std::string_view stored(reinterpret_cast<const char*>(raw + kPackedEntryName),
+                                  kPackedNameLength);
+    const int order = std::string_view(key).compare(stored);
+    if (order == 0) {
+      PackedFileEntry entry;
+      entry.DataOffset = LoadI32(raw + kPackedEntryDataOffset);
+      entry.StoredSize = LoadI32(raw + kPackedEntryStoredSize);
+      entry.EntryName = std::string(stored);
+      entry.InflatedSize = LoadI32(raw + kPackedEntryInflatedSize);
+      return entry;
+    }
+    if (order < 0) {
+      hi = (hi == mid) ? mid - 1 : mid;
+    } else {
+      lo = (lo == mid) ? mid + 1 : mid;
+    }
+  }
+  return {};
+}
+
+std::string StoredNameWithoutPadding(const PackedFileEntry& entry) {
+  return vb::RTrim(entry.EntryName);
+}
+
+// The packed bytes of one call; kept between calls so steady reading allocates nothing.
+// A buffer grown by an unusually large entry is given back.
+std::vector<uint8_t>& PackedScratch() {
+  thread_local std::vector<uint8_t> scratch;
+  return scratch;
+}
+constexpr size_t kScratchKeep = 16u << 20;
+
+enum class NamePolicy { kAny, kPlainFileName };
+
+// Finds Name in the archive of Kind and inflates it into out (sized exactly). The entry is
+// returned through found for the callers that write a file under its stored name.
+bool Inflate(int16_t kind, const std::string& folder, const std::string& name,
+             std::vector<uint8_t>& out, NamePolicy policy, PackedFileEntry* found) {
+  out.clear();
+  const char* fileName = ArchiveFileName(kind);
+  if (fileName == nullptr) return false;
+  const Archive archive(folder + fileName);
+  if (!archive.usable()) return false;
+
+  PackedFileEntry entry = Lookup(archive, name);
+  if (entry.EntryName.empty() || entry.StoredSize == 0) return false;
+  if (policy == NamePolicy::kPlainFileName &&
+      !paths::IsSafeDataName(StoredNameWithoutPadding(entry), false)) {
+    return false;
+  }
+  // Sizes come from the file: nothing is read or allocated before they are known to be sane.
+  if (entry.DataOffset < 1 || entry.StoredSize < 0 || entry.InflatedSize < 0 ||
+      entry.InflatedSize > kMaxInflatedSize) {
+    return false;
+  }
+  const uint64_t start = static_cast<uint64_t>(entry.DataOffset) - 1;
+  const uint64_t stored = static_cast<uint64_t>(entry.StoredSize);
+  if (start > archive.size() || stored > archive.size() - start) return false;
+
+  if (static_cast<uint64_t>(entry.InflatedSize) > FreeDiskSpace(App::Path())) {
+    ui::MsgBox("There is not enough drive space to extract the compressed file.", ui::vbOKOnly,
+               "Error");
+    return false;
+  }
+
+  std::vector<uint8_t>& packed = PackedScratch();
+  if (packed.size() < stored) packed.resize(stored);
+  bool ok = archive.ReadAt(start, packed.data(), stored);
+  if (ok) {
+    packed[0] ^= kPackedFirstByteMask;
+    out.resize(static_cast<size_t>(entry.InflatedSize));
+    uLongf length = static_cast<uLongf>(entry.InflatedSize);
+    const int rc = uncompress(out.data(), &length, packed.data(), static_cast<uLong>(stored));
+    ok = rc == Z_OK && length == static_cast<uLongf>(entry.InflatedSize);
+  }
+  if (packed.capacity() > kScratchKeep) std::vector<uint8_t>().swap(packed);
+  if (!ok) {
+    out.clear();
+    return false;
+  }
+  if (found != nullptr) *found = std::move(entry);
+  return true;
+}
+
+// Writes bytes into a new file at the on-disk path, replacing a file of that name. The name
+// is unlinked first and then created exclusively without following links, so a link planted
+// under it is removed rather than written through.
+bool WriteNewFile(const std::string& diskPath, const std::vector<uint8_t>& bytes) {
+  unlink(diskPath.c_str());
+  Fd fd(open(diskPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.ok()) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (!fd.Close()) ok = false;
+  if (!ok) unlink(diskPath.c_str());
+  return ok;
+}
+
+// The folder ExtractToTemp reads each kind from.
+std::string ClientArchiveFolder(int16_t kind) {
+  switch (kind) {
+    case kMaps: return App::Path() + "\\Mapas\\";
+    case kMinimap: return App::Path() + "\\MiniMapas";
+    default: return App::Path() + "\\GRAFICOS";
+  }
+}
+
+// The temporary folder's plain file name in Path, or nullopt for anything else.
+std::optional<std::string> TempFileName(const std::string& path) {
+  const std::string temp = GetTempFolder();
+  if (temp.empty() || path.size() <= temp.size() || path.compare(0, temp.size(), temp) != 0) {
+    return std::nullopt;
+  }
+  std::string name = path.substr(temp.size());
+  if (!paths::IsSafeDataName(name, false)) return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+PackedFileEntry FindFileEntry(const std::string& ArchivePath, const std::string& Name) {
+  try {
+    const Archive archive(ArchivePath);
+    if (!archive.usable()) return {};
+    return Lookup(archive, Name);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool ReadArchiveEntry(int16_t Kind, const std::string& Folder, const std::string& Name,
+                      std::vector<uint8_t>& Bytes) {
+  try {
+    return Inflate(Kind, Folder, Name, Bytes, NamePolicy::kAny, nullptr);
+  } catch (const std::exception&) {
+    Bytes.clear();
+    return false;
+  }
+}
+
+bool ExtractEntryToFolder(int16_t Kind, const std::string& Folder, const std::string& Name,
+                          const std::string& OutputFolder) {
+  try {
+    std::vector<uint8_t> bytes;
+    PackedFileEntry entry;
+    if (!Inflate(Kind, Folder, Name, bytes, NamePolicy::kPlainFileName, &entry)) return false;
+    const auto target =
+        paths::Resolve(OutputFolder + StoredNameWithoutPadding(entry), paths::Mode::Write);
+    if (!target) return false;
+    return WriteNewFile(*target, bytes);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string ExtractToTemp(int16_t Kind, const std::string& Name) {
+  try {
+    const std::string temp = GetTempFolder();
+    if (temp.empty()) return "";
+    const std::string lowered = vb::LCase(Name);
+    if (!paths::IsSafeDataName(lowered, false)) return "";
+    const std::string path = temp + lowered;
+    // A failed extraction must not leave an earlier file of that name for the caller to read.
+    if (const auto stale = paths::Resolve(path, paths::Mode::Write)) unlink(stale->c_str());
+    ExtractEntryToFolder(Kind, ClientArchiveFolder(Kind), lowered, temp);
+    return path;
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
+void DeleteTempFile(const std::string& Path) {
+  try {
+    if (!TempFileName(Path)) return;
+    const auto resolved = paths::Resolve(Path, paths::Mode::Write);
+    if (!resolved) return;
+    const std::string& disk = *resolved;
+    struct stat st;
+    if (lstat(disk.c_str(), &st) != 0) return;
+    if (S_ISLNK(st.st_mode)) {
+      unlink(disk.c_str());  // the link goes; whatever it points at stays untouched
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) return;
+    {
+      Fd fd(open(disk.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+      if (fd.ok() && fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // Every byte of the file, through the open file, so other names of it see zeros too.
+        const std::vector<uint8_t> zeros(64 * 1024, 0);
+        uint64_t done = 0;
+        const uint64_t length = static_cast<uint64_t>(st.st_size);
+        while (done < length) {
+          const size_t chunk = static_cast<size_t>(std::min<uint64_t>(zeros.size(), length - done));
+          const ssize_t n = pwrite(fd.get(), zeros.data(), chunk, static_cast<off_t>(done));
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;  // still closed and deleted below
+          done += static_cast<uint64_t>(n);
+        }
+      }
+    }
+    unlink(disk.c_str());
+  } catch (const std::exception&) {
+  }
+}
+
+bool ReadArchiveBitmap(const std::string& Folder, const std::string& Name, BITMAPINFO& Info,
+                       std::vector<uint8_t>& Pixels) {
+  Pixels.clear();
+  try {
+    std::vector<uint8_t> file;
+    if (!ReadArchiveEntry(kGraphics, Folder, Name, file)) return false;
+    constexpr size_t kFileHeader = 14;
+    constexpr size_t kInfoHeader = 40;
+    constexpr size_t kColourTable = kFileHeader + kInfoHeader;
+    if (file.size() < kColourTable) return false;
+
+    const uint8_t* h = file.data() + kFileHeader;
+    BITMAPINFOHEADER header;
+    header.biSize = LoadI32(h + 0);
+    header.biWidth = LoadI32(h + 4);
+    header.biHeight = LoadI32(h + 8);
+    header.biPlanes = LoadI16(h + 12);
+    header.biBitCount = LoadI16(h + 14);
+    header.biCompression = LoadI32(h + 16);
+    header.biSizeImage = LoadI32(h + 20);
+    header.biXPelsPerMeter = LoadI32(h + 24);
+    header.biYPelsPerMeter = LoadI32(h + 28);
+    header.biClrUsed = LoadI32(h + 32);
+    header.biClrImportant = LoadI32(h + 36);
+    const int32_t bits = header.biBitCount;
+    const int32_t compression = header.biCompression;
+    if (bits < 1 || bits > 32 || header.biWidth < 0) return false;
+
+    size_t colours = 0;
+    if (bits < 24 || compression == 3 || (compression != 0 && bits == 32)) {
+      int64_t count;
+      if (bits > 15 && compression == 3) {
+        count = 3;
+      } else if (header.biClrUsed > 0) {
+        count = header.biClrUsed;
+      } else {
+        count = bits >= 9 ? 512 : int64_t{1} << bits;
+      }
+      colours = static_cast<size_t>(std::min<int64_t>(count, 256));
+    }
+    if (colours * 4 > file.size() - kColourTable) return false;
+
+    const uint64_t pixelOffset = static_cast<uint32_t>(LoadI32(file.data() + 10));
+    const int64_t stride = BitmapStride(header.biWidth, static_cast<int16_t>(bits));
+    const int64_t rows = header.biHeight < 0 ? -static_cast<int64_t>(header.biHeight)
+                                             : static_cast<int64_t>(header.biHeight);
+    const uint64_t length = static_cast<uint64_t>(stride) * static_cast<uint64_t>(rows);
+    if (pixelOffset > file.size() || length > file.size() - pixelOffset) return false;
+
+    Info.bmiHeader = header;
+    for (size_t i = 0; i < colours; ++i) {
+      const uint8_t* q = file.data() + kColourTable + i * 4;
+      Info.bmiColors[i] = RGBQUAD{q[0], q[1], q[2], q[3]};
+    }
+    Pixels.assign(file.begin() + static_cast<ptrdiff_t>(pixelOffset),
+                  file.begin() + static_cast<ptrdiff_t>(pixelOffset + length));
+    return true;
+  } catch (const std::exception&) {
+    Pixels.clear();
+    return false;
+  }
+}
+
+std::string GetTempFolder() { return sys::PrivateTempFolder(); }
+
+uint64_t FreeDiskSpace(const std::string& Path) { return sys::FreeDiskSpace(Path); }
+
+int32_t BitmapStride(int32_t Width, int16_t BitsPerPixel) {
+  const int64_t bits = static_cast<int64_t>(Width) * BitsPerPixel + 31;
+  return vb::CLng((bits & ~int64_t{31}) / 8);
+}
+
+void SetEntryReadHookForTests(std::function<void(int32_t entryNumber)> hook) {
+  g_entryReadHook = std::move(hook);
+}
+
+}  // namespace modCompression

@@ -1,0 +1,131 @@
+// The error log record, its failure paths, the trap helper and the foreground query.
+#include "client/core/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+
+#include "platform/runtime/VbError.h"
+#include "tests/support/Seams.h"
+
+namespace {
+
+// The record of the reference case, written out by hand: number 9, component
+// "HandleBonifStatus", line 0, at 7 March 2024 14:05:09.
+const char kBonifRecord[] =
+    "Error: 9\r\n"
+    "Descripcion: Subscript out of range\r\n"
+    "Componente: HandleBonifStatus\r\n"
+    "Linea: 0\r\n"
+    "Fecha y Hora: 03-07-2024-14:05:09\r\n"
+    "\r\n";
+
+size_t EntryCount(const std::string& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::recursive_directory_iterator(folder)) ++n;
+  return n;
+}
+
+TEST(RegistrarError, WritesTheRecordByteForByte) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  client.MakeDir("logs");
+
+  Application::RegistrarError(9, "Subscript out of range", "HandleBonifStatus", 0);
+
+  EXPECT_EQ(client.ReadFile("logs/Errores.log"), kBonifRecord);
+}
+
+TEST(RegistrarError, AppendsEveryRecordEvenIdenticalOnes) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  client.MakeDir("logs");
+  client.WriteFile("logs/Errores.log", "earlier\r\n");
+
+  Application::RegistrarError(9, "Subscript out of range", "HandleBonifStatus", 0);
+  Application::RegistrarError(9, "Subscript out of range", "HandleBonifStatus", 0);
+
+  EXPECT_EQ(client.ReadFile("logs/Errores.log"),
+            std::string("earlier\r\n") + kBonifRecord + kBonifRecord);
+}
+
+TEST(RegistrarError, WritesNegativeNumbersAndLinesAndTheClockOfTheCall) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  clock.SetWallClock(vb::DateTime{1999, 12, 31, 23, 59, 58});
+  client.MakeDir("logs");
+
+  Application::RegistrarError(-2147467259, "Automation error", "engine.Start", -32768);
+
+  EXPECT_EQ(client.ReadFile("logs/Errores.log"),
+            "Error: -2147467259\r\n"
+            "Descripcion: Automation error\r\n"
+            "Componente: engine.Start\r\n"
+            "Linea: -32768\r\n"
+            "Fecha y Hora: 12-31-1999-23:59:58\r\n"
+            "\r\n");
+}
+
+TEST(RegistrarError, FindsTheLogFolderInAnyLetterCase) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  client.MakeDir("LOGS");
+
+  Application::RegistrarError(9, "Subscript out of range", "HandleBonifStatus", 0);
+
+  EXPECT_EQ(client.ReadFile("LOGS/Errores.log"), kBonifRecord);
+  EXPECT_FALSE(client.Exists("logs"));
+}
+
+TEST(RegistrarError, WithoutALogFolderWritesNothingAndCreatesNoFolder) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+
+  EXPECT_NO_THROW(Application::RegistrarError(9, "Subscript out of range", "X", 1));
+
+  EXPECT_EQ(EntryCount(client.path()), 0u);
+}
+
+TEST(RegistrarError, AnUnopenableLogNeverReachesTheCaller) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  // A folder where the file should be: both the record and the writer's own record fail.
+  client.MakeDir("logs/Errores.log");
+
+  EXPECT_NO_THROW(Application::RegistrarError(9, "Subscript out of range", "X", 1));
+
+  EXPECT_EQ(EntryCount(client.path()), 2u);  // logs and logs/Errores.log, nothing more
+}
+
+TEST(LogTrap, MapsTheCaughtErrorToANumberAndAFixedDescription) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  client.MakeDir("logs");
+
+  Application::LogTrap(VbError(9), "HandleBonifStatus", 0);
+  Application::LogTrap(std::bad_alloc(), "Mod_General.SetConnected", 3);
+  // The message text must not reach the log: it may hold what the player typed.
+  Application::LogTrap(std::runtime_error("hunter2 in a message"), "HandleTalk", 12);
+
+  EXPECT_EQ(client.ReadFile("logs/Errores.log"),
+            std::string(kBonifRecord) +
+                "Error: 7\r\nDescripcion: Out of memory\r\nComponente: Mod_General.SetConnected\r\n"
+                "Linea: 3\r\nFecha y Hora: 03-07-2024-14:05:09\r\n\r\n"
+                "Error: 51\r\nDescripcion: Internal error\r\nComponente: HandleTalk\r\n"
+                "Linea: 12\r\nFecha y Hora: 03-07-2024-14:05:09\r\n\r\n");
+}
+
+TEST(HasForegroundWindow, IsFalseHeadlessAndAsksTheInstalledQuery) {
+  EXPECT_FALSE(Application::HasForegroundWindow());
+  bool focused = true;
+  Application::SetForegroundQuery([&] { return focused; });
+  EXPECT_TRUE(Application::HasForegroundWindow());
+  focused = false;
+  EXPECT_FALSE(Application::HasForegroundWindow());
+  Application::SetForegroundQuery({});
+  EXPECT_FALSE(Application::HasForegroundWindow());
+}
+
+}  // namespace

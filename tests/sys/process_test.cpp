@@ -1,0 +1,102 @@
+// Starting programs (for real, and through the recording spawner) and opening links.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sys/Sys.h"
+#include "tests/support/Seams.h"
+
+namespace {
+
+// Waits, bounded, for a file a detached program is to create. The program runs on its own
+// schedule, so polling is the only way to see its effect.
+bool AppearsWithin(const testsupport::TempClientFolder& dir, const std::string& rel) {
+  for (int i = 0; i < 500; ++i) {
+    if (dir.Exists(rel)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return dir.Exists(rel);
+}
+
+TEST(StartProgram, RunsAProgramByPathWithItsArguments) {
+  testsupport::TempClientFolder dir;
+  ASSERT_TRUE(sys::StartProgram("/usr/bin/touch", {dir.Abs("made by touch"), dir.Abs("second")},
+                                dir.path()));
+  EXPECT_TRUE(AppearsWithin(dir, "made by touch"));
+  EXPECT_TRUE(AppearsWithin(dir, "second"));
+  EXPECT_FALSE(dir.Exists("made"));  // one argument, not split by a shell
+}
+
+TEST(StartProgram, FindsABareNameThroughPathAndUsesTheWorkingFolder) {
+  testsupport::TempClientFolder dir;
+  ASSERT_TRUE(sys::StartProgram("touch", {"relative.txt"}, dir.path()));
+  EXPECT_TRUE(AppearsWithin(dir, "relative.txt"));
+}
+
+TEST(StartProgram, ReportsWhatCannotStart) {
+  testsupport::TempClientFolder dir;
+  EXPECT_FALSE(sys::StartProgram(dir.Abs("no such program"), {}, dir.path()));
+  EXPECT_FALSE(sys::StartProgram("brannoch-no-such-program", {}, dir.path()));
+  dir.WriteFile("not-executable", "#!/bin/sh\n");
+  EXPECT_FALSE(sys::StartProgram(dir.Abs("not-executable"), {}, dir.path()));
+  EXPECT_FALSE(sys::StartProgram("/usr/bin/touch", {"x"}, dir.Abs("missing folder")));
+  EXPECT_FALSE(sys::StartProgram("", {}, dir.path()));
+}
+
+TEST(StartProgram, TestsCanRecordInstead) {
+  testsupport::RecordingSpawner spawner(false);
+  EXPECT_FALSE(sys::StartProgram("/opt/updater", {"-a", "b c"}, "/opt"));
+  ASSERT_EQ(spawner.calls().size(), 1u);
+  EXPECT_EQ(spawner.calls()[0].path, "/opt/updater");
+  EXPECT_EQ(spawner.calls()[0].args, (std::vector<std::string>{"-a", "b c"}));
+  EXPECT_EQ(spawner.calls()[0].workdir, "/opt");
+}
+
+TEST(OpenLink, OpensOnlyWebLinks) {
+  struct Case {
+    std::string text;
+    std::string opened;  // "" when refused
+  };
+  const Case cases[] = {
+      {"www.a.b", "http://www.a.b"},
+      {"WWW.a.b/x?y=1", "http://WWW.a.b/x?y=1"},
+      {"http://a.b/", "http://a.b/"},
+      {"HTTPS://a.b/p", "HTTPS://a.b/p"},
+      {"https://a.b/A\xF1o", "https://a.b/A\xC3\xB1o"},  // given to xdg-open as UTF-8
+      {"file:///etc/passwd", ""},
+      {"ftp://a.b", ""},
+      {"javascript:alert(1)", ""},
+      {"-www.a.b", ""},
+      {" http://a.b", ""},
+      {"http:/a.b", ""},
+      {"www", ""},
+      {"", ""},
+      {"http://a\x01", ""},
+      {"http://a\nb", ""},
+      {"http://a\x7F", ""},
+      {std::string("http://a\0b", 10), ""},
+  };
+  for (const Case& c : cases) {
+    testsupport::RecordingSpawner spawner;
+    EXPECT_EQ(sys::OpenLink(c.text), !c.opened.empty()) << c.text;
+    if (c.opened.empty()) {
+      EXPECT_TRUE(spawner.calls().empty()) << c.text;
+    } else {
+      ASSERT_EQ(spawner.calls().size(), 1u) << c.text;
+      EXPECT_EQ(spawner.calls()[0].path, "xdg-open");
+      EXPECT_EQ(spawner.calls()[0].args, std::vector<std::string>{c.opened});
+    }
+  }
+}
+
+TEST(OpenLink, ReportsAFailedStart) {
+  testsupport::RecordingSpawner spawner(false);
+  EXPECT_FALSE(sys::OpenLink("www.a.b"));
+  EXPECT_EQ(spawner.calls().size(), 1u);
+}
+
+}  // namespace
