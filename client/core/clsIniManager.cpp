@@ -18,7 +18,9 @@
 
 namespace {
 
-[[noreturn]] void RaiseForErrno(int err) { vb::Raise(vb::ErrorForErrno(err)); }
+[[noreturn]] void RaiseForErrno(int err) {
+  vb::Raise(vb::ErrorForErrno(err));
+}
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -82,9 +84,13 @@ void clsIniManager::InitializeFromBytes(std::string_view Content) {
   }
 }
 
-void clsIniManager::QuickSortKeys(IniSection& Section) { IniText::SortByName(Section.Keys); }
+void clsIniManager::QuickSortKeys(IniSection& Section) {
+  IniText::SortByName(Section.Keys);
+}
 
-void clsIniManager::QuickSortSections() { IniText::SortByName(sections_); }
+void clsIniManager::QuickSortSections() {
+  IniText::SortByName(sections_);
+}
 
 std::string clsIniManager::GetValue(const std::string& Section, const std::string& Key) const {
   const int32_t s = SearchSectionIndex(vb::UCase(Section));

@@ -48,8 +48,8 @@ void ParseInto(std::string_view content, std::vector<IniSection>& sections) {
     if (equals == std::string_view::npos || sections.empty()) continue;
     IniSection& last = sections.back();
     if (last.Keys.size() >= kMaxKeys) vb::Raise(vb::kErrOverflow);
-    last.Keys.push_back(IniKey{vb::UCase(line.substr(0, equals)),
-                               std::string(line.substr(equals + 1))});
+    last.Keys.push_back(
+        IniKey{vb::UCase(line.substr(0, equals)), std::string(line.substr(equals + 1))});
   }
   if (sections.size() > static_cast<size_t>(INT32_MAX)) vb::Raise(vb::kErrOverflow);
 }
@@ -97,9 +97,13 @@ void clsIniReader::InitializeFromBytes(std::string_view Content) {
   }
 }
 
-void clsIniReader::QuickSortKeys(IniSection& Section) { IniText::SortByName(Section.Keys); }
+void clsIniReader::QuickSortKeys(IniSection& Section) {
+  IniText::SortByName(Section.Keys);
+}
 
-void clsIniReader::QuickSortSections() { IniText::SortByName(sections_); }
+void clsIniReader::QuickSortSections() {
+  IniText::SortByName(sections_);
+}
 
 std::string clsIniReader::GetValue(const std::string& Section, const std::string& Key) const {
   const int32_t s = SearchSectionIndex(vb::UCase(Section));

@@ -195,6 +195,9 @@ bool Inflate(int16_t kind, const std::string& folder, const std::string& name,
       entry.InflatedSize > kMaxInflatedSize) {
     return false;
   }
+  // Deflate never packs more than 1032 bytes into one, so a larger claim is a corrupt entry
+  // and is refused before its buffer is allocated.
+  if (static_cast<int64_t>(entry.InflatedSize) > int64_t{entry.StoredSize} * 1032) return false;
   const uint64_t start = static_cast<uint64_t>(entry.DataOffset) - 1;
   const uint64_t stored = static_cast<uint64_t>(entry.StoredSize);
   if (start > archive.size() || stored > archive.size() - start) return false;

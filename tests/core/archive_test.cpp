@@ -242,6 +242,26 @@ TEST_F(ArchiveTest, OneEntryArchiveMissReadsAtMostTwoEntries) {
   modCompression::SetEntryReadHookForTests({});
 }
 
+TEST_F(ArchiveTest, LookupVisitsTheRoundedMidpoints) {
+  // Seven entries; the midpoints are (Lo + Hi) / 2 rounded half to even, and a bound moves onto
+  // the midpoint unless it is there already. Sequences worked out by hand.
+  ArchiveWriter w;
+  for (int i = 0; i < 7; ++i) w.Add(NameAt(i), "x");
+  WriteGraphics(w);
+  std::vector<int32_t> read;
+  modCompression::SetEntryReadHookForTests([&](int32_t n) { read.push_back(n); });
+  const std::vector<std::pair<std::string, std::vector<int32_t>>> cases = {
+      {NameAt(0), {4, 2, 2, 1}},   {NameAt(2), {4, 2, 3}},   {NameAt(3), {4}},
+      {NameAt(6), {4, 6, 6, 7}},   {GapBefore(0), {4, 2, 2, 1}}, {GapBefore(7), {4, 6, 6, 7}},
+  };
+  for (const auto& [name, expected] : cases) {
+    read.clear();
+    Find(name);
+    EXPECT_EQ(read, expected) << name;
+  }
+  modCompression::SetEntryReadHookForTests({});
+}
+
 TEST_F(ArchiveTest, LookupSurvivesBrokenDirectories) {
   // Count above the directory, a negative count, a header cut short, an empty file, no file.
   WriteGraphics(ArchiveWriter().Add("a.dat", "x").CountOverride(300));
@@ -562,6 +582,8 @@ TEST_F(ArchiveTest, BitmapColourTablesFollowTheHeader) {
   const std::vector<Case> cases = {
       {"24-bit uncompressed", {3, 2, 24, 0, 0, 0, 0}, 0, 12},
       {"16-bit bit fields", {5, 3, 16, 3, 0, 3, 2}, 3, 12},
+      {"16-bit uncompressed, colours used 0", {4, 2, 16, 0, 0, 256, 0}, 256, 8},
+      {"16-bit uncompressed, colours used 2", {4, 2, 16, 0, 2, 2, 0}, 2, 8},
       {"8-bit, colours used 0", {4, 4, 8, 0, 0, 256, 0}, 256, 4},
       {"4-bit, colours used 5", {9, 2, 4, 0, 5, 5, 6}, 5, 8},
       {"1-bit, colours used 0", {40, 1, 1, 0, 0, 2, 0}, 2, 8},

@@ -70,16 +70,20 @@ const std::vector<LookupCase>& LookupCases() {
       {"=a=b is key =A", "[s]\r\n=a=b\r\n", "s", "=a", "b"},
       {"two sections of one name: the first wins", "[d]\r\nk=first\r\n[D]\r\nk=second\r\n", "d",
        "k", "first"},
-      {"two sections of one name: later keys unreachable",
-       "[d]\r\nk=first\r\n[D]\r\nonly2=x\r\n", "d", "only2", ""},
+      {"two sections of one name: later keys unreachable", "[d]\r\nk=first\r\n[D]\r\nonly2=x\r\n",
+       "d", "only2", ""},
       {"LF-only lines, first key", "[s]\nk=v\nj=w\n", "s", "k", "v"},
       {"LF-only lines, second key", "[s]\nk=v\nj=w\n", "s", "j", "w"},
       {"CR-only lines, first key", "[s]\rk=v\rj=w", "s", "k", "v"},
       {"CR-only lines, last line without an end", "[s]\rk=v\rj=w", "s", "j", "w"},
       {"value verbatim with blanks", "[s]\r\nk= spaced  \r\n", "s", "k", " spaced  "},
       {"letter case never matters for names", "[Sec]\r\nKey=Val\r\n", "sEC", "kEY", "Val"},
-      {"Windows-1252 letters upper-case", "[\xF1" "and\xFA]\r\nclave=1\r\n",
-       "\xD1" "AND\xDA", "CLAVE", "1"},
+      {"Windows-1252 letters upper-case",
+       "[\xF1"
+       "and\xFA]\r\nclave=1\r\n",
+       "\xD1"
+       "AND\xDA",
+       "CLAVE", "1"},
       {"[] names the empty section", "[]\r\nk=v\r\n", "", "k", "v"},
       {"[ without ] is ignored, even with =", "[s]\r\n[a=b\r\n", "s", "[a", ""},
       {"text after ] is ignored", "[a]junk=1\r\nk=v\r\n", "a", "k", "v"},
@@ -103,6 +107,29 @@ TEST(IniParse, LookupTableBothClasses) {
     reader.InitializeFromBytes(c.text);
     EXPECT_EQ(reader.GetValue(c.section, c.key), c.expected);
   }
+}
+
+// Enough equal names, mixed with others, that an unstable sort or a search stopping at any
+// equal name would show.
+TEST(IniParse, FirstOfManyEqualNamesInFileOrderWins) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) {
+    text += "[" + std::string(1, static_cast<char>('a' + i % 7)) + "]\r\n";
+    text += "[dup]\r\nk=" + std::to_string(i) + "\r\n";
+  }
+  text += "[keys]\r\n";
+  for (int i = 0; i < 50; ++i)
+    text += "k=" + std::to_string(i) + "\r\nk" + std::to_string(i) + "=x\r\n";
+  clsIniManager manager;
+  manager.InitializeFromBytes(text);
+  clsIniReader reader;
+  reader.InitializeFromBytes(text);
+  EXPECT_EQ(manager.GetValue("dup", "k"), "0");
+  EXPECT_EQ(reader.GetValue("dup", "k"), "0");
+  EXPECT_EQ(manager.GetValue("keys", "k"), "0");
+  EXPECT_EQ(reader.GetValue("keys", "k"), "0");
+  manager.ChangeValue("DUP", "K", "changed");
+  EXPECT_EQ(manager.GetValue("dup", "k"), "changed");
 }
 
 TEST(IniParse, InitializeReadsTheFileThroughTheResolver) {
@@ -314,7 +341,8 @@ TEST(IniChange, SortOrderIsByCharacterCodeNotByByte) {
   // s-caron 0x9A -> 0x8A U+0160, euro 0x80 U+20AC. Byte order would put the euro second.
   testsupport::TempClientFolder folder;
   clsIniManager manager;
-  manager.InitializeFromBytes("[\x80]\r\n[\x9A]\r\n[Z]\r\n[\xE9]\r\nk\x80=1\r\nkz=2\r\nk\xE9=3\r\n");
+  manager.InitializeFromBytes(
+      "[\x80]\r\n[\x9A]\r\n[Z]\r\n[\xE9]\r\nk\x80=1\r\nkz=2\r\nk\xE9=3\r\n");
   manager.DumpFile("order.ini");
   EXPECT_EQ(folder.ReadFile("order.ini"),
             "[Z]\r\n\r\n[\xC9]\r\nKZ=2\r\nK\xC9=3\r\nK\x80=1\r\n\r\n[\x8A]\r\n\r\n[\x80]\r\n\r\n");

@@ -83,14 +83,14 @@ TEST(PathExistsTest, FilesFoldersAttributesAndLetterCase) {
       {"Graficos/1.bmp", 0, true},
       {"Graficos/1.bmp", 16, true},
       {"Graficos/1.bmp", 32, true},
-      {"\\GRAFICOS\\1.BMP", 0, true},             // another letter case
+      {"\\GRAFICOS\\1.BMP", 0, true},  // another letter case
       {folder.path() + "\\graficos\\1.Bmp", 32, true},
-      {"Graficos/Sub", 0, false},                 // a folder needs bit 16
+      {"Graficos/Sub", 0, false},  // a folder needs bit 16
       {"Graficos/Sub", 32, false},
       {"Graficos/Sub", 16, true},
       {"graficos\\SUB", 16 | 32, true},
       {"Graficos/2.bmp", 16, false},
-      {"Graficos/*.bmp", 0, false},               // no wildcards
+      {"Graficos/*.bmp", 0, false},  // no wildcards
       {"Graficos/?.bmp", 0, false},
       {"Missing/1.bmp", 16, false},
   };
