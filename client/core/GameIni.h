@@ -1,8 +1,10 @@
 // Clickable web links in the main console: detection on and off, and the click handler.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "platform/runtime/VbArray.h"
 #include "platform/ui/RichTextBox.h"
 
 namespace GameIni {
@@ -29,5 +31,27 @@ void StopConsoleLinkDetect();
 // links (sys::OpenLink refuses everything else): console text comes from the server and other
 // players.
 void ConsoleLinkWndProc(const std::string& link);
+
+// ---- Console fonts: the server names a row instead of sending a colour.
+
+struct ConsoleFont {
+  uint8_t Red = 0;
+  uint8_t Green = 0;
+  uint8_t Blue = 0;
+  bool Bold = false;
+  bool Italic = false;
+};
+
+struct ConsoleFontTable {
+  VbArray<ConsoleFont> ConsoleFonts;  // 0..30 once filled
+
+  // Back to the state before FillConsoleFonts: nothing sized.
+  void Reset() { *this = ConsoleFontTable{}; }
+};
+
+extern ConsoleFontTable Fonts;
+
+// Sizes ConsoleFonts to 0..30 and fills its rows.
+void FillConsoleFonts();
 
 }  // namespace GameIni

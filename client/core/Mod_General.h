@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "client/core/Mod_General_Shared.h"
+#include "platform/runtime/VbArray.h"
 #include "platform/ui/RichTextBox.h"
 
 namespace Mod_General {
@@ -79,5 +82,26 @@ int64_t TimeGetTimeMasked();
 
 // The client folder's graphics folder, ending in a separator.
 std::string GraphicsFolder();
+
+// ---- Name tables: the server sends numbers, the windows show these names.
+
+struct NameTables {
+  VbArray<std::string> HomeCityNames;   // 1..5
+  VbArray<std::string> RaceNames;       // 1..5
+  VbArray<std::string> ClassNames;      // 1..15; also the class names object restrictions use
+  VbArray<std::string> SkillNames;      // 1..21
+  VbArray<std::string> AttributeNames;  // 1..5
+
+  // Back to the state before InitTables: nothing sized.
+  void Reset() { *this = NameTables{}; }
+};
+
+extern NameTables Names;
+
+// Sizes and fills the five name tables (Windows-1252 texts).
+void InitTables();
+// The UTF-8 texts the name tables are built from, so a check can show that none loses a
+// character on conversion.
+std::vector<std::string_view> NameTableSourceTexts();
 
 }  // namespace Mod_General

@@ -35,7 +35,7 @@ inline void StepI(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, uint32_t x, i
   a = b + std::rotl(a + (c ^ (b | ~d)) + x + k, s);
 }
 
-inline uint32_t ByteSwap(uint32_t v) {
+[[maybe_unused]] inline uint32_t ByteSwap(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0x0000FF00u) | ((v << 8) & 0x00FF0000u) | (v << 24);
 }
 

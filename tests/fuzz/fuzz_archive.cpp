@@ -29,10 +29,10 @@ class FuzzClient {
     std::filesystem::create_directories(folder_ + "/GRAFICOS");
     sys::SetFreeDiskSpaceForTests([](const std::string&) { return uint64_t{1} << 40; });
     ui::SetMsgBoxSink([](const std::string&, int, const std::string&) { return int{ui::vbOK}; });
-    atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Instance().folder_, ec);
-    });
+  }
+  ~FuzzClient() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
   }
   static FuzzClient& Instance() {
     static FuzzClient client;
