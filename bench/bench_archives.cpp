@@ -91,8 +91,10 @@ class BenchArchives {
       sizes_.push_back(data.size());
       inflated_ += data.size();
     };
-    for (uint32_t i = 0; i < 10; ++i) add(std::to_string(100 + i) + ".bmp", SpriteSheet(256, 256, i));
-    for (uint32_t i = 0; i < 12; ++i) add(std::to_string(200 + i) + ".bmp", SpriteSheet(128, 128, i));
+    for (uint32_t i = 0; i < 10; ++i)
+      add(std::to_string(100 + i) + ".bmp", SpriteSheet(256, 256, i));
+    for (uint32_t i = 0; i < 12; ++i)
+      add(std::to_string(200 + i) + ".bmp", SpriteSheet(128, 128, i));
     for (uint32_t i = 0; i < 4; ++i) add("datos" + std::to_string(i) + ".dat", DataText(400, i));
     writer.WriteTo(folder_ + "/GRAFICOS/Graphics.WZKR");
 

@@ -51,8 +51,8 @@ struct SetupRecord {
   int16_t FullScreenShots = 0;  // non-zero: screenshots take the whole screen
   int16_t SwitchC = 0;
   std::array<uint8_t, 13> Reserved3{};
-  int16_t NoGuildNews = 0;      // stored inverted: -1 hides the guild news window
-  int16_t GuildDialogsOff = 0;  // stored inverted: -1 hides the guild lines
+  int16_t NoGuildNews = 0;       // stored inverted: -1 hides the guild news window
+  int16_t GuildDialogsOff = 0;   // stored inverted: -1 hides the guild lines
   uint8_t GuildDialogLines = 0;  // the guild line count at the last shutdown; never read back
 
   // In memory only: whether the guild news window is shown when news arrives.

@@ -1,4 +1,4 @@
-// Clickable web links in the main console: detection on and off, and the click handler.
+// Clickable web links in the main console, and the console font table.
 #pragma once
 
 #include <cstdint>

@@ -104,4 +104,14 @@ void InitTables();
 // character on conversion.
 std::vector<std::string_view> NameTableSourceTexts();
 
+// ---- Setup record ("init/vo.dat").
+
+// Start-up: reads the record into SetupData (a missing file gives Marker -1 and zeros, a short
+// one zeros beyond its end), sets the screenshot switch, the guild news switch and whether
+// the guild lines are shown, then loads the options (mod_GameLoad::LoadClientConfig).
+void ReadSetupFile();
+// Shutdown: writes SetupData with the current switches as the 32-byte record. The "init"
+// folder is not created; a failing write is not reported.
+void WriteSetupFile();
+
 }  // namespace Mod_General

@@ -66,8 +66,7 @@ void ReplaceFile(const std::string& path, const std::string& data) {
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + name + ".tmp-" + std::to_string(getpid()) + "-" +
-           std::to_string(attempt);
+    temp = folder + "." + name + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return;
   }

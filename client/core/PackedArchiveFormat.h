@@ -16,10 +16,10 @@ inline constexpr size_t kPackedEntryCountOffset = 4;
 
 // Directory entry n (from 1) starts at kPackedHeaderSize + (n - 1) * kPackedEntrySize.
 inline constexpr size_t kPackedEntrySize = 28;
-inline constexpr size_t kPackedEntryDataOffset = 0;      // i32, 1-based file position of the data
-inline constexpr size_t kPackedEntryStoredSize = 4;      // i32, packed bytes; 0 = missing
-inline constexpr size_t kPackedEntryName = 8;            // 16 bytes, padded with spaces
-inline constexpr size_t kPackedEntryInflatedSize = 24;   // i32, bytes after inflation
+inline constexpr size_t kPackedEntryDataOffset = 0;     // i32, 1-based file position of the data
+inline constexpr size_t kPackedEntryStoredSize = 4;     // i32, packed bytes; 0 = missing
+inline constexpr size_t kPackedEntryName = 8;           // 16 bytes, padded with spaces
+inline constexpr size_t kPackedEntryInflatedSize = 24;  // i32, bytes after inflation
 inline constexpr size_t kPackedNameLength = 16;
 inline constexpr char kPackedNamePad = ' ';
 

@@ -29,14 +29,22 @@ std::function<void(int32_t)> g_entryReadHook;
 // an unknown kind.
 const char* ArchiveFileName(int16_t kind) {
   switch (kind) {
-    case kGraphics: return "\\Graphics.WZKR";
-    case kMusics: return "\\Musics.WZKR";
-    case kSounds: return "\\Sounds.WZKR";
-    case kInits: return "\\INITs.WZKR";
-    case kInterface: return "\\Interface.WZKR";
-    case kMaps: return "\\MapsWZK.WZKR";
-    case kMinimap: return "\\minimapa.wzkr";
-    default: return nullptr;
+    case kGraphics:
+      return "\\Graphics.WZKR";
+    case kMusics:
+      return "\\Musics.WZKR";
+    case kSounds:
+      return "\\Sounds.WZKR";
+    case kInits:
+      return "\\INITs.WZKR";
+    case kInterface:
+      return "\\Interface.WZKR";
+    case kMaps:
+      return "\\MapsWZK.WZKR";
+    case kMinimap:
+      return "\\minimapa.wzkr";
+    default:
+      return nullptr;
   }
 }
 
@@ -71,32 +79,59 @@ class Fd {
   int fd_;
 };
 
-// An archive opened for one call. Every read is positioned and checked against the file's
-// length, so a directory or entry that points outside the file is a failed read. The first
-// bytes (the header and, for most archives, the whole directory) come in with one read, so a
-// lookup costs one system call instead of one per entry visited.
+// An archive opened for one call. The first bytes (the header and, for most archives, the
+// whole directory) come in with one read, so a lookup costs one system call rather than one
+// per entry visited. Reads past the end of the file fail; the file's length is not asked for
+// separately (each call costs a system call, and a read is what tells it anyway).
 class Archive {
  public:
   explicit Archive(const std::string& path) : fd_(Open(path)) {
-    struct stat st;
-    if (!fd_.ok() || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    size_ = static_cast<uint64_t>(st.st_size);
-    prefixLength_ = static_cast<size_t>(std::min<uint64_t>(size_, prefix_.size()));
-    usable_ = ReadFromFile(0, prefix_.data(), prefixLength_);
+    if (!fd_.ok()) return;
+    const auto got = ReadFromFile(0, prefix_.data(), prefix_.size());
+    if (!got) return;  // a folder, a FIFO or a read error
+    prefixLength_ = *got;
+    wholeFileInPrefix_ = prefixLength_ < prefix_.size();
+    usable_ = true;
   }
   bool usable() const { return usable_; }
-  uint64_t size() const { return size_; }
 
+  // Exactly length bytes from offset, or false.
   bool ReadAt(uint64_t offset, uint8_t* out, size_t length) const {
-    if (!usable_ || offset > size_ || length > size_ - offset) return false;
-    if (offset + length <= prefixLength_) {
+    if (!usable_) return false;
+    if (offset <= prefixLength_ && length <= prefixLength_ - offset) {
       std::memcpy(out, prefix_.data() + offset, length);
       return true;
     }
-    return ReadFromFile(offset, out, length);
+    if (wholeFileInPrefix_) return false;
+    const auto got = ReadFromFile(offset, out, length);
+    return got && *got == length;
+  }
+
+  // Exactly length bytes from offset into buffer (grown as needed, never shrunk), or false.
+  // The buffer grows only as far as the file actually delivers bytes, so a length read from a
+  // corrupt directory cannot make it allocate much more than the file holds.
+  bool ReadRange(uint64_t offset, size_t length, std::vector<uint8_t>& buffer) const {
+    if (!usable_) return false;
+    if (offset <= prefixLength_ && length <= prefixLength_ - offset) {
+      if (buffer.size() < length) buffer.resize(length);
+      std::memcpy(buffer.data(), prefix_.data() + offset, length);
+      return true;
+    }
+    if (wholeFileInPrefix_) return false;
+    size_t done = 0;
+    while (done < length) {
+      const size_t want = std::min(length - done, std::max(done, kFirstPiece));
+      if (buffer.size() < done + want) buffer.resize(done + want);
+      const auto got = ReadFromFile(offset + done, buffer.data() + done, want);
+      if (!got || *got != want) return false;
+      done += want;
+    }
+    return true;
   }
 
  private:
+  static constexpr size_t kFirstPiece = size_t{1} << 20;
+
   // Non-blocking, so a FIFO planted under an archive's name cannot stall the open.
   static int Open(const std::string& path) {
     const auto resolved = paths::Resolve(path, paths::Mode::Read);
@@ -104,23 +139,26 @@ class Archive {
     return open(resolved->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   }
 
-  bool ReadFromFile(uint64_t offset, uint8_t* out, size_t length) const {
+  // Up to length bytes (fewer only at the end of the file); nullopt on a read error.
+  std::optional<size_t> ReadFromFile(uint64_t offset, uint8_t* out, size_t length) const {
+    if (offset > static_cast<uint64_t>(INT64_MAX) - length) return std::nullopt;
     size_t done = 0;
     while (done < length) {
       const ssize_t n =
           pread(fd_.get(), out + done, length - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0) return std::nullopt;
+      if (n == 0) break;
       done += static_cast<size_t>(n);
     }
-    return true;
+    return done;
   }
 
   Fd fd_;
-  uint64_t size_ = 0;
   bool usable_ = false;
   std::array<uint8_t, 4096> prefix_;
   size_t prefixLength_ = 0;
+  bool wholeFileInPrefix_ = false;
 };
 
 // The binary search over the sorted directory, reading one entry per step. The midpoint is
@@ -199,8 +237,7 @@ bool Inflate(int16_t kind, const std::string& folder, const std::string& name,
   // and is refused before its buffer is allocated.
   if (static_cast<int64_t>(entry.InflatedSize) > int64_t{entry.StoredSize} * 1032) return false;
   const uint64_t start = static_cast<uint64_t>(entry.DataOffset) - 1;
-  const uint64_t stored = static_cast<uint64_t>(entry.StoredSize);
-  if (start > archive.size() || stored > archive.size() - start) return false;
+  const size_t stored = static_cast<size_t>(entry.StoredSize);
 
   if (static_cast<uint64_t>(entry.InflatedSize) > FreeDiskSpace(App::Path())) {
     ui::MsgBox("There is not enough drive space to extract the compressed file.", ui::vbOKOnly,
@@ -209,8 +246,7 @@ bool Inflate(int16_t kind, const std::string& folder, const std::string& name,
   }
 
   std::vector<uint8_t>& packed = PackedScratch();
-  if (packed.size() < stored) packed.resize(stored);
-  bool ok = archive.ReadAt(start, packed.data(), stored);
+  bool ok = archive.ReadRange(start, stored, packed);
   if (ok) {
     packed[0] ^= kPackedFirstByteMask;
     out.resize(static_cast<size_t>(entry.InflatedSize));
@@ -253,9 +289,12 @@ bool WriteNewFile(const std::string& diskPath, const std::vector<uint8_t>& bytes
 // The folder ExtractToTemp reads each kind from.
 std::string ClientArchiveFolder(int16_t kind) {
   switch (kind) {
-    case kMaps: return App::Path() + "\\Mapas\\";
-    case kMinimap: return App::Path() + "\\MiniMapas";
-    default: return App::Path() + "\\GRAFICOS";
+    case kMaps:
+      return App::Path() + "\\Mapas\\";
+    case kMinimap:
+      return App::Path() + "\\MiniMapas";
+    default:
+      return App::Path() + "\\GRAFICOS";
   }
 }
 
@@ -420,9 +459,13 @@ bool ReadArchiveBitmap(const std::string& Folder, const std::string& Name, BITMA
   }
 }
 
-std::string GetTempFolder() { return sys::PrivateTempFolder(); }
+std::string GetTempFolder() {
+  return sys::PrivateTempFolder();
+}
 
-uint64_t FreeDiskSpace(const std::string& Path) { return sys::FreeDiskSpace(Path); }
+uint64_t FreeDiskSpace(const std::string& Path) {
+  return sys::FreeDiskSpace(Path);
+}
 
 int32_t BitmapStride(int32_t Width, int16_t BitsPerPixel) {
   const int64_t bits = static_cast<int64_t>(Width) * BitsPerPixel + 31;

@@ -38,16 +38,11 @@ struct ByteKey {
 
 // The stored Booleans, in the order they are read and written.
 constexpr BoolKey kBoolKeys[] = {
-    {"UsarAlpha", &ClientConfig::UsarAlpha},
-    {"Arboles", &ClientConfig::Arboles},
-    {"EfectComb", &ClientConfig::EfectComb},
-    {"Limitar", &ClientConfig::Limitar},
-    {"NoRes", &ClientConfig::NoRes},
-    {"UserMemvideo", &ClientConfig::UserMemvideo},
-    {"Rpassword", &ClientConfig::Rpassword},
-    {"Cursors", &ClientConfig::Cursors},
-    {"VSync", &ClientConfig::VSync},
-    {"ConsolaFlotante", &ClientConfig::ConsolaFlotante},
+    {"UsarAlpha", &ClientConfig::UsarAlpha}, {"Arboles", &ClientConfig::Arboles},
+    {"EfectComb", &ClientConfig::EfectComb}, {"Limitar", &ClientConfig::Limitar},
+    {"NoRes", &ClientConfig::NoRes},         {"UserMemvideo", &ClientConfig::UserMemvideo},
+    {"Rpassword", &ClientConfig::Rpassword}, {"Cursors", &ClientConfig::Cursors},
+    {"VSync", &ClientConfig::VSync},         {"ConsolaFlotante", &ClientConfig::ConsolaFlotante},
 };
 
 // The stored bytes read as they are; EfectoCaida has its own range check.

@@ -1,4 +1,4 @@
-// Edits of console text asked for by the server: replacing and deleting a text.
+// Console text edits asked for by the server, and the short-message, map-name and city tables.
 #pragma once
 
 #include <string>

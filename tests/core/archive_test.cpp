@@ -21,7 +21,9 @@ using modCompression::PackedFileEntry;
 using testsupport::ArchiveWriter;
 using Fault = testsupport::ArchiveWriter::Fault;
 
-std::vector<uint8_t> AsBytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> AsBytes(const std::string& s) {
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 std::string Padded(std::string name) {
   name.resize(16, ' ');
@@ -37,7 +39,8 @@ std::string FromHex(const std::string& hex) {
 }
 
 void PutI32(std::string& s, size_t at, int32_t value) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    s[at + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
 }
 
 // Data that compresses like game files do: repeated structure with some noise.
@@ -66,12 +69,16 @@ class ArchiveTest : public ::testing::Test {
   void TearDown() override { sys::SetFreeDiskSpaceForTests({}); }
 
   std::string Graphics() const { return client_.Abs("GRAFICOS"); }
-  void WriteGraphics(const ArchiveWriter& w) const { w.WriteTo(client_.Abs("GRAFICOS/Graphics.WZKR")); }
+  void WriteGraphics(const ArchiveWriter& w) const {
+    w.WriteTo(client_.Abs("GRAFICOS/Graphics.WZKR"));
+  }
   PackedFileEntry Find(const std::string& name) const {
     return modCompression::FindFileEntry(Graphics() + "\\Graphics.WZKR", name);
   }
   // The private temporary folder's entry for a name, as on disk.
-  static std::string TempPath(const std::string& name) { return modCompression::GetTempFolder() + name; }
+  static std::string TempPath(const std::string& name) {
+    return modCompression::GetTempFolder() + name;
+  }
   static bool ExistsNoFollow(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -111,27 +118,31 @@ TEST_F(ArchiveTest, WriterMatchesTheFortyFourBytePinAndTheReaderReadsItBack) {
 
 TEST_F(ArchiveTest, WriterOutputParsesWithPythonZlib) {
   ArchiveWriter w;
-  w.Add("zeta.dat", SampleData(5000, 1)).Add("\xe1rbol.ind", "x").Add("alpha.bin", "").Add(
-      "Mid.txt", "hola mundo");
+  w.Add("zeta.dat", SampleData(5000, 1))
+      .Add("\xe1rbol.ind", "x")
+      .Add("alpha.bin", "")
+      .Add("Mid.txt", "hola mundo");
   WriteGraphics(w);
-  client_.WriteFile("parse.py",
-                    "import sys, struct, zlib, hashlib\n"
-                    "d = open(sys.argv[1], 'rb').read()\n"
-                    "n = struct.unpack_from('<h', d, 4)[0]\n"
-                    "names = []\n"
-                    "for i in range(n):\n"
-                    "    off, stored, name, size = struct.unpack_from('<ii16si', d, 6 + 28 * i)\n"
-                    "    z = bytearray(d[off - 1:off - 1 + stored])\n"
-                    "    z[0] ^= 0xA5\n"
-                    "    data = zlib.decompress(bytes(z))\n"
-                    "    assert len(data) == size\n"
-                    "    names.append(name)\n"
-                    "    print(name.decode('cp1252').rstrip(' '), size, hashlib.md5(data).hexdigest())\n"
-                    "print('sorted' if names == sorted(names) else 'unsorted')\n");
+  client_.WriteFile(
+      "parse.py",
+      "import sys, struct, zlib, hashlib\n"
+      "d = open(sys.argv[1], 'rb').read()\n"
+      "n = struct.unpack_from('<h', d, 4)[0]\n"
+      "names = []\n"
+      "for i in range(n):\n"
+      "    off, stored, name, size = struct.unpack_from('<ii16si', d, 6 + 28 * i)\n"
+      "    z = bytearray(d[off - 1:off - 1 + stored])\n"
+      "    z[0] ^= 0xA5\n"
+      "    data = zlib.decompress(bytes(z))\n"
+      "    assert len(data) == size\n"
+      "    names.append(name)\n"
+      "    print(name.decode('cp1252').rstrip(' '), size, hashlib.md5(data).hexdigest())\n"
+      "print('sorted' if names == sorted(names) else 'unsorted')\n");
   int status = -1;
-  const std::string out = testsupport::RunCommand(
-      "python3 '" + client_.Abs("parse.py") + "' '" + client_.Abs("GRAFICOS/Graphics.WZKR") + "'",
-      &status);
+  const std::string out =
+      testsupport::RunCommand("PYTHONIOENCODING=utf-8 python3 '" + client_.Abs("parse.py") + "' '" +
+                                  client_.Abs("GRAFICOS/Graphics.WZKR") + "'",
+                              &status);
   ASSERT_EQ(status, 0) << out;
   // Binary order: upper case before lower case, bytes above 0x7F last. The digests of
   // "hola mundo", "" and "x" are md5sum's.
@@ -251,8 +262,8 @@ TEST_F(ArchiveTest, LookupVisitsTheRoundedMidpoints) {
   std::vector<int32_t> read;
   modCompression::SetEntryReadHookForTests([&](int32_t n) { read.push_back(n); });
   const std::vector<std::pair<std::string, std::vector<int32_t>>> cases = {
-      {NameAt(0), {4, 2, 2, 1}},   {NameAt(2), {4, 2, 3}},   {NameAt(3), {4}},
-      {NameAt(6), {4, 6, 6, 7}},   {GapBefore(0), {4, 2, 2, 1}}, {GapBefore(7), {4, 6, 6, 7}},
+      {NameAt(0), {4, 2, 2, 1}}, {NameAt(2), {4, 2, 3}},       {NameAt(3), {4}},
+      {NameAt(6), {4, 6, 6, 7}}, {GapBefore(0), {4, 2, 2, 1}}, {GapBefore(7), {4, 6, 6, 7}},
   };
   for (const auto& [name, expected] : cases) {
     read.clear();
@@ -274,6 +285,23 @@ TEST_F(ArchiveTest, LookupSurvivesBrokenDirectories) {
   client_.WriteFile("GRAFICOS/Graphics.WZKR", "");
   EXPECT_TRUE(Find("a.dat").EntryName.empty());
   EXPECT_TRUE(modCompression::FindFileEntry(client_.Abs("none.WZKR"), "a.dat").EntryName.empty());
+
+  // A directory out of order still ends every search, and never answers with another entry.
+  ArchiveWriter disordered;
+  for (int i : {6, 2, 0, 5, 1, 4, 3}) disordered.Add(NameAt(i), std::string(i + 1, 'x'));
+  WriteGraphics(disordered.Unsorted());
+  int reads = 0;
+  modCompression::SetEntryReadHookForTests([&](int32_t) { ++reads; });
+  for (int i = 0; i < 7; ++i) {
+    reads = 0;
+    const PackedFileEntry e = Find(NameAt(i));
+    EXPECT_LE(reads, 7);
+    if (!e.EntryName.empty()) {
+      EXPECT_EQ(e.EntryName, Padded(NameAt(i)));
+      EXPECT_EQ(e.InflatedSize, i + 1);
+    }
+  }
+  modCompression::SetEntryReadHookForTests({});
   EXPECT_TRUE(modCompression::FindFileEntry(client_.Abs("GRAFICOS"), "a.dat").EntryName.empty());
 }
 
@@ -287,8 +315,8 @@ TEST_F(ArchiveTest, EveryKindReadsItsOwnArchiveByteExact) {
   };
   // The archive files are written in other letter cases than the reader spells them.
   const std::vector<KindCase> kinds = {
-      {0, "GRAFICOS", "graphics.wzkr"}, {1, "GRAFICOS", "MUSICS.WZKR"},
-      {2, "GRAFICOS", "Sounds.wzkr"},   {3, "GRAFICOS", "INITs.WZKR"},
+      {0, "GRAFICOS", "graphics.wzkr"},  {1, "GRAFICOS", "MUSICS.WZKR"},
+      {2, "GRAFICOS", "Sounds.wzkr"},    {3, "GRAFICOS", "INITs.WZKR"},
       {4, "GRAFICOS", "Interface.WZKR"}, {5, "Mapas", "MapsWZK.WZKR"},
       {6, "MiniMapas", "MINIMAPA.WZKR"},
   };
@@ -298,17 +326,23 @@ TEST_F(ArchiveTest, EveryKindReadsItsOwnArchiveByteExact) {
   for (const KindCase& k : kinds) {
     SCOPED_TRACE(k.file);
     const std::string own = std::string("kind ") + std::to_string(k.kind);
-    ArchiveWriter().Add("bytes.bin", all).Add("empty.txt", "").Add("big.bmp", big).Add("own.txt", own)
+    ArchiveWriter()
+        .Add("bytes.bin", all)
+        .Add("empty.txt", "")
+        .Add("big.bmp", big)
+        .Add("own.txt", own)
         .WriteTo(client_.Abs(std::string(k.folder) + "/" + k.file));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(modCompression::ReadArchiveEntry(k.kind, client_.Abs(k.folder), "own.txt", bytes));
     EXPECT_EQ(bytes, AsBytes(own));
-    ASSERT_TRUE(modCompression::ReadArchiveEntry(k.kind, client_.Abs(k.folder), "bytes.bin", bytes));
+    ASSERT_TRUE(
+        modCompression::ReadArchiveEntry(k.kind, client_.Abs(k.folder), "bytes.bin", bytes));
     EXPECT_EQ(bytes, AsBytes(all));
     ASSERT_TRUE(modCompression::ReadArchiveEntry(k.kind, client_.Abs(k.folder), "big.bmp", bytes));
     EXPECT_EQ(bytes, AsBytes(big));
     bytes.assign(5, 1);
-    ASSERT_TRUE(modCompression::ReadArchiveEntry(k.kind, client_.Abs(k.folder), "empty.txt", bytes));
+    ASSERT_TRUE(
+        modCompression::ReadArchiveEntry(k.kind, client_.Abs(k.folder), "empty.txt", bytes));
     EXPECT_TRUE(bytes.empty());
   }
   EXPECT_TRUE(boxes_.boxes().empty());
@@ -330,11 +364,11 @@ TEST_F(ArchiveTest, BrokenEntriesAndUnknownKindsGiveFalse) {
     std::string name;
   };
   const std::vector<Case> cases = {
-      {7, Graphics(), "good.dat"},         {-1, Graphics(), "good.dat"},
+      {7, Graphics(), "good.dat"},           {-1, Graphics(), "good.dat"},
       {0, client_.Abs("Mapas"), "good.dat"}, {0, Graphics(), "missing.dat"},
-      {0, Graphics(), "zero.dat"},         {0, Graphics(), "offset.dat"},
-      {0, Graphics(), "stored.dat"},       {0, Graphics(), "size.dat"},
-      {0, Graphics(), "unmasked.dat"},     {0, Graphics(), "cut.dat"},
+      {0, Graphics(), "zero.dat"},           {0, Graphics(), "offset.dat"},
+      {0, Graphics(), "stored.dat"},         {0, Graphics(), "size.dat"},
+      {0, Graphics(), "unmasked.dat"},       {0, Graphics(), "cut.dat"},
   };
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(modCompression::ReadArchiveEntry(0, Graphics(), "good.dat", bytes));
@@ -363,12 +397,15 @@ TEST_F(ArchiveTest, SizesOutsideTheirRangesGiveFalse) {
       {"negative inflated size", 24, -1},
       {"inflated size above 128 MiB", 24, 128 * 1024 * 1024 + 1},
       {"huge stored size", 4, 0x7FFFFFFF},
+      {"inflated size one short", 24, 99},
+      {"inflated size beyond what deflate can pack", 24, 50'000'000},
   };
   const std::string data = SampleData(100, 5);
   const std::string clean = ArchiveWriter().Add("a.dat", data).Bytes();
   for (Case c : cases) {
     std::string archive = clean;
-    if (std::string(c.what) == "offset at the very end") c.value = static_cast<int32_t>(archive.size() + 1);
+    if (std::string(c.what) == "offset at the very end")
+      c.value = static_cast<int32_t>(archive.size() + 1);
     PutI32(archive, 6 + c.field, c.value);
     client_.WriteFile("GRAFICOS/Graphics.WZKR", archive);
     std::vector<uint8_t> bytes;
@@ -391,7 +428,8 @@ TEST_F(ArchiveTest, TooLittleFreeSpaceShowsTheMessageEvenForReadsIntoMemory) {
   EXPECT_FALSE(modCompression::ReadArchiveEntry(0, Graphics(), "ten.txt", bytes));
   EXPECT_TRUE(bytes.empty());
   ASSERT_EQ(boxes_.boxes().size(), 1u);
-  EXPECT_EQ(boxes_.boxes()[0].prompt, "There is not enough drive space to extract the compressed file.");
+  EXPECT_EQ(boxes_.boxes()[0].prompt,
+            "There is not enough drive space to extract the compressed file.");
   EXPECT_EQ(boxes_.boxes()[0].title, "Error");
   EXPECT_EQ(boxes_.boxes()[0].flags, ui::vbOKOnly);
 
@@ -407,21 +445,24 @@ TEST_F(ArchiveTest, ExtractEntryToFolderWritesTheStoredNameAndReplacesOldFiles) 
   WriteGraphics(ArchiveWriter().Add("cabezas.ind", data));
   client_.MakeDir("out");
   client_.WriteFile("out/cabezas.ind", "old contents that are longer than nothing");
-  ASSERT_TRUE(modCompression::ExtractEntryToFolder(0, Graphics(), "cabezas.ind", client_.Abs("out") + "/"));
+  ASSERT_TRUE(
+      modCompression::ExtractEntryToFolder(0, Graphics(), "cabezas.ind", client_.Abs("out") + "/"));
   EXPECT_EQ(client_.ReadFile("out/cabezas.ind"), data);
-  EXPECT_FALSE(modCompression::ExtractEntryToFolder(0, Graphics(), "nada.ind", client_.Abs("out") + "/"));
+  EXPECT_FALSE(
+      modCompression::ExtractEntryToFolder(0, Graphics(), "nada.ind", client_.Abs("out") + "/"));
   EXPECT_FALSE(client_.Exists("out/nada.ind"));
 }
 
 TEST_F(ArchiveTest, ExtractEntryToFolderRefusesStoredNamesThatLeaveTheFolder) {
   client_.MakeDir("out/sub");
-  const std::vector<std::string> names = {"../evil.txt", "sub/x.txt", "sub\\x.txt", "/abs.txt",
+  const std::vector<std::string> names = {"../evil.txt", "sub/x.txt", "sub\\x.txt",  "/abs.txt",
                                           "c:x.txt",     "..",        "bell\x07.txt"};
   for (const std::string& name : names) {
     WriteGraphics(ArchiveWriter().Add(name, "payload"));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(modCompression::ReadArchiveEntry(0, Graphics(), name, bytes)) << name;
-    EXPECT_FALSE(modCompression::ExtractEntryToFolder(0, Graphics(), name, client_.Abs("out/sub") + "/"))
+    EXPECT_FALSE(
+        modCompression::ExtractEntryToFolder(0, Graphics(), name, client_.Abs("out/sub") + "/"))
         << name;
   }
   EXPECT_FALSE(client_.Exists("out/evil.txt"));
@@ -439,7 +480,9 @@ TEST_F(ArchiveTest, ExtractToTempUsesTheKindsFolderAndTheLowerCaseName) {
                        Case{6, "MiniMapas", "minimapa.wzkr"}}) {
     SCOPED_TRACE(c.file);
     const std::string data = SampleData(777, c.kind);
-    ArchiveWriter().Add("mapa1.map", data).WriteTo(client_.Abs(std::string(c.folder) + "/" + c.file));
+    ArchiveWriter()
+        .Add("mapa1.map", data)
+        .WriteTo(client_.Abs(std::string(c.folder) + "/" + c.file));
     const std::string path = modCompression::ExtractToTemp(c.kind, "Mapa1.MAP");
     EXPECT_EQ(path, TempPath("mapa1.map"));
     EXPECT_EQ(ReadAll(path), data);
@@ -618,7 +661,8 @@ TEST_F(ArchiveTest, BitmapColourTablesFollowTheHeader) {
       }
     }
     ASSERT_EQ(pixels.size(), pixelBytes);
-    for (size_t i = 0; i < pixelBytes; ++i) ASSERT_EQ(pixels[i], static_cast<uint8_t>(i * 7 + 3)) << i;
+    for (size_t i = 0; i < pixelBytes; ++i)
+      ASSERT_EQ(pixels[i], static_cast<uint8_t>(i * 7 + 3)) << i;
   }
 }
 

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t at = modCompression::kPackedHeaderSize + n * modCompression::kPackedEntrySize +
                       modCompression::kPackedEntryName;
     if (at + modCompression::kPackedNameLength > size) break;
-    names.insert(vb::RTrim(std::string(reinterpret_cast<const char*>(data + at),
-                                       modCompression::kPackedNameLength)));
+    names.insert(vb::RTrim(
+        std::string(reinterpret_cast<const char*>(data + at), modCompression::kPackedNameLength)));
   }
 
   for (const std::string& name : names) {

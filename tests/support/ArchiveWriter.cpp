@@ -78,8 +78,7 @@ std::string ArchiveWriter::Bytes() const {
 
   std::string out(directoryEnd, '\0');
   PutI32(out, 0, 0);
-  PutI16(out, kPackedEntryCountOffset,
-         count_ ? *count_ : static_cast<int16_t>(entries.size()));
+  PutI16(out, kPackedEntryCountOffset, count_ ? *count_ : static_cast<int16_t>(entries.size()));
   size_t offset = directoryEnd;
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
@@ -88,11 +87,20 @@ std::string ArchiveWriter::Bytes() const {
     int32_t storedSize = static_cast<int32_t>(blobs[i].size());
     int32_t inflatedSize = static_cast<int32_t>(e.data.size());
     switch (e.fault) {
-      case Fault::kStoredSizeZero: storedSize = 0; break;
-      case Fault::kOffsetPastEnd: dataOffset = static_cast<int32_t>(total + 10); break;
-      case Fault::kStoredSizePastEnd: storedSize = static_cast<int32_t>(total - offset + 1); break;
-      case Fault::kWrongInflatedSize: inflatedSize += 1; break;
-      default: break;
+      case Fault::kStoredSizeZero:
+        storedSize = 0;
+        break;
+      case Fault::kOffsetPastEnd:
+        dataOffset = static_cast<int32_t>(total + 10);
+        break;
+      case Fault::kStoredSizePastEnd:
+        storedSize = static_cast<int32_t>(total - offset + 1);
+        break;
+      case Fault::kWrongInflatedSize:
+        inflatedSize += 1;
+        break;
+      default:
+        break;
     }
     PutI32(out, at + kPackedEntryDataOffset, dataOffset);
     PutI32(out, at + kPackedEntryStoredSize, storedSize);

@@ -15,12 +15,12 @@ class ArchiveWriter {
   // Ways one entry can be spoilt.
   enum class Fault {
     kNone,
-    kStoredSizeZero,      // StoredSize 0 in the directory (the entry counts as missing)
-    kOffsetPastEnd,       // DataOffset beyond the end of the file
-    kStoredSizePastEnd,   // StoredSize reaching beyond the end of the file
-    kWrongInflatedSize,   // InflatedSize one more than the real size
-    kUnmaskedFirstByte,   // the zlib stream stored without the mask
-    kTruncatedData,       // only the first half of the stream stored, StoredSize to match
+    kStoredSizeZero,     // StoredSize 0 in the directory (the entry counts as missing)
+    kOffsetPastEnd,      // DataOffset beyond the end of the file
+    kStoredSizePastEnd,  // StoredSize reaching beyond the end of the file
+    kWrongInflatedSize,  // InflatedSize one more than the real size
+    kUnmaskedFirstByte,  // the zlib stream stored without the mask
+    kTruncatedData,      // only the first half of the stream stored, StoredSize to match
   };
 
   // Adds an entry. The name (Windows-1252, stored as given: the writer does not lower-case) is

@@ -1,0 +1,193 @@
+// regsvr-helper run as a child process: registering, creating and unregistering fixture
+// servers, its exit codes, concurrent registrations, and entry points that crash or hang.
+#include <dlfcn.h>
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/registration/ClassStore.h"
+#include "platform/registration/Registration.h"
+#include "tests/registration/StoreFixture.h"
+#include "tests/registration/fixtures/FixtureProbe.h"
+
+namespace {
+
+using regtest::Canonical;
+using regtest::PythonKeyCount;
+using regtest::PythonValue;
+using regtest::TempStore;
+
+// Generous: the limit only has to stop a helper that never ends.
+constexpr int kPatientMs = 60'000;
+
+reg::HelperRun Helper(const std::vector<std::string>& args, int timeoutMs = kPatientMs) {
+  return reg::RunRegistrationHelper(REGSVR_HELPER, args, timeoutMs);
+}
+
+const std::string kKeyA = "CLSID\\{0D3C1A52-7E44-4B1F-9A60-2B8C5E71F301}\\InprocServer32";
+const std::string kKeyB = "CLSID\\{0D3C1A52-7E44-4B1F-9A60-2B8C5E71F302}\\InprocServer32";
+const std::string kClsidA = "{0D3C1A52-7E44-4B1F-9A60-2B8C5E71F301}";
+const std::string kIidProbe = "{6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}";
+
+TEST(RegsvrHelper, FixtureIdsMatchTheirText) {
+  EXPECT_EQ(FormatGuid(fixture::kClsidA), kClsidA);
+  EXPECT_EQ(reg::InprocServerKey(fixture::kClsidA), kKeyA);
+  EXPECT_EQ(reg::InprocServerKey(fixture::kClsidB), kKeyB);
+  EXPECT_EQ(FormatGuid(fixture::kIidProbe), kIidProbe);
+}
+
+TEST(RegsvrHelper, RegisterCreateUnregister) {
+  TempStore temp;
+  const reg::HelperRun registered = Helper({"register", REG_FIXTURE_A});
+  EXPECT_EQ(registered.exitCode, 0) << registered.stderrText;
+  EXPECT_EQ(registered.stdoutText, "READY\n");
+  EXPECT_EQ(PythonValue(temp.path(), kKeyA), Canonical(REG_FIXTURE_A));
+  EXPECT_EQ(PythonKeyCount(temp.path()), 1);
+
+  for (const std::string& iid : {kIidProbe, std::string("{00000000-0000-0000-C000-000000000046}")}) {
+    const reg::HelperRun created = Helper({"create", kClsidA, iid});
+    EXPECT_EQ(created.exitCode, 0) << iid << ": " << created.stderrText;
+    EXPECT_EQ(created.stdoutText, "READY\n");
+  }
+  // An interface the class does not have.
+  const reg::HelperRun noInterface =
+      Helper({"create", kClsidA, "{11111111-2222-3333-4444-555555555555}"});
+  EXPECT_EQ(noInterface.exitCode, reg::kHelperCreateFailed);
+  EXPECT_NE(noInterface.stderrText.find("0x80004002"), std::string::npos)
+      << noInterface.stderrText;
+
+  const reg::HelperRun unregistered = Helper({"unregister", REG_FIXTURE_A});
+  EXPECT_EQ(unregistered.exitCode, 0) << unregistered.stderrText;
+  EXPECT_EQ(PythonValue(temp.path(), kKeyA), "<absent>");
+  EXPECT_EQ(PythonKeyCount(temp.path()), 0);
+  EXPECT_EQ(Helper({"create", kClsidA, kIidProbe}).exitCode, reg::kHelperClassNotRegistered);
+}
+
+TEST(RegsvrHelper, RegistersTheRealFileBehindALinkAndDotDot) {
+  TempStore temp;
+  temp.folder().MakeDir("links/sub");
+  std::filesystem::create_symlink(REG_FIXTURE_B, temp.folder().Abs("links/alias.so"));
+  const reg::HelperRun run = Helper({"register", temp.folder().Abs("links/sub/../alias.so")});
+  EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(PythonValue(temp.path(), kKeyB), Canonical(REG_FIXTURE_B));
+}
+
+TEST(RegsvrHelper, ARelativePathInTheStoreIsRefused) {
+  TempStore temp;
+  const std::string file = std::filesystem::path(REG_FIXTURE_A).filename().string();
+  ASSERT_TRUE(reg::ClassStore().SetDefault(kKeyA, file));
+  const reg::HelperRun run = Helper({"create", kClsidA, kIidProbe});
+  EXPECT_EQ(run.exitCode, reg::kHelperCreateFailed);
+  EXPECT_EQ(run.stdoutText, "");  // refused before anything was loaded
+  EXPECT_NE(run.stderrText.find("not an absolute path"), std::string::npos) << run.stderrText;
+}
+
+TEST(RegsvrHelper, ExitCodes) {
+  TempStore temp;
+  temp.folder().WriteFile("notalibrary.so", "just text\n");
+  const std::string text = temp.folder().Abs("notalibrary.so");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string stdoutText;
+  };
+  const Case cases[] = {
+      {{}, reg::kHelperUsage, ""},
+      {{"register"}, reg::kHelperUsage, ""},
+      {{"register", REG_FIXTURE_A, "extra"}, reg::kHelperUsage, ""},
+      {{"install", REG_FIXTURE_A}, reg::kHelperUsage, ""},
+      {{"create", "not-a-guid", kIidProbe}, reg::kHelperUsage, ""},
+      {{"create", kClsidA}, reg::kHelperUsage, ""},
+      {{"register", ""}, reg::kHelperFileMissing, ""},
+      {{"register", "relative/lib.so"}, reg::kHelperFileMissing, ""},
+      {{"register", temp.folder().Abs("missing.so")}, reg::kHelperFileMissing, ""},
+      {{"register", temp.folder().path()}, reg::kHelperFileMissing, ""},  // a folder
+      {{"register", text}, reg::kHelperLoadFailed, ""},
+      {{"unregister", REG_FIXTURE_FAIL}, reg::kHelperEntryMissing, ""},
+      // SELFREG_E_CLASS, written out by hand.
+      {{"register", REG_FIXTURE_FAIL}, reg::kHelperEntryFailed, "READY\n0x80040201\n"},
+      {{"create", "{0D3C1A52-7E44-4B1F-9A60-2B8C5E71F3FF}", kIidProbe},
+       reg::kHelperClassNotRegistered, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += " [" + a + "]";
+    const reg::HelperRun run = Helper(c.args);
+    EXPECT_TRUE(run.started) << shown;
+    EXPECT_FALSE(run.timedOut) << shown;
+    EXPECT_EQ(run.exitCode, c.exitCode) << shown << ": " << run.stderrText;
+    EXPECT_EQ(run.stdoutText, c.stdoutText) << shown;
+    // Every refusal before the entry point says why on stderr.
+    if (c.stdoutText.empty()) EXPECT_FALSE(run.stderrText.empty()) << shown;
+  }
+}
+
+TEST(RegsvrHelper, ALoadFailureShowsTheLoaderText) {
+  TempStore temp;
+  temp.folder().WriteFile("notalibrary.so", "just text\n");
+  const std::string text = temp.folder().Abs("notalibrary.so");
+  // The loader's own words for this file, from a dlopen made here.
+  ASSERT_EQ(dlopen(text.c_str(), RTLD_NOW | RTLD_LOCAL), nullptr);
+  const std::string loaderText = dlerror();
+  const reg::HelperRun run = Helper({"register", text});
+  EXPECT_EQ(run.exitCode, reg::kHelperLoadFailed);
+  EXPECT_NE(run.stderrText.find(loaderText), std::string::npos) << run.stderrText;
+}
+
+TEST(RegsvrHelper, TwoHelpersRegisteringAtOnceKeepBothKeys) {
+  for (int round = 0; round < 5; ++round) {
+    TempStore temp;
+    reg::HelperRun a, b;
+    std::thread first([&] { a = Helper({"register", REG_FIXTURE_A}); });
+    std::thread second([&] { b = Helper({"register", REG_FIXTURE_B}); });
+    first.join();
+    second.join();
+    EXPECT_EQ(a.exitCode, 0) << a.stderrText;
+    EXPECT_EQ(b.exitCode, 0) << b.stderrText;
+    EXPECT_EQ(PythonValue(temp.path(), kKeyA), Canonical(REG_FIXTURE_A)) << "round " << round;
+    EXPECT_EQ(PythonValue(temp.path(), kKeyB), Canonical(REG_FIXTURE_B)) << "round " << round;
+  }
+}
+
+TEST(RegsvrHelper, AnEntryPointThatCrashesEndsOnlyTheHelper) {
+  TempStore temp;
+  const reg::HelperRun run = Helper({"register", REG_FIXTURE_ABORT});
+  EXPECT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, -1);
+  EXPECT_EQ(run.signal, SIGABRT);
+  EXPECT_EQ(run.stdoutText, "READY\n");  // it died inside the entry point
+  EXPECT_FALSE(temp.Exists());
+  // The caller goes on: the next registration works.
+  EXPECT_EQ(Helper({"register", REG_FIXTURE_A}).exitCode, 0);
+}
+
+TEST(RegsvrHelper, AnEntryPointThatHangsIsKilledAndReaped) {
+  TempStore temp;
+  const reg::HelperRun run = Helper({"register", REG_FIXTURE_HANG}, 1000);
+  EXPECT_TRUE(run.started);
+  EXPECT_TRUE(run.timedOut);
+  EXPECT_EQ(run.exitCode, -1);
+  EXPECT_EQ(run.signal, SIGKILL);
+  EXPECT_EQ(run.stdoutText, "READY\n");  // the time ran out inside the entry point
+  // Nothing is left to reap: no child of this process remains.
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(RegsvrHelper, AProgramThatCannotStartIsReported) {
+  testsupport::TempClientFolder temp;
+  const reg::HelperRun run = reg::RunRegistrationHelper(temp.Abs("no-such-helper"), {}, 1000);
+  EXPECT_FALSE(run.started);
+  EXPECT_EQ(run.exitCode, -1);
+}
+
+}  // namespace
