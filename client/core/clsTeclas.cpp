@@ -21,7 +21,7 @@ constexpr int16_t kKeyI = 73;
 
 // Defaults of bindings 1..29 (element 0 unused); binding 27 has no key.
 constexpr std::array<int16_t, clsTeclas::kCount + 1> kDefaults = {
-    0,  38, 40, 37, 39, 65,  69,  68,  82,  79,  84, 85, 17, 13, 46,
+    0,  38, 40, 37, 39, 65,  69,  68,  82,  79, 84, 85, 17, 13, 46,
     77, 76, 78, 83, 70, 123, 119, 115, 106, 36, 35, 81, 0,  67, 120};
 
 // Bindings 19 and 24 are left out of the clash test.
@@ -112,37 +112,74 @@ std::string clsTeclas::KeyName(int16_t KeyCode) {
   if (KeyCode >= 96 && KeyCode <= 105) return std::to_string(KeyCode - 96) + " (NumPad)";
   switch (KeyCode) {
     // F3, F5, F6, F7 and F10 are not bindable.
-    case 112: case 113: case 115: case 119: case 120:
-    case 122: case 123: case 124: case 125: case 126: case 127:
+    case 112:
+    case 113:
+    case 115:
+    case 119:
+    case 120:
+    case 122:
+    case 123:
+    case 124:
+    case 125:
+    case 126:
+    case 127:
       return "F" + std::to_string(KeyCode - 111);
-    case 8: return "Borrar";
-    case 13: return "Enter";
-    case 16: return "Shift";
-    case 17: return "Control";
-    case 18: return "Alt";
-    case 19: return "Pausa";
-    case 20: return "Blq Mayus";
-    case 27: return "Esc";
-    case 32: return "Espacio";
-    case 33: return "Ret Pag";
-    case 34: return "Av Pag";
-    case 35: return "Fin";
-    case 36: return "Inicio";
-    case 37: return "Izquierda";
-    case 38: return "Arriba";
-    case 39: return "Derecha";
-    case 40: return "Abajo";
-    case 45: return "Insertar";
-    case 46: return "Suprimir";
-    case 106: return "* (NumPad)";
-    case 107: return "+ (NumPad)";
-    case 108: return "Enter (NumPad)";
-    case 109: return "- (NumPad)";
-    case 110: return ". (NumPad)";
-    case 111: return "/ (NumPad)";
-    case 144: return "Blq Num";
-    case 145: return "Blq Despl";
-    default: return "";
+    case 8:
+      return "Borrar";
+    case 13:
+      return "Enter";
+    case 16:
+      return "Shift";
+    case 17:
+      return "Control";
+    case 18:
+      return "Alt";
+    case 19:
+      return "Pausa";
+    case 20:
+      return "Blq Mayus";
+    case 27:
+      return "Esc";
+    case 32:
+      return "Espacio";
+    case 33:
+      return "Ret Pag";
+    case 34:
+      return "Av Pag";
+    case 35:
+      return "Fin";
+    case 36:
+      return "Inicio";
+    case 37:
+      return "Izquierda";
+    case 38:
+      return "Arriba";
+    case 39:
+      return "Derecha";
+    case 40:
+      return "Abajo";
+    case 45:
+      return "Insertar";
+    case 46:
+      return "Suprimir";
+    case 106:
+      return "* (NumPad)";
+    case 107:
+      return "+ (NumPad)";
+    case 108:
+      return "Enter (NumPad)";
+    case 109:
+      return "- (NumPad)";
+    case 110:
+      return ". (NumPad)";
+    case 111:
+      return "/ (NumPad)";
+    case 144:
+      return "Blq Num";
+    case 145:
+      return "Blq Despl";
+    default:
+      return "";
   }
 }
 

@@ -10,10 +10,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <toml++/toml.h>
 #include <chrono>
 #include <functional>
 #include <sstream>
-#include <toml++/toml.h>
 #include <utility>
 #include <vector>
 
@@ -75,7 +75,9 @@ bool Storable(std::string_view s, size_t limit) {
   return s.size() <= limit && s.find('\0') == std::string_view::npos && IsUtf8(s);
 }
 
-bool ValidKey(std::string_view key) { return !Normalize(key).empty() && Storable(key, kMaxKeyBytes); }
+bool ValidKey(std::string_view key) {
+  return !Normalize(key).empty() && Storable(key, kMaxKeyBytes);
+}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -145,7 +147,9 @@ LoadedStore Load(const std::string& path) {
   return out;
 }
 
-const toml::table* KeysOf(const toml::table& doc) { return doc["keys"].as_table(); }
+const toml::table* KeysOf(const toml::table& doc) {
+  return doc["keys"].as_table();
+}
 
 std::string Serialize(const toml::table& doc) {
   std::ostringstream text;
@@ -227,7 +231,8 @@ bool Modify(const std::string& path, int lockWaitMs,
   if (fd < 0) return false;
   bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  if (ok && store.state == StoreState::Unparsable) ok = rename(path.c_str(), (path + ".bad").c_str()) == 0;
+  if (ok && store.state == StoreState::Unparsable)
+    ok = rename(path.c_str(), (path + ".bad").c_str()) == 0;
   if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
     unlink(tmp.c_str());

@@ -30,8 +30,8 @@ bool ReadHex(std::string_view text, size_t pos, int digits, uint32_t* out) {
 
 std::optional<AvGuid> ParseGuid(std::string_view text) {
   // Positions in "{00000000-0000-0000-0000-000000000000}".
-  if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' ||
-      text[14] != '-' || text[19] != '-' || text[24] != '-') {
+  if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+      text[19] != '-' || text[24] != '-') {
     return std::nullopt;
   }
   AvGuid g{};

@@ -57,8 +57,8 @@ void Reap(pid_t pid, HelperRun* run) {
 
 }  // namespace
 
-HelperRun RunRegistrationHelper(const std::string& helperPath,
-                                const std::vector<std::string>& args, int timeoutMs) {
+HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector<std::string>& args,
+                                int timeoutMs) {
   HelperRun run;
   int out[2];
   int err[2];
@@ -88,7 +88,8 @@ HelperRun RunRegistrationHelper(const std::string& helperPath,
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, helperPath.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, helperPath.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   close(err[1]);

@@ -29,9 +29,13 @@ std::string LoaderText() {
 
 }  // namespace
 
-std::string ClassKey(const AvGuid& clsid) { return "CLSID\\" + FormatGuid(clsid); }
+std::string ClassKey(const AvGuid& clsid) {
+  return "CLSID\\" + FormatGuid(clsid);
+}
 
-std::string InprocServerKey(const AvGuid& clsid) { return ClassKey(clsid) + "\\InprocServer32"; }
+std::string InprocServerKey(const AvGuid& clsid) {
+  return ClassKey(clsid) + "\\InprocServer32";
+}
 
 int32_t RegisterInprocServer(const AvGuid& clsid, const void* addressInsideLibrary) {
   Dl_info info{};
@@ -76,14 +80,14 @@ CreationOutcome LoadInprocServer(const std::string& path, void** handle) {
   return {};
 }
 
-CreationOutcome CreateFromLibrary(void* handle, const AvGuid& clsid, const AvGuid& iid,
-                                  void** out, const InstanceCheck& check) {
+CreationOutcome CreateFromLibrary(void* handle, const AvGuid& clsid, const AvGuid& iid, void** out,
+                                  const InstanceCheck& check) {
   *out = nullptr;
   dlerror();
   auto getClassObject = reinterpret_cast<AvDllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
   if (getClassObject == nullptr) {
-    return Fail(E_FAIL, "the server of " + FormatGuid(clsid) + " has no DllGetClassObject: " +
-                            LoaderText());
+    return Fail(E_FAIL, "the server of " + FormatGuid(clsid) +
+                            " has no DllGetClassObject: " + LoaderText());
   }
   void* factoryOut = nullptr;
   int32_t status = getClassObject(&clsid, &IID_IAvClassFactory, &factoryOut);
@@ -97,8 +101,8 @@ CreationOutcome CreateFromLibrary(void* handle, const AvGuid& clsid, const AvGui
   factory->Release();
   if (status != S_OK || object == nullptr) {
     if (status == S_OK) status = E_POINTER;
-    return Fail(status, "the class factory of " + FormatGuid(clsid) + " did not create " +
-                            FormatGuid(iid));
+    return Fail(status,
+                "the class factory of " + FormatGuid(clsid) + " did not create " + FormatGuid(iid));
   }
   // Every interface starts with IAvUnknown, so the pointer is one.
   auto* unknown = static_cast<IAvUnknown*>(object);

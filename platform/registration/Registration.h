@@ -45,8 +45,8 @@ using InstanceCheck = std::function<int32_t(IAvUnknown* object)>;
 
 // DllGetClassObject(clsid, IClassFactory) of a loaded library, CreateInstance(iid), the factory
 // released. On success *out holds one reference; on failure *out is null.
-CreationOutcome CreateFromLibrary(void* handle, const AvGuid& clsid, const AvGuid& iid,
-                                  void** out, const InstanceCheck& check = {});
+CreationOutcome CreateFromLibrary(void* handle, const AvGuid& clsid, const AvGuid& iid, void** out,
+                                  const InstanceCheck& check = {});
 
 // The three steps together, as a client creates a registered class. The library stays loaded
 // for the rest of the process (it is never dlclose'd).
@@ -78,7 +78,7 @@ struct HelperRun {
 // Runs helperPath with args (posix_spawn, an argv, no shell; the environment inherited; stdin
 // from /dev/null), collects its output (at most 64 KiB each) and waits at most timeoutMs for it
 // to end; past that it is killed and reaped.
-HelperRun RunRegistrationHelper(const std::string& helperPath,
-                                const std::vector<std::string>& args, int timeoutMs);
+HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector<std::string>& args,
+                                int timeoutMs);
 
 }  // namespace reg

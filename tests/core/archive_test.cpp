@@ -186,7 +186,7 @@ std::string GapBefore(int i) {
 }
 
 TEST_F(ArchiveTest, LookupFindsEveryNameAndNothingElseForSeveralSizes) {
-  for (int count : {1, 2, 3, 7, 100}) {
+  for (int count : {1, 2, 3, 7, 100, 300}) {  // 300: the directory outgrows the first read
     SCOPED_TRACE("entries: " + std::to_string(count));
     ArchiveWriter w;
     for (int i = 0; i < count; ++i) w.Add(NameAt(i), SampleData(10 + i, i));
@@ -285,6 +285,18 @@ TEST_F(ArchiveTest, LookupSurvivesBrokenDirectories) {
   client_.WriteFile("GRAFICOS/Graphics.WZKR", "");
   EXPECT_TRUE(Find("a.dat").EntryName.empty());
   EXPECT_TRUE(modCompression::FindFileEntry(client_.Abs("none.WZKR"), "a.dat").EntryName.empty());
+
+  // A count far above a directory larger than the reader's first read.
+  ArchiveWriter counted;
+  for (int i = 0; i < 200; ++i) counted.Add(NameAt(i), "y");
+  WriteGraphics(counted.CountOverride(2000));
+  for (int i = 0; i < 200; i += 13) {
+    const PackedFileEntry e = Find(NameAt(i));
+    if (!e.EntryName.empty()) {
+      EXPECT_EQ(e.EntryName, Padded(NameAt(i)));
+    }
+  }
+  EXPECT_TRUE(Find("zzzz").EntryName.empty());
 
   // A directory out of order still ends every search, and never answers with another entry.
   ArchiveWriter disordered;
@@ -566,7 +578,7 @@ TEST_F(ArchiveTest, DeleteTempFileLeavesLinkTargetsAndOtherFoldersAlone) {
 
 // ---- Bitmaps.
 
-struct BitmapSpec {
+struct BitmapLayout {
   int32_t width;
   int32_t height;
   int16_t bits;
@@ -578,7 +590,7 @@ struct BitmapSpec {
 
 // A bitmap file: 14-byte file header, 40-byte info header, a table of entries {i, i+1, i+2,
 // i+3}, a gap, then the pixel bytes (row * 7 + column, stride taken from the case).
-std::string MakeBitmap(const BitmapSpec& b, size_t pixelBytes) {
+std::string MakeBitmap(const BitmapLayout& b, size_t pixelBytes) {
   std::string f(54, '\0');
   f[0] = 'B';
   f[1] = 'M';
@@ -618,7 +630,7 @@ TEST_F(ArchiveTest, BitmapStrideRoundsRowsUpToFourBytes) {
 TEST_F(ArchiveTest, BitmapColourTablesFollowTheHeader) {
   struct Case {
     const char* what;
-    BitmapSpec spec;
+    BitmapLayout layout;
     size_t copied;  // colour entries expected in Info
     int32_t stride;
   };
@@ -638,19 +650,20 @@ TEST_F(ArchiveTest, BitmapColourTablesFollowTheHeader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const size_t rows = static_cast<size_t>(c.spec.height < 0 ? -c.spec.height : c.spec.height);
+    const size_t rows =
+        static_cast<size_t>(c.layout.height < 0 ? -c.layout.height : c.layout.height);
     const size_t pixelBytes = static_cast<size_t>(c.stride) * rows;
-    const std::string file = MakeBitmap(c.spec, pixelBytes);
+    const std::string file = MakeBitmap(c.layout, pixelBytes);
     WriteGraphics(ArchiveWriter().Add("1.bmp", file));
     BITMAPINFO info;
     for (auto& q : info.bmiColors) q = {0xEE, 0xEE, 0xEE, 0xEE};
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(modCompression::ReadArchiveBitmap(Graphics(), "1.bmp", info, pixels));
     EXPECT_EQ(info.bmiHeader.biSize, 40);
-    EXPECT_EQ(info.bmiHeader.biWidth, c.spec.width);
-    EXPECT_EQ(info.bmiHeader.biHeight, c.spec.height);
-    EXPECT_EQ(info.bmiHeader.biBitCount, c.spec.bits);
-    EXPECT_EQ(info.bmiHeader.biCompression, c.spec.compression);
+    EXPECT_EQ(info.bmiHeader.biWidth, c.layout.width);
+    EXPECT_EQ(info.bmiHeader.biHeight, c.layout.height);
+    EXPECT_EQ(info.bmiHeader.biBitCount, c.layout.bits);
+    EXPECT_EQ(info.bmiHeader.biCompression, c.layout.compression);
     for (size_t i = 0; i < 256; ++i) {
       const auto& q = info.bmiColors[i];
       if (i < c.copied) {
@@ -671,7 +684,7 @@ TEST_F(ArchiveTest, BitmapsThatDoNotFitTheirEntryGiveFalse) {
     const char* what;
     std::string file;
   };
-  const BitmapSpec ok{4, 4, 24, 0, 0, 0, 0};
+  const BitmapLayout ok{4, 4, 24, 0, 0, 0, 0};
   std::string shortPixels = MakeBitmap(ok, 48);
   shortPixels.pop_back();
   std::string farOffset = MakeBitmap(ok, 48);

@@ -24,9 +24,9 @@ const std::string kDefaultFile = [] {
 }();
 
 // Defaults of bindings 1..29.
-constexpr std::array<int16_t, 29> kDefaults = {38, 40, 37, 39, 65,  69,  68,  82,  79, 84,
-                                               85, 17, 13, 46, 77,  76,  78,  83,  70, 123,
-                                               119, 115, 106, 36, 35, 81, 0, 67, 120};
+constexpr std::array<int16_t, 29> kDefaults = {38,  40,  37,  39, 65, 69, 68, 82, 79, 84,
+                                               85,  17,  13,  46, 77, 76, 78, 83, 70, 123,
+                                               119, 115, 106, 36, 35, 81, 0,  67, 120};
 
 // A file of 16-bit little-endian codes.
 std::string FileOf(const std::vector<int> codes) {
@@ -214,7 +214,7 @@ TEST_F(KeysTest, SetBindedKeyRefusesClashesUnnamedKeysAndBadIndexes) {
 TEST_F(KeysTest, KeyAssignedLeavesOutBindingsNineteenAndTwentyFour) {
   const clsTeclas& keys = KeyBindings();
   EXPECT_TRUE(keys.KeyAssigned(38));
-  EXPECT_TRUE(keys.KeyAssigned(120));  // binding 29
+  EXPECT_TRUE(keys.KeyAssigned(120));   // binding 29
   EXPECT_FALSE(keys.KeyAssigned('F'));  // only 19
   EXPECT_FALSE(keys.KeyAssigned(36));   // only 24
   EXPECT_FALSE(keys.KeyAssigned('Z'));
@@ -226,24 +226,60 @@ TEST_F(KeysTest, ReadableNames) {
     const char* name;
   };
   const std::vector<Case> cases = {
-      {65, "A"},           {90, "Z"},           {73, "I"},
-      {96, "0 (NumPad)"},  {105, "9 (NumPad)"}, {112, "F1"},
-      {113, "F2"},         {115, "F4"},         {119, "F8"},
-      {120, "F9"},         {122, "F11"},        {127, "F16"},
-      {114, ""},           {116, ""},           {117, ""},
-      {118, ""},           {121, ""},           {128, ""},
-      {8, "Borrar"},       {13, "Enter"},       {16, "Shift"},
-      {17, "Control"},     {18, "Alt"},         {19, "Pausa"},
-      {20, "Blq Mayus"},   {27, "Esc"},         {32, "Espacio"},
-      {33, "Ret Pag"},     {34, "Av Pag"},      {35, "Fin"},
-      {36, "Inicio"},      {37, "Izquierda"},   {38, "Arriba"},
-      {39, "Derecha"},     {40, "Abajo"},       {45, "Insertar"},
-      {46, "Suprimir"},    {106, "* (NumPad)"}, {107, "+ (NumPad)"},
-      {108, "Enter (NumPad)"}, {109, "- (NumPad)"}, {110, ". (NumPad)"},
-      {111, "/ (NumPad)"}, {144, "Blq Num"},    {145, "Blq Despl"},
-      {0, ""},             {48, ""},            {57, ""},
-      {44, ""},            {91, ""},            {12, ""},
-      {186, ""},           {-65, ""},           {65 + 256, ""},
+      {65, "A"},
+      {90, "Z"},
+      {73, "I"},
+      {96, "0 (NumPad)"},
+      {105, "9 (NumPad)"},
+      {112, "F1"},
+      {113, "F2"},
+      {115, "F4"},
+      {119, "F8"},
+      {120, "F9"},
+      {122, "F11"},
+      {127, "F16"},
+      {114, ""},
+      {116, ""},
+      {117, ""},
+      {118, ""},
+      {121, ""},
+      {128, ""},
+      {8, "Borrar"},
+      {13, "Enter"},
+      {16, "Shift"},
+      {17, "Control"},
+      {18, "Alt"},
+      {19, "Pausa"},
+      {20, "Blq Mayus"},
+      {27, "Esc"},
+      {32, "Espacio"},
+      {33, "Ret Pag"},
+      {34, "Av Pag"},
+      {35, "Fin"},
+      {36, "Inicio"},
+      {37, "Izquierda"},
+      {38, "Arriba"},
+      {39, "Derecha"},
+      {40, "Abajo"},
+      {45, "Insertar"},
+      {46, "Suprimir"},
+      {106, "* (NumPad)"},
+      {107, "+ (NumPad)"},
+      {108, "Enter (NumPad)"},
+      {109, "- (NumPad)"},
+      {110, ". (NumPad)"},
+      {111, "/ (NumPad)"},
+      {144, "Blq Num"},
+      {145, "Blq Despl"},
+      {0, ""},
+      {48, ""},
+      {57, ""},
+      {44, ""},
+      {91, ""},
+      {12, ""},
+      {186, ""},
+      {-65, ""},
+      {65 + 256, ""},
   };
   clsTeclas& keys = KeyBindings();
   for (const Case& c : cases) {
@@ -264,8 +300,8 @@ TEST_F(KeysTest, ForStaffTheKeyITogglesInvisibilityEachTimeItsNameIsAsked) {
   clsTeclas& keys = KeyBindings();
   EXPECT_EQ(keys.ReadableName(73), "");
   ASSERT_EQ(sent_.ids(), std::vector<int32_t>{152});
-  EXPECT_EQ(sent_.messages()[0].fields, std::vector<testsupport::WireField>{
-                                            testsupport::WireField::Long(152)});
+  EXPECT_EQ(sent_.messages()[0].fields,
+            std::vector<testsupport::WireField>{testsupport::WireField::Long(152)});
   EXPECT_EQ(keys.ReadableName(73), "");
   EXPECT_EQ(sent_.ids(), (std::vector<int32_t>{152, 152}));
   // Other keys, the side-effect-free name and binding are untouched by the rule.

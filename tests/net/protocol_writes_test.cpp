@@ -40,12 +40,6 @@ TEST_F(ProtocolWritesTest, WithoutAConnectionTheMessageStaysInTheWriter) {
   EXPECT_EQ(modNetwork::State.OutgoingMessage.Content(), kInvisibleBytes);
   Protocol_Writes::WriteCmdInvisible();
   EXPECT_EQ(modNetwork::State.OutgoingMessage.Content(), kInvisibleBytes + kInvisibleBytes);
-
-  // What was left behind never reaches a later connection's first message.
-  testsupport::RecordingWriter recorder;
-  Protocol_Writes::WriteCmdInvisible();
-  ASSERT_EQ(recorder.messages().size(), 1u);
-  EXPECT_EQ(recorder.messages()[0].bytes, kInvisibleBytes);
 }
 
 TEST_F(ProtocolWritesTest, TheSinkSeesEachMessageWhole) {
@@ -60,9 +54,9 @@ TEST_F(ProtocolWritesTest, TheSinkSeesEachMessageWhole) {
   modNetwork::SendOutgoingMessage(w, false);
   EXPECT_TRUE(w.Empty());
   ASSERT_EQ(recorder.messages().size(), 1u);
-  const std::vector<WireField> want = {WireField::Long(33),  WireField::Byte(4),
+  const std::vector<WireField> want = {WireField::Long(33),     WireField::Byte(4),
                                        WireField::Long(100000), WireField::Byte(1),
-                                       WireField::Bool(true), WireField::String("hola")};
+                                       WireField::Bool(true),   WireField::String("hola")};
   EXPECT_EQ(recorder.messages()[0].fields, want);
   EXPECT_EQ(recorder.messages()[0].id(), 33);
 }

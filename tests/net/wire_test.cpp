@@ -67,9 +67,9 @@ TEST(WireFormat, EveryKindIsWrittenByteForByte) {
   // The recorder's decoding (through the reader) gives the fields back in order.
   const std::vector<WireField> fields = testsupport::DecodeFields(expected);
   const std::vector<WireField> want = {
-      WireField::Long(152),  WireField::Bool(true),    WireField::Bool(false),
-      WireField::Byte(255),  WireField::Integer(-2),   WireField::Long(INT32_MIN),
-      WireField::Single(1),  WireField::Double(-2.0),  WireField::String(Bytes({0xD1, 0, 'a'})),
+      WireField::Long(152),  WireField::Bool(true),   WireField::Bool(false),
+      WireField::Byte(255),  WireField::Integer(-2),  WireField::Long(INT32_MIN),
+      WireField::Single(1),  WireField::Double(-2.0), WireField::String(Bytes({0xD1, 0, 'a'})),
       WireField::String(""),
   };
   EXPECT_EQ(fields, want);
@@ -91,7 +91,9 @@ TEST(WireFormat, WriteIntAndWriteInt32AreTheSameKind) {
 
 // Each kind at its edges goes through a frame and comes back the same, bit for bit.
 TEST(WireFormat, EdgeValuesRoundTripThroughAFrame) {
-  const std::vector<float> singles = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(),
+  const std::vector<float> singles = {0.0f,
+                                      -0.0f,
+                                      std::numeric_limits<float>::quiet_NaN(),
                                       std::numeric_limits<float>::max(),
                                       -std::numeric_limits<float>::infinity(),
                                       std::numeric_limits<float>::denorm_min()};

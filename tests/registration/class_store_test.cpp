@@ -162,23 +162,34 @@ TEST(ClassStore, RefusesKeysAndValuesBeyondItsLimits) {
       {"\\", "v"},  // empty once the trailing "\" goes
       {std::string("Nul\0Key", 7), "v"},
       {"Key", std::string("nul\0value", 9)},
-      {"Key", "caf\xE9"},       // a Windows-1252 byte, not UTF-8
-      {"Key\xC0\xAF", "v"},     // an overlong form
+      {"Key", "caf\xE9"},    // a Windows-1252 byte, not UTF-8
+      {"Key\xC0\xAF", "v"},  // an overlong form
   };
   for (const Case& c : refused) {
     EXPECT_FALSE(classes.SetDefault(c.key, c.value)) << c.key.size() << " " << c.value.size();
   }
   EXPECT_FALSE(classes.DeleteTree(""));
   EXPECT_FALSE(classes.GetDefault(std::string(1025, 'k')).has_value());
-  EXPECT_EQ(temp.Read(), afterAccepted);
+  EXPECT_TRUE(temp.Read() == afterAccepted);
   EXPECT_NE(before, afterAccepted);
 }
 
-// "[keys]" lines of about 4 KiB each, up to about `bytes`.
+// A store of exactly `bytes` bytes, laid out as the store writes it: "[keys]", then lines
+// k000 = "xxx…" of about 4 KiB (the last one shorter to fill up).
 std::string BigStore(size_t bytes) {
   std::string text = "[keys]\n";
-  for (int i = 0; text.size() + 4020 < bytes; ++i) {
-    text += "\"k" + std::to_string(i) + "\" = \"" + std::string(4000, 'x') + "\"\n";
+  for (int i = 0; text.size() < bytes; ++i) {
+    char key[16];
+    snprintf(key, sizeof key, "k%03d", i);
+    const size_t overhead = std::string(key).size() + 6;  // ' = "', '"', newline
+    const size_t room = bytes - text.size();
+    if (room < overhead) {
+      text.back() = ' ';  // too small for another line: pad with blanks before the newline
+      text += std::string(room - 1, ' ') + "\n";
+      break;
+    }
+    text += std::string(key) + " = \"" + std::string(std::min<size_t>(4000, room - overhead), 'x') +
+            "\"\n";
   }
   return text;
 }
@@ -186,33 +197,37 @@ std::string BigStore(size_t bytes) {
 TEST(ClassStore, NeverWritesAFileAboveOneMebibyte) {
   TempStore temp;
   temp.folder().MakeDir("store");
-  temp.folder().WriteFile("store/classes.toml", BigStore(1024 * 1024 - 2000));
+  const std::string big = BigStore(1024 * 1024 - 1000);
+  ASSERT_EQ(big.size(), 1024u * 1024u - 1000u);
+  temp.folder().WriteFile("store/classes.toml", big);
   reg::ClassStore classes;
-  ASSERT_EQ(classes.GetDefault("k0"), std::string(4000, 'x'));
-  const std::string before = temp.Read();
+  ASSERT_EQ(classes.GetDefault("k000"), std::string(4000, 'x'));
 
-  EXPECT_FALSE(classes.SetDefault("one more", std::string(4000, 'y')));
-  EXPECT_EQ(temp.Read(), before);
+  EXPECT_FALSE(classes.SetDefault("one more", std::string(2000, 'y')));
+  EXPECT_TRUE(temp.Read() == big);  // untouched (compared whole: too long to print)
   EXPECT_TRUE(classes.SetDefault("small", "y"));
-  EXPECT_LE(temp.Read().size(), 1024u * 1024u);
+  const std::string after = temp.Read();
+  EXPECT_GT(after.size(), 1024u * 1024u - 1000u);
+  EXPECT_LE(after.size(), 1024u * 1024u);
   EXPECT_EQ(PythonValue(temp.path(), "small"), "y");
 }
 
 TEST(ClassStore, AFileAboveOneMebibyteReadsAsEmpty) {
   TempStore temp;
   temp.folder().MakeDir("store");
-  std::string text = "[keys]\n\"Here\" = \"yes\"\n" + BigStore(1024 * 1024).substr(7);
-  text += "# " + std::string(1024 * 1024 + 1 - text.size() - 3, 'p') + "\n";
-  ASSERT_EQ(text.size(), 1024u * 1024u + 1);
+  const std::string text = BigStore(1024 * 1024 + 1);
   temp.folder().WriteFile("store/classes.toml", text);
-  EXPECT_EQ(PythonValue(temp.path(), "Here"), "yes");  // valid TOML all the same
-  EXPECT_FALSE(reg::ClassStore().GetDefault("Here").has_value());
+  EXPECT_EQ(PythonValue(temp.path(), "k000"), std::string(4000, 'x'));  // valid TOML all the same
+  EXPECT_FALSE(reg::ClassStore().GetDefault("k000").has_value());
+  // One byte less is read.
+  temp.folder().WriteFile("store/classes.toml", BigStore(1024 * 1024));
+  EXPECT_EQ(reg::ClassStore().GetDefault("k000"), std::string(4000, 'x'));
 }
 
 TEST(ClassStore, AnUnparsableStoreReadsAsEmptyAndIsMovedAsideOnTheNextWrite) {
-  for (const std::string bad : {std::string("[keys]\n\"A\" = = \"broken\n"),
-                                std::string("keys = 3\n"),  // parses, but not our layout
-                                std::string("[keys]\n\"A\" = \"caf\xE9\"\n")}) {
+  for (const std::string& bad : {std::string("[keys]\n\"A\" = = \"broken\n"),
+                                 std::string("keys = 3\n"),  // parses, but not our layout
+                                 std::string("[keys]\n\"A\" = \"caf\xE9\"\n")}) {
     TempStore temp;
     temp.folder().MakeDir("store");
     temp.folder().WriteFile("store/classes.toml", bad);

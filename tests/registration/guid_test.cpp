@@ -22,9 +22,9 @@ TEST(Guid, ParsesIntoTheWindowsFields) {
 
 TEST(Guid, MemoryLayoutMatchesPythonBytesLe) {
   // uuid.bytes_le is the 16-byte in-memory form of a Windows GUID.
-  for (const char* text : {"{805B1811-A6F9-440D-AD78-6E0FF100D854}",
-                           "{25DEA4F0-4C5B-4674-B357-2C6FFE8ABF46}",
-                           "{00000001-0000-0000-C000-000000000046}"}) {
+  for (const char* text :
+       {"{805B1811-A6F9-440D-AD78-6E0FF100D854}", "{25DEA4F0-4C5B-4674-B357-2C6FFE8ABF46}",
+        "{00000001-0000-0000-C000-000000000046}"}) {
     const auto g = ParseGuid(text);
     ASSERT_TRUE(g.has_value()) << text;
     static_assert(sizeof(AvGuid) == 16);
@@ -36,9 +36,9 @@ TEST(Guid, MemoryLayoutMatchesPythonBytesLe) {
       snprintf(pair, sizeof pair, "%02x", b);
       hex += pair;
     }
-    const std::string expected = testsupport::RunCommand(
-        std::string("python3 -c \"import uuid; print(uuid.UUID('") + text +
-        "').bytes_le.hex(), end='')\"");
+    const std::string expected =
+        testsupport::RunCommand(std::string("python3 -c \"import uuid; print(uuid.UUID('") + text +
+                                "').bytes_le.hex(), end='')\"");
     EXPECT_EQ(hex, expected) << text;
   }
 }

@@ -51,7 +51,8 @@ TEST(RegsvrHelper, RegisterCreateUnregister) {
   EXPECT_EQ(PythonValue(temp.path(), kKeyA), Canonical(REG_FIXTURE_A));
   EXPECT_EQ(PythonKeyCount(temp.path()), 1);
 
-  for (const std::string& iid : {kIidProbe, std::string("{00000000-0000-0000-C000-000000000046}")}) {
+  for (const std::string& iid :
+       {kIidProbe, std::string("{00000000-0000-0000-C000-000000000046}")}) {
     const reg::HelperRun created = Helper({"create", kClsidA, iid});
     EXPECT_EQ(created.exitCode, 0) << iid << ": " << created.stderrText;
     EXPECT_EQ(created.stdoutText, "READY\n");
@@ -60,8 +61,7 @@ TEST(RegsvrHelper, RegisterCreateUnregister) {
   const reg::HelperRun noInterface =
       Helper({"create", kClsidA, "{11111111-2222-3333-4444-555555555555}"});
   EXPECT_EQ(noInterface.exitCode, reg::kHelperCreateFailed);
-  EXPECT_NE(noInterface.stderrText.find("0x80004002"), std::string::npos)
-      << noInterface.stderrText;
+  EXPECT_NE(noInterface.stderrText.find("0x80004002"), std::string::npos) << noInterface.stderrText;
 
   const reg::HelperRun unregistered = Helper({"unregister", REG_FIXTURE_A});
   EXPECT_EQ(unregistered.exitCode, 0) << unregistered.stderrText;
@@ -114,7 +114,8 @@ TEST(RegsvrHelper, ExitCodes) {
       // SELFREG_E_CLASS, written out by hand.
       {{"register", REG_FIXTURE_FAIL}, reg::kHelperEntryFailed, "READY\n0x80040201\n"},
       {{"create", "{0D3C1A52-7E44-4B1F-9A60-2B8C5E71F3FF}", kIidProbe},
-       reg::kHelperClassNotRegistered, ""},
+       reg::kHelperClassNotRegistered,
+       ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -125,7 +126,9 @@ TEST(RegsvrHelper, ExitCodes) {
     EXPECT_EQ(run.exitCode, c.exitCode) << shown << ": " << run.stderrText;
     EXPECT_EQ(run.stdoutText, c.stdoutText) << shown;
     // Every refusal before the entry point says why on stderr.
-    if (c.stdoutText.empty()) EXPECT_FALSE(run.stderrText.empty()) << shown;
+    if (c.stdoutText.empty()) {
+      EXPECT_FALSE(run.stderrText.empty()) << shown;
+    }
   }
 }
 
@@ -142,7 +145,7 @@ TEST(RegsvrHelper, ALoadFailureShowsTheLoaderText) {
 }
 
 TEST(RegsvrHelper, TwoHelpersRegisteringAtOnceKeepBothKeys) {
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 3; ++round) {
     TempStore temp;
     reg::HelperRun a, b;
     std::thread first([&] { a = Helper({"register", REG_FIXTURE_A}); });

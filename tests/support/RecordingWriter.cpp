@@ -12,12 +12,24 @@ namespace testsupport {
 
 void PrintTo(const WireField& field, std::ostream* os) {
   switch (field.tag) {
-    case wire::Tag::Bool: *os << "Bool(" << (std::get<bool>(field.value) ? "true" : "false"); break;
-    case wire::Tag::Byte: *os << "Byte(" << int{std::get<uint8_t>(field.value)}; break;
-    case wire::Tag::Integer: *os << "Integer(" << std::get<int16_t>(field.value); break;
-    case wire::Tag::Long: *os << "Long(" << std::get<int32_t>(field.value); break;
-    case wire::Tag::Single: *os << "Single(" << std::get<float>(field.value); break;
-    case wire::Tag::Double: *os << "Double(" << std::get<double>(field.value); break;
+    case wire::Tag::Bool:
+      *os << "Bool(" << (std::get<bool>(field.value) ? "true" : "false");
+      break;
+    case wire::Tag::Byte:
+      *os << "Byte(" << int{std::get<uint8_t>(field.value)};
+      break;
+    case wire::Tag::Integer:
+      *os << "Integer(" << std::get<int16_t>(field.value);
+      break;
+    case wire::Tag::Long:
+      *os << "Long(" << std::get<int32_t>(field.value);
+      break;
+    case wire::Tag::Single:
+      *os << "Single(" << std::get<float>(field.value);
+      break;
+    case wire::Tag::Double:
+      *os << "Double(" << std::get<double>(field.value);
+      break;
     case wire::Tag::String: {
       *os << "String(\"";
       for (unsigned char c : std::get<std::string>(field.value)) {
@@ -48,19 +60,32 @@ std::vector<WireField> DecodeFields(const std::string& payload) {
     // The next tag picks the read; the reader itself checks the kind and the value.
     const auto tag = static_cast<wire::Tag>(payload[payload.size() - reader.Remaining()]);
     switch (tag) {
-      case wire::Tag::Bool: fields.push_back(WireField::Bool(reader.ReadBool())); break;
-      case wire::Tag::Byte: fields.push_back(WireField::Byte(reader.ReadInt8())); break;
-      case wire::Tag::Integer: fields.push_back(WireField::Integer(reader.ReadInt16())); break;
-      case wire::Tag::Long: fields.push_back(WireField::Long(reader.ReadInt32())); break;
+      case wire::Tag::Bool:
+        fields.push_back(WireField::Bool(reader.ReadBool()));
+        break;
+      case wire::Tag::Byte:
+        fields.push_back(WireField::Byte(reader.ReadInt8()));
+        break;
+      case wire::Tag::Integer:
+        fields.push_back(WireField::Integer(reader.ReadInt16()));
+        break;
+      case wire::Tag::Long:
+        fields.push_back(WireField::Long(reader.ReadInt32()));
+        break;
       case wire::Tag::Single: {
         float value = 0;
         reader.ReadSingle(value);
         fields.push_back(WireField::Single(value));
         break;
       }
-      case wire::Tag::Double: fields.push_back(WireField::Double(reader.ReadDouble())); break;
-      case wire::Tag::String: fields.push_back(WireField::String(reader.ReadString())); break;
-      default: reader.ReadBool();  // an unknown tag: raises the reader's type mismatch
+      case wire::Tag::Double:
+        fields.push_back(WireField::Double(reader.ReadDouble()));
+        break;
+      case wire::Tag::String:
+        fields.push_back(WireField::String(reader.ReadString()));
+        break;
+      default:
+        reader.ReadBool();  // an unknown tag: raises the reader's type mismatch
     }
   }
   return fields;
