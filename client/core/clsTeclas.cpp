@@ -43,8 +43,12 @@ void ReplaceFileQuietly(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+namespace {
+bool StaffOwnCharacter() { return World.OwnCharIndex > 0 && Mod_General::IsStaffCharacter(-1); }
+}  // namespace
+
 std::string clsTeclas::ReadableName(int16_t KeyCode) {
-  if (KeyCode == kKeyI && World.OwnCharIndex > 0 && Mod_General::IsStaffCharacter(-1)) {
+  if (KeyCode == kKeyI && StaffOwnCharacter()) {
     // For staff the key I toggles invisibility wherever its name is asked.
     Protocol_Writes::WriteCmdInvisible();
     return "";
@@ -89,6 +93,9 @@ int16_t clsTeclas::BindedKey(int16_t Index) const {
 void clsTeclas::SetBindedKey(int16_t Index, int16_t NewVal) {
   if (Index < 1 || Index > kCount) return;
   if (KeyName(NewVal).empty() || KeyAssigned(NewVal)) return;
+  // For staff the key I has no name (it toggles invisibility), so it cannot be bound; the
+  // editor that asked for its name has already sent that command once.
+  if (NewVal == kKeyI && StaffOwnCharacter()) return;
   keys_[Index] = NewVal;
 }
 

@@ -9,6 +9,7 @@
 
 #include "client/core/CharacterTable.h"
 #include "tests/support/RecordingWriter.h"
+#include "tests/support/OptionFiles.h"
 #include "tests/support/Seams.h"
 
 namespace {
@@ -28,15 +29,7 @@ constexpr std::array<int16_t, 29> kDefaults = {38,  40,  37,  39, 65, 69, 68, 82
                                                85,  17,  13,  46, 77, 76, 78, 83, 70, 123,
                                                119, 115, 106, 36, 35, 81, 0,  67, 120};
 
-// A file of 16-bit little-endian codes.
-std::string FileOf(const std::vector<int> codes) {
-  std::string out;
-  for (int c : codes) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>((c >> 8) & 0xFF));
-  }
-  return out;
-}
+std::string FileOf(const std::vector<int>& codes) { return testsupport::KeyBindingFileBytes(codes); }
 
 std::vector<int> DefaultCodes() {
   return std::vector<int>(kDefaults.begin(), kDefaults.end());
@@ -317,6 +310,17 @@ TEST_F(KeysTest, TheStaffRuleNeedsAStaffCharacterInPlay) {
   World.CharacterTable(7).StatusLevel = 2;  // a staff slot, but no own character
   EXPECT_EQ(KeyBindings().ReadableName(73), "I");
   EXPECT_TRUE(sent_.messages().empty());
+}
+
+TEST_F(KeysTest, StaffCannotBindTheKeyIAndBindingSendsNothing) {
+  PlayAs(true);
+  clsTeclas& keys = KeyBindings();
+  keys.SetBindedKey(5, 73);
+  EXPECT_EQ(keys.BindedKey(5), 65);
+  EXPECT_TRUE(sent_.messages().empty());
+  PlayAs(false);
+  keys.SetBindedKey(5, 73);
+  EXPECT_EQ(keys.BindedKey(5), 73);
 }
 
 TEST_F(KeysTest, LoadingAFileHoldingIForStaffSendsNothing) {

@@ -63,4 +63,13 @@ int16_t I16At(const std::string& bytes, size_t offset) {
   return static_cast<int16_t>(static_cast<uint16_t>(at(offset) | (at(offset + 1) << 8)));
 }
 
+std::string KeyBindingFileBytes(const std::vector<int>& codes) {
+  std::string out;
+  for (int c : codes) {
+    out.push_back(static_cast<char>(c & 0xFF));
+    out.push_back(static_cast<char>((c >> 8) & 0xFF));
+  }
+  return out;
+}
+
 }  // namespace testsupport

@@ -45,4 +45,8 @@ void WriteSetupFile(const TempClientFolder& folder, const std::string& bytes);
 // The little-endian signed 16-bit value at offset of bytes (bytes past the end count as 0).
 int16_t I16At(const std::string& bytes, size_t offset);
 
+// "init/BindKeys.bin" bytes: each code as a 16-bit little-endian value, no header (a full file
+// holds 29 codes; tests also write short and odd-length ones).
+std::string KeyBindingFileBytes(const std::vector<int>& codes);
+
 }  // namespace testsupport
