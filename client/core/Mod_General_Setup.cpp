@@ -13,6 +13,7 @@
 #include "client/core/mod_GameLoad.h"
 #include "client/core/mod_Screenshot.h"
 #include "platform/paths/Paths.h"
+#include "platform/sys/Sys.h"
 
 namespace Mod_General {
 namespace {
@@ -46,36 +47,6 @@ std::optional<std::string> ReadRecordBytes(const std::string& clientPath) {
   return bytes;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes a sibling temporary file and renames it over `path`, so a shutdown cut short leaves
-// the old record or the new one, never half of it. The folder must exist.
-void ReplaceFile(const std::string& path, const std::string& data) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + name + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return;
-  }
-  if (fd < 0) return;
-  bool ok = WriteAll(fd, data) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-}
 
 }  // namespace
 
@@ -102,7 +73,8 @@ void WriteSetupFile() {
 
   // The "init" folder is never created; without it the record is simply not written.
   const std::optional<std::string> path = paths::Resolve(SetupFilePath(), paths::Mode::Write);
-  if (path) ReplaceFile(*path, SerializeSetupRecord(SetupData));
+  // A failed write is silent: the shutdown goes on.
+  if (path) (void)sys::ReplaceFile(*path, SerializeSetupRecord(SetupData));
 }
 
 }  // namespace Mod_General

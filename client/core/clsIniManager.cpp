@@ -1,12 +1,7 @@
 // clsIniManager: parse, look up, change and atomically write back an INI file.
 #include "client/core/clsIniManager.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +10,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
 #include "platform/runtime/VbError.h"
+#include "platform/sys/Sys.h"
 
 namespace {
 
@@ -22,47 +18,9 @@ namespace {
   vb::Raise(vb::ErrorForErrno(err));
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Writes `data` to a new file beside `path` and renames it over `path`: readers and a crash
-// see either the old bytes or the new ones. Raises on failure, removing the temporary file.
+// Raises the error number of a failed replacement; the old file stays whole.
 void ReplaceFile(const std::string& path, std::string_view data) {
-  static std::atomic<unsigned> counter{0};
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + name + ".tmp-" + std::to_string(getpid()) + "-" +
-           std::to_string(counter.fetch_add(1));
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) RaiseForErrno(errno);
-  }
-  if (fd < 0) vb::Raise(vb::kErrPathFileAccess);
-  int err = 0;
-  struct stat old;
-  // A rewrite keeps the permissions of the file it replaces.
-  if (stat(path.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && !WriteAll(fd, data)) err = errno;
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    unlink(temp.c_str());
-    RaiseForErrno(err);
-  }
+  if (const int err = sys::ReplaceFile(path, data); err != 0) RaiseForErrno(err);
 }
 
 }  // namespace

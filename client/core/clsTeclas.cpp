@@ -12,6 +12,7 @@
 #include "client/core/Mod_General.h"
 #include "client/net/Protocol_Writes.h"
 #include "platform/paths/Paths.h"
+#include "platform/sys/Sys.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ bool SharesKeys(int index) {
   return index == 19 || index == 24;
 }
 
-// Writes the bytes to a new file beside `path` and renames it over `path`, so a failed save
-// leaves the old file whole. Failures are silent.
-void ReplaceFileQuietly(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp-" + std::to_string(getpid());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-}
 
 }  // namespace
 
@@ -82,7 +72,8 @@ void clsTeclas::SaveTeclas() const {
     bytes.push_back(static_cast<char>(code & 0xFF));
     bytes.push_back(static_cast<char>(code >> 8));
   }
-  ReplaceFileQuietly(*path, bytes);
+  // A failed save is silent; the old file stays whole.
+  (void)sys::ReplaceFile(*path, bytes);
 }
 
 int16_t clsTeclas::BindedKey(int16_t Index) const {

@@ -160,42 +160,6 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
   return true;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes a sibling temporary file and renames it over `path`, so a crash leaves either the old
-// or the new file, never a truncated one.
-bool ReplaceFile(const std::string& path, const std::string& data) {
-  static std::atomic<unsigned> counter{0};
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + name + ".tmp-" + std::to_string(getpid()) + "-" +
-           std::to_string(counter.fetch_add(1));
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = true;
-  if (stat(path.c_str(), &st) == 0) ok = fchmod(fd, st.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd, data) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
 
 }  // namespace
 
@@ -241,7 +205,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     if (!missing) return false;
     content.clear();
   }
-  return ReplaceFile(*path, ProfileEdit(content, section, key, value));
+  return ReplaceFile(*path, ProfileEdit(content, section, key, value)) == 0;
 }
 
 }  // namespace sys

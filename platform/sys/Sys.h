@@ -58,6 +58,11 @@ std::string ProfileLookup(std::string_view content, const std::string& section,
 std::string ProfileEdit(std::string_view content, const std::string& section,
                         const std::string& key, const std::string& value);
 
+// ---- Whole-file replacement: the data goes to a new file beside `path` (whose folder must
+// exist), which is then renamed over it, so a crash leaves the old bytes or the new ones, never
+// a mix. The replaced file's permissions are kept. Returns 0, or the errno of the failure.
+int ReplaceFile(const std::string& path, std::string_view data);
+
 // ---- Per-user application settings: ${XDG_CONFIG_HOME:-$HOME/.config}/<app>/settings.ini.
 // Failures are silent.
 void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
