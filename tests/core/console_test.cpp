@@ -1,6 +1,8 @@
 // The console routines on the rich-text model: append, replace, delete and clear.
 #include <gtest/gtest.h>
 
+#include "tests/support/Seams.h"
+
 #include <string>
 #include <vector>
 
@@ -25,15 +27,6 @@ void Fill(ui::RichTextBox& console,
     fragment.styles.insert(fragment.styles.end(), text.size(), style);
   }
   console.SetContent(fragment);
-}
-
-int32_t VbErrorNumberOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const VbError& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 TEST(AppendConsoleText, KeepsAConsoleOfExactly1000Characters) {
@@ -97,11 +90,11 @@ TEST(AppendConsoleText, CountsPartsAbove255As255AndRaises5OnNegativeParts) {
   Mod_General::AppendConsoleText(console, "y", 1, 2, 3, false, false, false);
   EXPECT_EQ(console.StyleAt(1), (ui::TextStyle{0x030201, false, false}));
 
-  EXPECT_EQ(VbErrorNumberOf([&] {
+  EXPECT_EQ(testsupport::RaisedError([&] {
               Mod_General::AppendConsoleText(console, "q", 10, -1, 0, false, false, true);
             }),
             5);
-  EXPECT_EQ(VbErrorNumberOf([&] {
+  EXPECT_EQ(testsupport::RaisedError([&] {
               Mod_General::AppendConsoleText(console, "q", -2, 0, 0, false, false, true);
             }),
             5);
@@ -190,8 +183,8 @@ TEST(ConsoleEdits, AnEmptyFindChangesNothingAndReturns) {
 
 TEST(ConsoleEdits, WorkOnTheRegisteredMainConsoleAndRaise91WithoutOne) {
   Mod_General::SetMainConsole(nullptr);
-  EXPECT_EQ(VbErrorNumberOf([] { mod_Strings::ReemplazarMensajeConsola("a", "b"); }), 91);
-  EXPECT_EQ(VbErrorNumberOf([] { mod_Strings::BorrarMensajeConsola("a"); }), 91);
+  EXPECT_EQ(testsupport::RaisedError([] { mod_Strings::ReemplazarMensajeConsola("a", "b"); }), 91);
+  EXPECT_EQ(testsupport::RaisedError([] { mod_Strings::BorrarMensajeConsola("a"); }), 91);
 
   ui::RichTextBox recTxt;
   Fill(recTxt, {{"uno dos tres", {}}});

@@ -25,17 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The error number a call raises, or 0 when it raises nothing.
-template <class F>
-int32_t RaisedBy(F&& call) {
-  try {
-    call();
-  } catch (const VbError& e) {
-    return e.number();
-  }
-  return 0;
-}
-
 // The names of a folder's entries.
 std::set<std::string> Entries(const std::string& folder) {
   std::set<std::string> names;
@@ -149,11 +138,11 @@ TEST(IniParse, InitializeErrors) {
   folder.MakeDir("afolder");
   clsIniManager manager;
   clsIniReader reader;
-  EXPECT_EQ(RaisedBy([&] { manager.Initialize("missing.ini"); }), vb::kErrFileNotFound);
-  EXPECT_EQ(RaisedBy([&] { reader.Initialize("missing.ini"); }), vb::kErrFileNotFound);
-  EXPECT_EQ(RaisedBy([&] { manager.Initialize("nofolder/x.ini"); }), vb::kErrFileNotFound);
-  EXPECT_EQ(RaisedBy([&] { manager.Initialize("afolder"); }), vb::kErrPathFileAccess);
-  EXPECT_EQ(RaisedBy([&] { reader.Initialize("afolder"); }), vb::kErrPathFileAccess);
+  EXPECT_EQ(testsupport::RaisedError([&] { manager.Initialize("missing.ini"); }), vb::kErrFileNotFound);
+  EXPECT_EQ(testsupport::RaisedError([&] { reader.Initialize("missing.ini"); }), vb::kErrFileNotFound);
+  EXPECT_EQ(testsupport::RaisedError([&] { manager.Initialize("nofolder/x.ini"); }), vb::kErrFileNotFound);
+  EXPECT_EQ(testsupport::RaisedError([&] { manager.Initialize("afolder"); }), vb::kErrPathFileAccess);
+  EXPECT_EQ(testsupport::RaisedError([&] { reader.Initialize("afolder"); }), vb::kErrPathFileAccess);
 }
 
 TEST(IniParse, ManagerDropsWhatItHeldReaderKeepsIt) {
@@ -167,7 +156,7 @@ TEST(IniParse, ManagerDropsWhatItHeldReaderKeepsIt) {
   EXPECT_EQ(manager.GetValue("a", "k"), "");
   EXPECT_EQ(manager.GetValue("b", "k"), "2");
   // Even a failed read leaves nothing of the old contents.
-  EXPECT_EQ(RaisedBy([&] { manager.Initialize("missing.ini"); }), vb::kErrFileNotFound);
+  EXPECT_EQ(testsupport::RaisedError([&] { manager.Initialize("missing.ini"); }), vb::kErrFileNotFound);
   EXPECT_EQ(manager.GetValue("b", "k"), "");
 
   clsIniReader reader;
@@ -188,7 +177,7 @@ TEST(IniParse, SearchNotFoundEncodesTheInsertionIndex) {
   EXPECT_EQ(manager.SearchKeyIndex(1, "Y"), ~1);
   EXPECT_EQ(manager.SearchKeyIndex(1, "Z"), 1);
   EXPECT_EQ(manager.SearchKeyIndex(0, "X"), ~0);
-  EXPECT_EQ(RaisedBy([&] { manager.SearchKeyIndex(2, "X"); }), vb::kErrSubscript);
+  EXPECT_EQ(testsupport::RaisedError([&] { manager.SearchKeyIndex(2, "X"); }), vb::kErrSubscript);
 
   clsIniReader reader;
   reader.InitializeFromBytes("[D]\r\nx=1\r\n[B]\r\n");
@@ -213,17 +202,17 @@ TEST(IniParse, SixteenBitKeyCountIsNeverPassed) {
   manager.InitializeFromBytes(text);
   EXPECT_EQ(manager.GetValue("s", "k32766"), "32766");
   EXPECT_EQ(manager.GetValue("s", "k0"), "0");
-  EXPECT_EQ(RaisedBy([&] { manager.ChangeValue("s", "one more", "x"); }), vb::kErrOverflow);
+  EXPECT_EQ(testsupport::RaisedError([&] { manager.ChangeValue("s", "one more", "x"); }), vb::kErrOverflow);
   EXPECT_EQ(manager.GetValue("s", "one more"), "");
   manager.ChangeValue("s", "k5", "changed");  // replacing stays possible
   EXPECT_EQ(manager.GetValue("s", "k5"), "changed");
 
   text += "extra=1\r\n";
   clsIniManager tooMany;
-  EXPECT_EQ(RaisedBy([&] { tooMany.InitializeFromBytes(text); }), vb::kErrOverflow);
+  EXPECT_EQ(testsupport::RaisedError([&] { tooMany.InitializeFromBytes(text); }), vb::kErrOverflow);
   clsIniReader reader;
   reader.InitializeFromBytes("[keep]\r\nk=v\r\n");
-  EXPECT_EQ(RaisedBy([&] { reader.InitializeFromBytes(text); }), vb::kErrOverflow);
+  EXPECT_EQ(testsupport::RaisedError([&] { reader.InitializeFromBytes(text); }), vb::kErrOverflow);
   EXPECT_EQ(reader.GetValue("keep", "k"), "v");
 }
 
@@ -366,7 +355,7 @@ TEST(IniDump, MissingFolderRaisesAndCreatesNothing) {
   testsupport::TempClientFolder folder;
   clsIniManager manager;
   manager.ChangeValue("s", "k", "v");
-  EXPECT_EQ(RaisedBy([&] { manager.DumpFile("nofolder/out.ini"); }), vb::kErrPathNotFound);
+  EXPECT_EQ(testsupport::RaisedError([&] { manager.DumpFile("nofolder/out.ini"); }), vb::kErrPathNotFound);
   EXPECT_TRUE(Entries(folder.path()).empty());
 }
 
@@ -414,7 +403,7 @@ TEST(IniDump, ReadOnlyFolderLeavesTheOldFileIntact) {
     // The precondition: the folder can be reached but nothing can be created in it.
     ASSERT_EQ(faccessat(AT_FDCWD, folder.Abs("ro").c_str(), X_OK, AT_EACCESS), 0);
     ASSERT_NE(faccessat(AT_FDCWD, folder.Abs("ro").c_str(), W_OK, AT_EACCESS), 0);
-    raised = RaisedBy([&] { manager.DumpFile("ro/store.ini"); });
+    raised = testsupport::RaisedError([&] { manager.DumpFile("ro/store.ini"); });
   }
   EXPECT_EQ(raised, vb::kErrPermission);
   EXPECT_EQ(folder.ReadFile("ro/store.ini"), old);
@@ -437,7 +426,7 @@ TEST(IniDump, FailedWriteLeavesTheOldFileIntact) {
   low.rlim_cur = 1024;
   void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-  const int32_t raised = RaisedBy([&] { manager.DumpFile("store.ini"); });
+  const int32_t raised = testsupport::RaisedError([&] { manager.DumpFile("store.ini"); });
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   signal(SIGXFSZ, previous);
 

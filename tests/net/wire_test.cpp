@@ -1,6 +1,8 @@
 // Tests of the kernel's wire codec: bytes of every field kind, frames, caps, reader errors.
 #include <gtest/gtest.h>
 
+#include "tests/support/Seams.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -24,16 +26,6 @@ std::string Bytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out.push_back(static_cast<char>(v));
   return out;
-}
-
-// The VbError number a call raises, 0 when it raises nothing.
-int ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const VbError& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 TEST(WireFormat, EveryKindIsWrittenByteForByte) {
@@ -143,11 +135,11 @@ TEST(WireFormat, EdgeValuesRoundTripThroughAFrame) {
 TEST(WireFormat, OverlongStringAndFrameSizesAreRefusedOnWriting) {
   MessageWriter w;
   w.WriteInt8(7);
-  EXPECT_EQ(ErrorOf([&] { w.WriteString(std::string(wire::kMaxString + 1, 'x')); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([&] { w.WriteString(std::string(wire::kMaxString + 1, 'x')); }), 5);
   EXPECT_EQ(w.Content(), Bytes({0x02, 0x07}));  // nothing of the refused string
 
-  EXPECT_EQ(ErrorOf([] { wire::EncodeFrame(""); }), 5);
-  EXPECT_EQ(ErrorOf([] { wire::EncodeFrame(std::string(wire::kMaxPayload + 1, '\x02')); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { wire::EncodeFrame(""); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { wire::EncodeFrame(std::string(wire::kMaxPayload + 1, '\x02')); }), 5);
   EXPECT_EQ(wire::EncodeFrame(std::string(wire::kMaxPayload, '\x02')).size(),
             4 + wire::kMaxPayload);
 }
@@ -181,10 +173,10 @@ TEST(WireReader, AnotherKindRaises13WithoutAdvancing) {
     MessageReader r(w.Content());
     for (const Kind& asked : kinds) {
       if (&asked == &written) continue;
-      EXPECT_EQ(ErrorOf([&] { asked.read(r); }), 13) << written.name << " read as " << asked.name;
+      EXPECT_EQ(testsupport::RaisedError([&] { asked.read(r); }), 13) << written.name << " read as " << asked.name;
       EXPECT_EQ(r.Remaining(), static_cast<int32_t>(w.Content().size())) << written.name;
     }
-    EXPECT_EQ(ErrorOf([&] { written.read(r); }), 0) << written.name;
+    EXPECT_EQ(testsupport::RaisedError([&] { written.read(r); }), 0) << written.name;
     EXPECT_EQ(r.Remaining(), 0) << written.name;
   }
 }
@@ -192,12 +184,12 @@ TEST(WireReader, AnotherKindRaises13WithoutAdvancing) {
 TEST(WireReader, PastTheEndRaises62WithoutAdvancing) {
   MessageReader empty;
   EXPECT_EQ(empty.Remaining(), 0);
-  EXPECT_EQ(ErrorOf([&] { empty.ReadInt(); }), 62);
+  EXPECT_EQ(testsupport::RaisedError([&] { empty.ReadInt(); }), 62);
 
   MessageReader r(Bytes({0x02, 0x09}));
   EXPECT_EQ(r.ReadInt8(), 9);
-  EXPECT_EQ(ErrorOf([&] { r.ReadInt8(); }), 62);
-  EXPECT_EQ(ErrorOf([&] { r.ReadString(); }), 62);
+  EXPECT_EQ(testsupport::RaisedError([&] { r.ReadInt8(); }), 62);
+  EXPECT_EQ(testsupport::RaisedError([&] { r.ReadString(); }), 62);
 
   // Bytes that never passed the frame check: a value cut short is past the end too, and the
   // reader stays on the field.
@@ -215,16 +207,16 @@ TEST(WireReader, PastTheEndRaises62WithoutAdvancing) {
   };
   for (size_t i = 0; i < cut.size(); ++i) {
     MessageReader m(cut[i].bytes);
-    EXPECT_EQ(ErrorOf([&] { cut[i].read(m); }), 62) << "case " << i;
+    EXPECT_EQ(testsupport::RaisedError([&] { cut[i].read(m); }), 62) << "case " << i;
     EXPECT_EQ(m.Remaining(), static_cast<int32_t>(cut[i].bytes.size())) << "case " << i;
   }
 
   // Values no writer makes are not of the kind asked for.
   MessageReader badBool(Bytes({0x01, 0x02}));
-  EXPECT_EQ(ErrorOf([&] { badBool.ReadBool(); }), 13);
+  EXPECT_EQ(testsupport::RaisedError([&] { badBool.ReadBool(); }), 13);
   EXPECT_EQ(badBool.Remaining(), 2);
   MessageReader longString(Bytes({0x07, 0x00, 0x00, 0x01, 0x00}));  // length 65,536
-  EXPECT_EQ(ErrorOf([&] { longString.ReadString(); }), 13);
+  EXPECT_EQ(testsupport::RaisedError([&] { longString.ReadString(); }), 13);
   EXPECT_EQ(longString.Remaining(), 5);
 }
 

@@ -1,19 +1,11 @@
 // VbArray and VbArray2: bounds, ReDim, Preserve, Erase.
 #include <gtest/gtest.h>
 
+#include "tests/support/Seams.h"
+
 #include "platform/runtime/VbArray.h"
 
 namespace {
-
-template <class F>
-int ErrOf(F f) {
-  try {
-    f();
-  } catch (const VbError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 TEST(VbArray, BoundsAndIndexing) {
   VbArray<int> a(1, 3);
@@ -22,20 +14,20 @@ TEST(VbArray, BoundsAndIndexing) {
   a(1) = 10;
   a(3) = 30;
   EXPECT_EQ(a(1), 10);
-  EXPECT_EQ(ErrOf([&] { a(0); }), 9);
-  EXPECT_EQ(ErrOf([&] { a(4); }), 9);
-  EXPECT_EQ(ErrOf([&] { a(-1); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a(0); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a(4); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a(-1); }), 9);
   const VbArray<int>& c = a;
-  EXPECT_EQ(ErrOf([&] { c(4); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { c(4); }), 9);
 }
 
 TEST(VbArray, NeverSized) {
   VbArray<int> a;
   EXPECT_FALSE(a.IsSized());
-  EXPECT_EQ(ErrOf([&] { a.UBound(); }), 9);
-  EXPECT_EQ(ErrOf([&] { a.LBound(); }), 9);
-  EXPECT_EQ(ErrOf([&] { a(0); }), 9);
-  EXPECT_EQ(ErrOf([&] { a.ReDimPreserve(3); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a.UBound(); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a.LBound(); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a(0); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a.ReDimPreserve(3); }), 9);
   EXPECT_EQ(a.Count(), 0);
 }
 
@@ -50,14 +42,14 @@ TEST(VbArray, ReDimClearsPreserveKeepsEraseUnsizes) {
   EXPECT_EQ(a.UBound(), 4);
   a.ReDim(1, 2);
   EXPECT_EQ(a(1), 0);
-  EXPECT_EQ(ErrOf([&] { a(0); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a(0); }), 9);
   a.ReDim(1, 0);  // sized but empty
   EXPECT_TRUE(a.IsSized());
   EXPECT_EQ(a.UBound(), 0);
-  EXPECT_EQ(ErrOf([&] { a(1); }), 9);
-  EXPECT_EQ(ErrOf([&] { a.ReDim(5, 2); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a(1); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a.ReDim(5, 2); }), 9);
   a.Erase();
-  EXPECT_EQ(ErrOf([&] { a.UBound(); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { a.UBound(); }), 9);
 }
 
 TEST(VbArray2, MapCells) {
@@ -71,11 +63,11 @@ TEST(VbArray2, MapCells) {
   EXPECT_EQ(m(2, 1), 0);
   EXPECT_EQ(m.UBound(1), 100);
   EXPECT_EQ(m.LBound(2), 1);
-  EXPECT_EQ(ErrOf([&] { m(0, 1); }), 9);
-  EXPECT_EQ(ErrOf([&] { m(1, 101); }), 9);
-  EXPECT_EQ(ErrOf([&] { m.UBound(3); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { m(0, 1); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { m(1, 101); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { m.UBound(3); }), 9);
   VbArray2<int> n;
-  EXPECT_EQ(ErrOf([&] { n.UBound(1); }), 9);
+  EXPECT_EQ(testsupport::RaisedError([&] { n.UBound(1); }), 9);
 }
 
 }  // namespace

@@ -1,19 +1,11 @@
 // Windows-1252 string helpers: InStr, StrComp, Trim, Mid, Left, Right, Asc, Chr, Replace.
 #include <gtest/gtest.h>
 
+#include "tests/support/Seams.h"
+
 #include "platform/runtime/Vb.h"
 
 namespace {
-
-template <class F>
-int ErrOf(F f) {
-  try {
-    f();
-  } catch (const VbError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 using vb::Compare;
 
@@ -34,7 +26,7 @@ TEST(VbText, InStr) {
   EXPECT_EQ(vb::InStr("abab", "ab"), 1);
   EXPECT_EQ(vb::InStr(2, "abab", "ab"), 3);
   EXPECT_EQ(vb::InStr("a\r\nb", "\r\n"), 2);
-  EXPECT_EQ(ErrOf([] { vb::InStr(0, "abc", "a"); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { vb::InStr(0, "abc", "a"); }), 5);
 }
 
 TEST(VbText, StrComp) {
@@ -68,27 +60,27 @@ TEST(VbText, MidLeftRight) {
   EXPECT_EQ(vb::Mid("hello", 6), "");
   EXPECT_EQ(vb::Mid("hello", 60, 2), "");
   EXPECT_EQ(vb::Mid("hello", 1, 0), "");
-  EXPECT_EQ(ErrOf([] { vb::Mid("hello", 0); }), 5);
-  EXPECT_EQ(ErrOf([] { vb::Mid("hello", 1, -2); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { vb::Mid("hello", 0); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { vb::Mid("hello", 1, -2); }), 5);
   EXPECT_EQ(vb::Left("hello", 2), "he");
   EXPECT_EQ(vb::Left("hello", 20), "hello");
   EXPECT_EQ(vb::Left("hello", 0), "");
-  EXPECT_EQ(ErrOf([] { vb::Left("hello", -1); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { vb::Left("hello", -1); }), 5);
   EXPECT_EQ(vb::Right("hello", 2), "lo");
   EXPECT_EQ(vb::Right("hello", 20), "hello");
-  EXPECT_EQ(ErrOf([] { vb::Right("hello", -1); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { vb::Right("hello", -1); }), 5);
   EXPECT_EQ(vb::Len("a\r\n"), 3);
 }
 
 TEST(VbText, AscChr) {
   EXPECT_EQ(vb::Asc("A"), 65);
   EXPECT_EQ(vb::Asc("\xF1"), 241);
-  EXPECT_EQ(ErrOf([] { vb::Asc(""); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { vb::Asc(""); }), 5);
   EXPECT_EQ(vb::Chr(65), "A");
   EXPECT_EQ(vb::Chr(0), std::string(1, '\0'));
   EXPECT_EQ(vb::Chr(255), "\xFF");
-  EXPECT_EQ(ErrOf([] { vb::Chr(256); }), 5);
-  EXPECT_EQ(ErrOf([] { vb::Chr(-1); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { vb::Chr(256); }), 5);
+  EXPECT_EQ(testsupport::RaisedError([] { vb::Chr(-1); }), 5);
 }
 
 TEST(VbText, Replace) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/Vb.h"
+#include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 
 namespace testsupport {
@@ -97,6 +98,17 @@ class RecordingSpawner {
   std::vector<Call> calls_;
   bool result_;
 };
+
+// The number of the VbError a call raises, or 0 when it raises none.
+template <class F>
+int32_t RaisedError(F&& call) {
+  try {
+    call();
+  } catch (const VbError& e) {
+    return e.number();
+  }
+  return 0;
+}
 
 // The standard output of a command run through /bin/sh (for independent checks: md5sum,
 // openssl, python3); the exit status through *status when given.
