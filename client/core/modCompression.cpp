@@ -214,9 +214,8 @@ enum class NamePolicy { kAny, kPlainFileName };
 
 // Finds Name in the archive of Kind and inflates it into out (sized exactly). The entry is
 // returned through found for the callers that write a file under its stored name.
-bool Inflate(int16_t kind, const std::string& folder, const std::string& name,
-             std::vector<uint8_t>& out, NamePolicy policy, PackedFileEntry* found) {
-  out.clear();
+bool InflateInto(int16_t kind, const std::string& folder, const std::string& name,
+                 std::vector<uint8_t>& out, NamePolicy policy, PackedFileEntry* found) {
   const char* fileName = ArchiveFileName(kind);
   if (fileName == nullptr) return false;
   const Archive archive(folder + fileName);
@@ -255,12 +254,18 @@ bool Inflate(int16_t kind, const std::string& folder, const std::string& name,
     ok = rc == Z_OK && length == static_cast<uLongf>(entry.InflatedSize);
   }
   if (packed.capacity() > kScratchKeep) std::vector<uint8_t>().swap(packed);
-  if (!ok) {
-    out.clear();
-    return false;
-  }
+  if (!ok) return false;
   if (found != nullptr) *found = std::move(entry);
   return true;
+}
+
+// As InflateInto, leaving out empty on failure. The caller's buffer is resized, not cleared
+// first, so a reused buffer is not zero-filled again before zlib overwrites it.
+bool Inflate(int16_t kind, const std::string& folder, const std::string& name,
+             std::vector<uint8_t>& out, NamePolicy policy, PackedFileEntry* found) {
+  if (InflateInto(kind, folder, name, out, policy, found)) return true;
+  out.clear();
+  return false;
 }
 
 // Writes bytes into a new file at the on-disk path, replacing a file of that name. The name

@@ -97,6 +97,16 @@ Resolution ResolveDetailed(const std::string& path, Mode mode, bool createFolder
     parts.push_back(std::move(part));
   }
 
+  // A path spelt exactly as it stands on disk (the usual case) costs one stat instead of a
+  // walk: every folder on the way then exists exactly too, and the walk prefers exact names.
+  if (!parts.empty()) {
+    std::string exactPath = root;
+    for (const std::string& part : parts) {
+      exactPath = Join(exactPath, matchCase1252 ? cp1252::ToUtf8(part) : part);
+    }
+    if (Exists(exactPath)) return {Outcome::kFound, exactPath};
+  }
+
   std::string current = root;
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();

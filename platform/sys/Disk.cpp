@@ -31,10 +31,12 @@ uint64_t FreeDiskSpace(const std::string& path) {
     probe = Probe();
   }
   if (probe) return probe(path);
-  const auto resolved = paths::Resolve(path, paths::Mode::Read);
-  if (!resolved) return 0;
   struct statvfs fs;
-  if (statvfs(resolved->c_str(), &fs) != 0) return 0;
+  // An absolute path spelt as on disk (the client folder itself) needs no resolving.
+  if (path.empty() || path[0] != '/' || statvfs(path.c_str(), &fs) != 0) {
+    const auto resolved = paths::Resolve(path, paths::Mode::Read);
+    if (!resolved || statvfs(resolved->c_str(), &fs) != 0) return 0;
+  }
   return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
 }
 
