@@ -359,32 +359,6 @@ TEST(IniDump, MissingFolderRaisesAndCreatesNothing) {
   EXPECT_TRUE(Entries(folder.path()).empty());
 }
 
-// Folder permissions bind root only after it gives up its privileges: while this lives a
-// root process runs with the effective user "nobody". ok() tells whether that worked.
-class UnprivilegedScope {
- public:
-  UnprivilegedScope() {
-    if (geteuid() != 0) {
-      ok_ = true;
-      return;
-    }
-    dropped_ = ok_ = seteuid(65534) == 0;
-  }
-  ~UnprivilegedScope() {
-    if (!dropped_) return;
-    if (seteuid(0) != 0) abort();
-    // Changing the effective user cleared the dumpable flag, which the leak checker needs.
-    prctl(PR_SET_DUMPABLE, 1);
-  }
-  UnprivilegedScope(const UnprivilegedScope&) = delete;
-  UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_ = false;
-  bool dropped_ = false;
-};
-
 TEST(IniDump, ReadOnlyFolderLeavesTheOldFileIntact) {
   testsupport::TempClientFolder folder;
   folder.MakeDir("ro");
@@ -398,7 +372,7 @@ TEST(IniDump, ReadOnlyFolderLeavesTheOldFileIntact) {
 
   int32_t raised = 0;
   {
-    UnprivilegedScope unprivileged;
+    testsupport::UnprivilegedScope unprivileged;
     if (!unprivileged.ok()) GTEST_SKIP() << "cannot run without root's privileges here";
     // The precondition: the folder can be reached but nothing can be created in it.
     ASSERT_EQ(faccessat(AT_FDCWD, folder.Abs("ro").c_str(), X_OK, AT_EACCESS), 0);

@@ -182,13 +182,20 @@ TEST(MD5Test, UnreadablePathsGiveAnEmptyTextWithoutBlocking) {
 }
 
 TEST(MD5Test, FileWithoutReadAccessGivesAnEmptyText) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   testsupport::TempClientFolder folder;
   folder.WriteFile("Locked.bin", "abc");
+  ASSERT_EQ(chmod(folder.path().c_str(), 0711), 0);  // "nobody" may pass through
   ASSERT_EQ(chmod(folder.Abs("Locked.bin").c_str(), 0), 0);
-  EXPECT_EQ(GetFileMD5("Locked.bin"), "");
-  clsMD5 md5;
-  EXPECT_EQ(md5.DigestFileToHexStr("Locked.bin"), "");
+  std::string digest = "unset", fileDigest = "unset";
+  {
+    testsupport::UnprivilegedScope unprivileged;
+    if (!unprivileged.ok()) GTEST_SKIP() << "cannot run without root's privileges here";
+    digest = GetFileMD5("Locked.bin");
+    clsMD5 md5;
+    fileDigest = md5.DigestFileToHexStr("Locked.bin");
+  }
+  EXPECT_EQ(digest, "");
+  EXPECT_EQ(fileDigest, "");
 }
 
 // 2^28 + 1 bytes: the bit length passes 2^31, which a 32-bit counter could not hold.

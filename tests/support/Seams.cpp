@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,21 @@ RecordingSpawner::RecordingSpawner(bool result) : result_(result) {
 }
 
 RecordingSpawner::~RecordingSpawner() { sys::SetSpawnerForTests({}); }
+
+UnprivilegedScope::UnprivilegedScope() {
+  if (geteuid() != 0) {
+    ok_ = true;
+    return;
+  }
+  dropped_ = ok_ = seteuid(65534) == 0;
+}
+
+UnprivilegedScope::~UnprivilegedScope() {
+  if (!dropped_) return;
+  if (seteuid(0) != 0) abort();
+  // Changing the effective user cleared the dumpable flag, which the leak checker needs.
+  prctl(PR_SET_DUMPABLE, 1);
+}
 
 std::string RunCommand(const std::string& command, int* status) {
   std::string out;

@@ -99,6 +99,22 @@ class RecordingSpawner {
   bool result_;
 };
 
+// File permissions bind root only after it gives up its privileges: while this lives a root
+// process runs with the effective user "nobody". ok() tells whether that worked (always true
+// for a process that is not root).
+class UnprivilegedScope {
+ public:
+  UnprivilegedScope();
+  ~UnprivilegedScope();
+  UnprivilegedScope(const UnprivilegedScope&) = delete;
+  UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+  bool dropped_ = false;
+};
+
 // The number of the VbError a call raises, or 0 when it raises none.
 template <class F>
 int32_t RaisedError(F&& call) {
