@@ -1,0 +1,357 @@
+// The scripted game server: the listening thread, client frame decoding and queued output.
+#include "tests/support/ScriptedServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/kernel/Wire.h"
+
+namespace testsupport {
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  throw std::runtime_error(std::string("ScriptedServer: ") + what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+ScriptedServer::ScriptedServer() {
+  listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listen_ < 0) Fail("socket");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listen_, 16) != 0 ||
+      ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    const int saved = errno;
+    ::close(listen_);
+    errno = saved;
+    Fail("listen on 127.0.0.1");
+  }
+  port_ = ntohs(addr.sin_port);
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake_ < 0) {
+    const int saved = errno;
+    ::close(listen_);
+    errno = saved;
+    Fail("eventfd");
+  }
+  thread_ = std::thread([this] { Run(); });
+}
+
+ScriptedServer::~ScriptedServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  Wake();
+  thread_.join();
+  ::close(wake_);
+  ::close(listen_);
+}
+
+void ScriptedServer::Wake() {
+  const uint64_t one = 1;
+  // A full counter already means a pending wake-up, so a failed write loses nothing.
+  [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+}
+
+template <class Pred>
+bool ScriptedServer::WaitFor(Duration timeout, Pred pred) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, pred);
+}
+
+bool ScriptedServer::WaitForClient(Duration timeout) {
+  std::unique_lock lock(mutex_);
+  if (!changed_.wait_for(lock, timeout, [&] { return acceptCount_ > clientsReported_; })) {
+    return false;
+  }
+  ++clientsReported_;
+  return true;
+}
+
+int ScriptedServer::AcceptCount() const {
+  std::lock_guard lock(mutex_);
+  return acceptCount_;
+}
+
+bool ScriptedServer::WaitForDisconnect(Duration timeout) {
+  return WaitFor(timeout, [&] { return acceptCount_ > 0 && client_ < 0; });
+}
+
+std::optional<ClientMessage> ScriptedServer::ExpectMessage(Duration timeout) {
+  std::unique_lock lock(mutex_);
+  if (!changed_.wait_for(lock, timeout, [&] { return !messages_.empty(); })) return std::nullopt;
+  ClientMessage message = std::move(messages_.front());
+  messages_.pop_front();
+  return message;
+}
+
+void ScriptedServer::QueueOutput(std::string_view bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    if (client_ < 0) {
+      errors_.push_back("output of " + std::to_string(bytes.size()) +
+                        " bytes dropped: no client connected");
+      return;
+    }
+    out_.append(bytes);
+  }
+  Wake();
+}
+
+void ScriptedServer::Send(std::string_view payload) {
+  QueueOutput(wire::EncodeFrame(payload));
+}
+
+void ScriptedServer::SendMessages(const std::vector<std::string>& payloadParts) {
+  std::string payload;
+  for (const std::string& part : payloadParts) payload += part;
+  Send(payload);
+}
+
+void ScriptedServer::SendRaw(std::string_view bytes) {
+  QueueOutput(bytes);
+}
+
+bool ScriptedServer::Flush(Duration timeout) {
+  std::unique_lock lock(mutex_);
+  const int connection = acceptCount_;
+  changed_.wait_for(lock, timeout, [&] { return acceptCount_ != connection || out_.empty(); });
+  return acceptCount_ == connection && client_ >= 0 && out_.empty();
+}
+
+bool ScriptedServer::Close(Duration timeout) {
+  bool onServerThread = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (client_ < 0) return false;
+    closeRequested_ = true;
+    stalled_ = false;
+    // From a reply callback the server thread carries the request out after the callback.
+    onServerThread = std::this_thread::get_id() == serverThread_;
+  }
+  Wake();
+  if (onServerThread) return true;
+  return WaitFor(timeout, [&] { return !closeRequested_; });
+}
+
+bool ScriptedServer::Reset(Duration timeout) {
+  bool onServerThread = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (client_ < 0) return false;
+    resetRequested_ = true;
+    onServerThread = std::this_thread::get_id() == serverThread_;
+  }
+  Wake();
+  if (onServerThread) return true;
+  return WaitFor(timeout, [&] { return !resetRequested_; });
+}
+
+void ScriptedServer::StopReading() {
+  std::lock_guard lock(mutex_);
+  reading_ = false;
+}
+
+void ScriptedServer::ResumeReading() {
+  {
+    std::lock_guard lock(mutex_);
+    reading_ = true;
+  }
+  Wake();
+}
+
+void ScriptedServer::Stall() {
+  std::lock_guard lock(mutex_);
+  stalled_ = true;
+}
+
+void ScriptedServer::Resume() {
+  {
+    std::lock_guard lock(mutex_);
+    stalled_ = false;
+  }
+  Wake();
+}
+
+void ScriptedServer::OnMessage(int32_t id, Reply reply) {
+  std::lock_guard lock(mutex_);
+  replies_[id] = std::move(reply);
+}
+
+std::vector<std::string> ScriptedServer::Errors() const {
+  std::lock_guard lock(mutex_);
+  return errors_;
+}
+
+// The server thread. Each round reads everything available, then writes everything it may,
+// both under the lock: once a test has seen a client frame that it sent after queueing output,
+// that output has been written (unless stalled), and once it has seen output it queued after
+// sending a frame, that frame has been read (unless reading is stopped). Poll only waits for
+// something to do.
+void ScriptedServer::Run() {
+  std::unique_lock lock(mutex_);
+  serverThread_ = std::this_thread::get_id();
+  while (!stopping_) {
+    pollfd fds[3] = {{wake_, POLLIN, 0}, {listen_, POLLIN, 0}, {-1, 0, 0}};
+    if (client_ >= 0) {
+      fds[2].fd = client_;
+      if (reading_) fds[2].events |= POLLIN;
+      if (!out_.empty() && !stalled_) fds[2].events |= POLLOUT;
+    }
+    lock.unlock();
+    ::poll(fds, 3, -1);
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(wake_, &count, sizeof count);
+    lock.lock();
+    if (stopping_) break;
+
+    // An error or hang-up is reported even while reading is stopped; it ends the connection
+    // rather than waking this loop over and over.
+    if (client_ >= 0 && client_ == fds[2].fd && !reading_ &&
+        (fds[2].revents & (POLLERR | POLLHUP)) != 0) {
+      EndConnection();
+    }
+    ReadClient(lock);
+    WriteClient();
+    HandleRequests();
+    if ((fds[1].revents & POLLIN) != 0) AcceptClient();
+    changed_.notify_all();
+  }
+  if (client_ >= 0) EndConnection();
+  changed_.notify_all();
+}
+
+// One connection per round, so the current one is read to the end of what it sent before a
+// newer one replaces it.
+void ScriptedServer::AcceptClient() {
+  const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return;  // the client gave up already
+  if (client_ >= 0) EndConnection();
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  client_ = fd;
+  ++acceptCount_;
+}
+
+void ScriptedServer::ReadClient(std::unique_lock<std::mutex>& lock) {
+  char buffer[65536];
+  while (client_ >= 0 && reading_) {
+    const ssize_t n = ::recv(client_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+      // The end of the stream, or a reset: a client may leave either way, but not mid-frame.
+      if (n == 0 && !in_.empty()) {
+        errors_.push_back("the client's stream ended inside a frame (" +
+                          std::to_string(in_.size()) + " bytes pending)");
+      }
+      EndConnection();
+      return;
+    }
+    in_.append(buffer, static_cast<size_t>(n));
+
+    size_t pos = 0;
+    while (true) {
+      const wire::DecodedFrame frame = wire::DecodeFrame(std::string_view(in_).substr(pos));
+      if (frame.status == wire::FrameStatus::NeedMore) break;
+      if (frame.status == wire::FrameStatus::Malformed) {
+        const uint64_t length = wire::LoadLE(in_, pos, wire::kFrameHeaderSize);
+        errors_.push_back("malformed client frame (declared payload length " +
+                          std::to_string(length) + ")");
+        EndConnection();
+        return;
+      }
+      std::string payload(frame.payload);
+      pos += frame.consumed;
+      DeliverFrame(std::move(payload), lock);
+    }
+    in_.erase(0, pos);
+  }
+}
+
+void ScriptedServer::DeliverFrame(std::string payload, std::unique_lock<std::mutex>& lock) {
+  ClientMessage message;
+  message.fields = DecodeFields(payload);  // the frame decoder already checked every field
+  message.bytes = std::move(payload);
+  const auto reply = replies_.find(message.id());
+  if (reply == replies_.end()) {
+    messages_.push_back(std::move(message));
+    changed_.notify_all();
+    return;
+  }
+  // The reply runs without the lock so it can call back into the server.
+  const Reply callback = reply->second;
+  lock.unlock();
+  std::string failure;
+  try {
+    callback(message, *this);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  lock.lock();
+  if (!failure.empty()) {
+    errors_.push_back("the reply to message " + std::to_string(message.id()) +
+                      " raised: " + failure);
+  }
+}
+
+void ScriptedServer::WriteClient() {
+  while (client_ >= 0 && !out_.empty() && !stalled_) {
+    const ssize_t n = ::send(client_, out_.data(), out_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0) {
+      EndConnection();  // the client went away; what it did not take is lost
+      return;
+    }
+    out_.erase(0, static_cast<size_t>(n));
+  }
+}
+
+void ScriptedServer::HandleRequests() {
+  if (resetRequested_) {
+    resetRequested_ = false;
+    if (client_ >= 0) {
+      const linger abort{1, 0};
+      ::setsockopt(client_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+      EndConnection();
+    }
+  }
+  if (closeRequested_ && (client_ < 0 || out_.empty())) {
+    closeRequested_ = false;
+    if (client_ >= 0 && !halfClosed_) {
+      ::shutdown(client_, SHUT_WR);
+      halfClosed_ = true;
+    }
+  }
+}
+
+void ScriptedServer::EndConnection() {
+  ::close(client_);
+  client_ = -1;
+  halfClosed_ = false;
+  closeRequested_ = false;
+  resetRequested_ = false;
+  in_.clear();
+  out_.clear();
+  changed_.notify_all();
+}
+
+}  // namespace testsupport
