@@ -8,7 +8,13 @@
 
 namespace {
 
+// A message never grows past the largest frame payload: the field raises 5 and is not written.
+void CheckRoom(const std::string& out, size_t fieldSize) {
+  if (fieldSize > wire::kMaxPayload - out.size()) vb::Raise(vb::kErrInvalidCall);
+}
+
 void AppendField(std::string& out, wire::Tag tag, uint64_t value, size_t bytes) {
+  CheckRoom(out, 1 + bytes);
   out.push_back(static_cast<char>(tag));
   wire::AppendLE(out, value, bytes);
 }
@@ -33,6 +39,7 @@ void MessageWriter::WriteInt32(int32_t Value) {
 
 void MessageWriter::WriteString(const std::string& Value) {
   if (Value.size() > wire::kMaxString) vb::Raise(vb::kErrInvalidCall);
+  CheckRoom(content_, 1 + wire::kStringLengthSize + Value.size());
   AppendField(content_, wire::Tag::String, Value.size(), wire::kStringLengthSize);
   content_.append(Value);
 }

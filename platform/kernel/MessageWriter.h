@@ -1,4 +1,6 @@
 // The kernel's message writer: typed fields appended in call order, sent as one frame's payload.
+// A field that would take the content past one frame's payload (1,048,576 bytes) raises
+// VbError 5 and is not written, so no frame the peer would refuse is ever built.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
-// The recording message writer: the send sink that decodes and keeps every message.
+// The recording message writer: the send sink that decodes and keeps every message, and the
+// printers that keep passwords and PINs out of test output.
 #include "tests/support/RecordingWriter.h"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "client/net/modNetwork.h"
@@ -9,6 +11,132 @@
 #include "platform/kernel/MessageWriter.h"
 
 namespace testsupport {
+
+namespace {
+
+using Protocol_Writes::WriteStep;
+
+void PrintEscaped(const std::string& text, std::ostream* os) {
+  *os << '"';
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      *os << c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      *os << hex;
+    }
+  }
+  *os << '"';
+}
+
+constexpr char kHidden[] = "<hidden>";
+
+// The id of a field list whose first field is a Long id; -1 otherwise.
+int32_t WrittenId(const std::vector<WrittenField>& fields) {
+  if (fields.empty()) return -1;
+  const WriteStep op = fields.front().op;
+  if (op != WriteStep::WriteInt && op != WriteStep::WriteInt32) return -1;
+  return fields.front().number;
+}
+
+}  // namespace
+
+bool IsSecretField(int32_t id, size_t index) {
+  switch (id) {
+    case 8:
+      return index == 2;
+    case 10:
+      return index == 2 || index == 12;
+    case 106:
+      return index == 1 || index == 2;
+    case 267:
+      return index == 2 || index == 3;
+    default:
+      return false;
+  }
+}
+
+void PrintTo(const WrittenField& field, std::ostream* os) {
+  switch (field.op) {
+    case WriteStep::WriteInt:
+      *os << "I(" << field.number << ')';
+      break;
+    case WriteStep::WriteInt32:
+      *os << "L(" << field.number << ')';
+      break;
+    case WriteStep::WriteInt8:
+      *os << "B(" << field.number << ')';
+      break;
+    case WriteStep::WriteBool:
+      *os << "T(" << (field.number != 0 ? "true" : "false") << ')';
+      break;
+    case WriteStep::WriteString:
+      *os << "S(";
+      PrintEscaped(field.text, os);
+      *os << ')';
+      break;
+    default:
+      *os << "step(" << static_cast<int>(field.op) << ')';
+  }
+}
+
+void PrintTo(const WrittenMessage& message, std::ostream* os) {
+  const int32_t id = WrittenId(message.fields);
+  *os << '{';
+  for (size_t i = 0; i < message.fields.size(); ++i) {
+    if (i > 0) *os << ", ";
+    if (IsSecretField(id, i)) {
+      *os << kHidden;
+    } else {
+      PrintTo(message.fields[i], os);
+    }
+  }
+  *os << '}' << (message.flushed ? " flushed" : "");
+}
+
+void PrintTo(const SentMessage& message, std::ostream* os) {
+  const int32_t id = message.id();
+  *os << "sent {";
+  for (size_t i = 0; i < message.fields.size(); ++i) {
+    if (i > 0) *os << ", ";
+    if (IsSecretField(id, i)) {
+      *os << kHidden;
+    } else {
+      PrintTo(message.fields[i], os);
+    }
+  }
+  *os << "} written ";
+  PrintTo(message.written, os);
+}
+
+bool WrittenMatchesWire(const SentMessage& message) {
+  const std::vector<WrittenField>& written = message.written.fields;
+  if (written.size() != message.fields.size()) return false;
+  for (size_t i = 0; i < written.size(); ++i) {
+    const WrittenField& w = written[i];
+    const WireField& f = message.fields[i];
+    switch (w.op) {
+      case WriteStep::WriteInt:
+      case WriteStep::WriteInt32:
+        if (f != WireField::Long(w.number)) return false;
+        break;
+      case WriteStep::WriteInt8:
+        if (w.number < 0 || w.number > 255) return false;
+        if (f != WireField::Byte(static_cast<uint8_t>(w.number))) return false;
+        break;
+      case WriteStep::WriteBool:
+        if (f != WireField::Bool(w.number != 0)) return false;
+        break;
+      case WriteStep::WriteString:
+        if (f != WireField::String(w.text)) return false;
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
 
 void PrintTo(const WireField& field, std::ostream* os) {
   switch (field.tag) {
@@ -30,20 +158,10 @@ void PrintTo(const WireField& field, std::ostream* os) {
     case wire::Tag::Double:
       *os << "Double(" << std::get<double>(field.value);
       break;
-    case wire::Tag::String: {
-      *os << "String(\"";
-      for (unsigned char c : std::get<std::string>(field.value)) {
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-          *os << c;
-        } else {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02X", c);
-          *os << hex;
-        }
-      }
-      *os << '"';
+    case wire::Tag::String:
+      *os << "String(";
+      PrintEscaped(std::get<std::string>(field.value), os);
       break;
-    }
   }
   *os << ')';
 }
@@ -93,13 +211,35 @@ std::vector<WireField> DecodeFields(const std::string& payload) {
 
 RecordingWriter::RecordingWriter() {
   modNetwork::State.OutgoingMessage.Clear();
+  Protocol_Writes::SetWriteObserverForTests(
+      [this](WriteStep step, int32_t number, std::string_view text) {
+        switch (step) {
+          case WriteStep::Clear:
+            pending_ = WrittenMessage{};
+            pendingSent_ = false;
+            break;
+          case WriteStep::Send:
+          case WriteStep::SendFlush:
+            pending_.flushed = step == WriteStep::SendFlush;
+            pendingSent_ = true;
+            break;
+          default:
+            pending_.fields.push_back(WrittenField{step, number, std::string(text)});
+        }
+      });
   modNetwork::SetSendSinkForTests([this](const MessageWriter& writer) {
-    messages_.push_back(SentMessage{writer.Content(), DecodeFields(writer.Content())});
+    SentMessage sent{writer.Content(), DecodeFields(writer.Content()), {}};
+    // Only a message a writer has just handed over carries the writer's record.
+    if (pendingSent_) sent.written = std::move(pending_);
+    pending_ = WrittenMessage{};
+    pendingSent_ = false;
+    messages_.push_back(std::move(sent));
   });
 }
 
 RecordingWriter::~RecordingWriter() {
   modNetwork::SetSendSinkForTests(nullptr);
+  Protocol_Writes::SetWriteObserverForTests(nullptr);
   modNetwork::State.OutgoingMessage.Clear();
 }
 
