@@ -135,11 +135,14 @@ TEST(WireFormat, EdgeValuesRoundTripThroughAFrame) {
 TEST(WireFormat, OverlongStringAndFrameSizesAreRefusedOnWriting) {
   MessageWriter w;
   w.WriteInt8(7);
-  EXPECT_EQ(testsupport::RaisedError([&] { w.WriteString(std::string(wire::kMaxString + 1, 'x')); }), 5);
+  EXPECT_EQ(
+      testsupport::RaisedError([&] { w.WriteString(std::string(wire::kMaxString + 1, 'x')); }), 5);
   EXPECT_EQ(w.Content(), Bytes({0x02, 0x07}));  // nothing of the refused string
 
   EXPECT_EQ(testsupport::RaisedError([] { wire::EncodeFrame(""); }), 5);
-  EXPECT_EQ(testsupport::RaisedError([] { wire::EncodeFrame(std::string(wire::kMaxPayload + 1, '\x02')); }), 5);
+  EXPECT_EQ(testsupport::RaisedError(
+                [] { wire::EncodeFrame(std::string(wire::kMaxPayload + 1, '\x02')); }),
+            5);
   EXPECT_EQ(wire::EncodeFrame(std::string(wire::kMaxPayload, '\x02')).size(),
             4 + wire::kMaxPayload);
 }
@@ -173,7 +176,8 @@ TEST(WireReader, AnotherKindRaises13WithoutAdvancing) {
     MessageReader r(w.Content());
     for (const Kind& asked : kinds) {
       if (&asked == &written) continue;
-      EXPECT_EQ(testsupport::RaisedError([&] { asked.read(r); }), 13) << written.name << " read as " << asked.name;
+      EXPECT_EQ(testsupport::RaisedError([&] { asked.read(r); }), 13)
+          << written.name << " read as " << asked.name;
       EXPECT_EQ(r.Remaining(), static_cast<int32_t>(w.Content().size())) << written.name;
     }
     EXPECT_EQ(testsupport::RaisedError([&] { written.read(r); }), 0) << written.name;
