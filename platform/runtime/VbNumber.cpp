@@ -44,6 +44,26 @@ double DecimalToDouble(const std::string& body) {
   return lead + exp > 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
+// Scans a sign and a mantissa (digits with at most one ".") from s[i] on, appending the digits
+// and the point to body. Returns how many digits it took.
+size_t ScanMantissa(std::string_view s, size_t& i, bool& neg, std::string& body) {
+  const size_t n = s.size();
+  if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  size_t digits = 0;
+  const auto takeDigits = [&] {
+    while (i < n && IsDigit(s[i])) {
+      body.push_back(s[i++]);
+      ++digits;
+    }
+  };
+  takeDigits();
+  if (i < n && s[i] == '.') {
+    body.push_back(s[i++]);
+    takeDigits();
+  }
+  return digits;
+}
+
 // Strict number text: blanks, a sign, digits with at most one ".", an optional exponent
 // (E or D, a sign, digits), blanks. False when the text is anything else.
 bool ParseStrict(std::string_view s, double& out) {
@@ -51,20 +71,8 @@ bool ParseStrict(std::string_view s, double& out) {
   const size_t n = s.size();
   while (i < n && IsBlank(s[i])) ++i;
   bool neg = false;
-  if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
   std::string body;
-  size_t digits = 0;
-  while (i < n && IsDigit(s[i])) {
-    body.push_back(s[i++]);
-    ++digits;
-  }
-  if (i < n && s[i] == '.') {
-    body.push_back(s[i++]);
-    while (i < n && IsDigit(s[i])) {
-      body.push_back(s[i++]);
-      ++digits;
-    }
-  }
+  const size_t digits = ScanMantissa(s, i, neg, body);
   if (digits == 0) return false;
   if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
     body.push_back('e');
@@ -172,20 +180,8 @@ double Val(std::string_view text) {
     return v >= 0x80000000u ? static_cast<double>(v) - 4294967296.0 : static_cast<double>(v);
   }
   bool neg = false;
-  if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
   std::string body;
-  size_t digits = 0;
-  while (i < n && IsDigit(s[i])) {
-    body.push_back(s[i++]);
-    ++digits;
-  }
-  if (i < n && s[i] == '.') {
-    body.push_back(s[i++]);
-    while (i < n && IsDigit(s[i])) {
-      body.push_back(s[i++]);
-      ++digits;
-    }
-  }
+  const size_t digits = ScanMantissa(s, i, neg, body);
   if (digits == 0) return 0;
   if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
     size_t k = i + 1;
