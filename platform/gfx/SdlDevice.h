@@ -1,0 +1,54 @@
+// The device over SDL's renderer, and the creation of that renderer for the game window.
+#pragma once
+
+#include <SDL_render.h>
+#include <SDL_video.h>
+
+#include <unordered_map>
+
+#include "platform/gfx/Device.h"
+
+namespace gfx {
+
+// The window's renderer: accelerated with target textures, never vsync (the frame limiter
+// expects a present that does not wait); the software renderer when that fails. Sets nearest
+// filtering as the scale-quality hint first. nullptr when both fail (SDL_GetError() says why).
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
+
+// Draws through `renderer`, which it does not own. Textures and targets it still holds are
+// destroyed with it, so it must go before the renderer does.
+class SdlDevice final : public Device {
+ public:
+  explicit SdlDevice(SDL_Renderer* renderer);
+  ~SdlDevice() override;
+
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  bool TargetsSupported() const override;
+  std::optional<Texture> CreateTexture(std::string_view bytes) override;
+  std::optional<Texture> CreateTextureFromArgb(int width, int height,
+                                               std::span<const uint32_t> argb) override;
+  void DestroyTexture(const Texture& texture) override;
+  std::optional<Target> CreateTarget(int width, int height) override;
+  void DestroyTarget(const Target& target) override;
+  void Clear(uint32_t argb) override;
+  bool DrawGeometry(const Texture* texture, Blend blend, std::span<const SDL_Vertex> vertices,
+                    std::span<const int> indices) override;
+  void Copy(const Target& from, const Rect& source, const Target& to, int x, int y) override;
+  void Compose(const Target& screen) override;
+  void Present() override;
+  std::vector<uint32_t> ReadPixels(const Target& target, const Rect& rect) override;
+
+ protected:
+  void BindTarget(const Target& target) override;
+
+ private:
+  SDL_Texture* Find(int id) const;
+  std::optional<Texture> Upload(int width, int height, const uint32_t* argb);
+
+  SDL_Renderer* renderer_;
+  int nextId_ = 1;
+  std::unordered_map<int, SDL_Texture*> textures_;  // textures and targets alike
+};
+
+}  // namespace gfx
