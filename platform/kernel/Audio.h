@@ -1,5 +1,5 @@
-// The audio service as the kernel sees it, the sound emitter object, and the silent service
-// used until a real one is built.
+// The audio service as the kernel sees it, the sound emitter object, the service on the
+// process's mixer, and the silent service.
 #pragma once
 
 #include "platform/kernel/ComObject.h"
@@ -18,7 +18,15 @@ struct IKernelAudio : IAudioService {
   ~IKernelAudio() = default;
 };
 
-// The emitter parameters, stored for the service that plays sounds.
+// Answers this id with the emitter object itself, so the audio service can tell its own
+// kernel's emitters from any other implementation.
+// {6715408E-BB3D-46BE-9A13-2FDC304E4EE6}
+inline constexpr AvGuid IID_KernelSoundEmitter = {
+    0x6715408E, 0xBB3D, 0x46BE, {0x9A, 0x13, 0x2F, 0xDC, 0x30, 0x4E, 0x4E, 0xE6}};
+
+// The emitter's position and parameters, read by the service that plays sounds. The three
+// parameters are, in the client's order, the reference distance (near: full loudness up to it),
+// the rolloff factor (spread) and the maximum distance (far), all in tiles.
 class SoundEmitterObject final : public ISoundEmitter, public RefCounted<SoundEmitterObject> {
  public:
   struct Vector3 {
@@ -26,6 +34,11 @@ class SoundEmitterObject final : public ISoundEmitter, public RefCounted<SoundEm
   };
 
   int32_t QueryInterface(const AvGuid* iid, void** out) noexcept override {
+    if (out != nullptr && iid != nullptr && *iid == IID_KernelSoundEmitter) {
+      AddRef();
+      *out = this;
+      return S_OK;
+    }
     return QueryOne<ISoundEmitter>(this, IID_ISoundEmitter, iid, out);
   }
   uint32_t AddRef() noexcept override { return AddRefImpl(); }
@@ -42,14 +55,22 @@ class SoundEmitterObject final : public ISoundEmitter, public RefCounted<SoundEm
   float nearDistance() const { return near_; }
   float spread() const { return spread_; }
   float farDistance() const { return far_; }
+  // Changes whenever the position or a parameter changes, so the service re-applies placements
+  // only for emitters that moved.
+  uint64_t revision() const { return revision_; }
 
  private:
   Vector3 position_;
   Vector3 velocity_;
-  float near_ = 0;
-  float spread_ = 0;
-  float far_ = 0;
+  float near_ = 2.0f;
+  float spread_ = 0.785f;
+  float far_ = 12.25f;
+  uint64_t revision_ = 0;
 };
+
+// The service playing through the process's mixer (platform/audio). It opens the mixer when
+// made and closes it at Shutdown; without a device it plays nothing and still answers.
+IKernelAudio* CreateAudioService() noexcept;
 
 // Keeps volumes, plays nothing: Play always gives handle 0.
 IKernelAudio* CreateNullAudioService() noexcept;

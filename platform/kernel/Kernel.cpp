@@ -65,7 +65,7 @@ class KernelCore final : public IAvelothKernel, public RefCounted<KernelCore> {
       title_ = config->title != nullptr ? config->title : "";
       viewWidth_ = config->viewWidth;
       viewHeight_ = config->viewHeight;
-      IKernelAudio* audio = options_.audioFactory ? options_.audioFactory() : nullptr;
+      IKernelAudio* audio = options_.audioFactory ? options_.audioFactory() : CreateAudioService();
       // Without a working audio service the game still runs, silently.
       if (audio == nullptr) audio = CreateNullAudioService();
       if (audio == nullptr) return E_OUTOFMEMORY;

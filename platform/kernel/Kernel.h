@@ -45,7 +45,8 @@ struct KernelOptions {
   std::function<int64_t()> clockMs;
   // Empty: StartResolverThread.
   Resolver resolver;
-  // The audio service made at Initialize, with one reference; empty: the silent one.
+  // The audio service made at Initialize, with one reference; empty: the one on the process's
+  // mixer. A factory giving null leaves the silent one.
   std::function<IKernelAudio*()> audioFactory;
 };
 

@@ -6,6 +6,7 @@
 namespace aveloth {
 
 int32_t SoundEmitterObject::SetPosition(float x, float y, float z) noexcept {
+  if (x != position_.x || y != position_.y || z != position_.z) ++revision_;
   position_ = {x, y, z};
   return S_OK;
 }
@@ -16,16 +17,19 @@ int32_t SoundEmitterObject::SetVelocity(float x, float y, float z) noexcept {
 }
 
 int32_t SoundEmitterObject::SetNearDistance(float distance) noexcept {
+  if (distance != near_) ++revision_;
   near_ = distance;
   return S_OK;
 }
 
 int32_t SoundEmitterObject::SetSpread(float radians) noexcept {
+  if (radians != spread_) ++revision_;
   spread_ = radians;
   return S_OK;
 }
 
 int32_t SoundEmitterObject::SetFarDistance(float distance) noexcept {
+  if (distance != far_) ++revision_;
   far_ = distance;
   return S_OK;
 }

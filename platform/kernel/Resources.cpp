@@ -1,5 +1,6 @@
 // The resource service: "name://path" addresses resolved under the client folder through the one
-// case-insensitive path resolver, read whole, and cached least recently used first out.
+// case-insensitive path resolver, read whole, judged by their signature, and cached least
+// recently used first out.
 #include "platform/kernel/Resources.h"
 
 #include <fcntl.h>
@@ -60,7 +61,23 @@ Ref<ResourceItemObject> FailedItem() {
       MakeObject<ResourceItemObject>(kAvResourceFailed, std::string()));
 }
 
+// An MPEG audio frame header: the 11-bit sync, then no reserved version, layer, bit rate or
+// sample rate.
+bool IsMpegFrame(std::string_view b) {
+  if (b.size() < 4) return false;
+  const auto at = [&](size_t i) { return static_cast<uint8_t>(b[i]); };
+  return at(0) == 0xFF && (at(1) & 0xE0) == 0xE0 && ((at(1) >> 3) & 3) != 1 &&
+         ((at(1) >> 1) & 3) != 0 && (at(2) >> 4) != 0xF && ((at(2) >> 2) & 3) != 3;
+}
+
 }  // namespace
+
+int32_t SoundStateOf(std::string_view bytes) {
+  const bool known = (bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") ||
+                     bytes.substr(0, 4) == "OggS" || bytes.substr(0, 3) == "ID3" ||
+                     IsMpegFrame(bytes) || bytes.substr(0, 4) == "MThd";
+  return known ? kAvResourceLoaded : kAvResourceFailed;
+}
 
 int32_t ResourceServiceObject::Mount(const char* name, uint32_t nameLength, const char* folder,
                                      uint32_t folderLength) noexcept {
@@ -129,8 +146,12 @@ Ref<ResourceItemObject> ResourceServiceObject::LoadFile(const std::string& addre
   if (!path) return {};
   std::string bytes;
   if (!ReadRegularFile(*path, &bytes)) return {};
+  // A file that is no sound is cached too: it is read once, whatever it holds.
+  const int32_t state = SoundStateOf(bytes);
+  const size_t cut = rest.find_last_of("/\\");
+  std::string name = cut == std::string::npos ? rest : rest.substr(cut + 1);
   Ref<ResourceItemObject> loaded = Ref<ResourceItemObject>::Adopt(
-      MakeObject<ResourceItemObject>(kAvResourceLoaded, std::move(bytes)));
+      MakeObject<ResourceItemObject>(state, std::move(bytes), std::move(name)));
   if (loaded) Remember(key, loaded);
   return loaded;
 }

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
+#include "platform/kernel/Audio.h"
 #include "platform/kernel/Resources.h"
 #include "tests/kernel/KernelHarness.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/Seams.h"
 
 namespace {
@@ -83,9 +86,10 @@ TEST(KernelResources, LoadsMountedAddressesIgnoringLetterCaseAndRefusesTheRest) 
 TEST(KernelResources, CachesLoadedItemsUpToItsBoundLeastRecentlyUsedFirstOut) {
   testsupport::TempClientFolder folder;
   folder.MakeDir("res");
-  // Sparse files of 30 MiB: three do not fit in the 64 MiB cache together.
+  // Sparse files of 30 MiB after a wave header: three do not fit in the 64 MiB cache together.
   for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
     const int fd = open(folder.Abs(std::string("res/") + name).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_EQ(write(fd, "RIFF\0\0\0\0WAVE", 12), 12);
     ASSERT_EQ(ftruncate(fd, 30 << 20), 0);
     close(fd);
   }
@@ -112,8 +116,68 @@ TEST(KernelResources, CachesLoadedItemsUpToItsBoundLeastRecentlyUsedFirstOut) {
   EXPECT_EQ(BytesOf(b).size(), size_t{30} << 20);
 }
 
-TEST(KernelAudio, TheSilentServiceKeepsVolumesAndPlaysNothing) {
+TEST(KernelResources, TheStateOfASoundFileComesFromItsSignature) {
+  testsupport::TempClientFolder folder;
+  folder.MakeDir("resources/music");
+  struct Case {
+    std::string bytes;
+    int32_t state;
+  };
+  const std::initializer_list<Case> cases = {
+      {testsupport::PcmWav(), kAvResourceLoaded},
+      {std::string("OggS\0\x02", 6), kAvResourceLoaded},
+      {"ID3\x04\x00", kAvResourceLoaded},
+      {"\xFF\xFB\x90\x64", kAvResourceLoaded},  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz
+      {"\xFF\xF3\x48\xC4", kAvResourceLoaded},  // MPEG-2 layer III
+      {testsupport::OneNoteMidi(), kAvResourceLoaded},
+      {"\xFF\xFF\x90\x64", kAvResourceLoaded},  // MPEG-1 layer I
+      {std::string("RIFF\x24\0\0\0AVI ", 12), kAvResourceFailed},
+      {"\xFF\xEB\x90\x64", kAvResourceFailed},  // version 01 is reserved
+      {"\xFF\xF9\x90\x64", kAvResourceFailed},  // layer 00 is reserved
+      {"\xFF\xFB\xF0\x64", kAvResourceFailed},  // bit rate 1111 is invalid
+      {"\xFF\xFB\x9C\x64", kAvResourceFailed},  // sample rate 11 is reserved
+      {"MTh", kAvResourceFailed},
+      {"plain text", kAvResourceFailed},
+      {"", kAvResourceFailed},
+  };
+  int n = 0;
+  for (const Case& c : cases) folder.WriteFile("resources/music/" + std::to_string(n++), c.bytes);
   KernelUnderTest k;
+  Ref<IResourceService> r = Resources(k);
+  Mount(r.get(), "Resources", "Resources");
+  n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    Ref<IResourceItem> item = Load(r.get(), "Resources://Music/" + std::to_string(n++));
+    EXPECT_EQ(StateOf(item), c.state);
+  }
+}
+
+TEST(KernelResources, ALoadedAddressIsReadOnce) {
+  testsupport::TempClientFolder folder;
+  testsupport::MakeSoundFolders(folder);
+  const std::string wav = testsupport::PcmWav(100);
+  folder.WriteFile("resources/WAV/Click.WAV", wav);
+  KernelUnderTest k;
+  Ref<IResourceService> r = Resources(k);
+  Mount(r.get(), "Resources", "Resources");
+  Ref<IResourceItem> first = Load(r.get(), "Resources://Wav/Click.wav");
+  ASSERT_EQ(StateOf(first), kAvResourceLoaded);
+  EXPECT_EQ(static_cast<aveloth::ResourceItemObject*>(first.get())->name(), "Click.wav");
+  // Changed, then gone: the second load is served from what the first read.
+  folder.WriteFile("resources/WAV/Click.WAV", "plain text");
+  Ref<IResourceItem> second = Load(r.get(), "Resources://Wav/Click.wav");
+  ASSERT_EQ(unlink(folder.Abs("resources/WAV/Click.WAV").c_str()), 0);
+  Ref<IResourceItem> third = Load(r.get(), "resources://WAV/click.WAV");
+  EXPECT_EQ(second.get(), first.get());
+  EXPECT_EQ(third.get(), first.get());
+  EXPECT_EQ(BytesOf(third), wav);
+}
+
+TEST(KernelAudio, TheSilentServiceKeepsVolumesAndPlaysNothing) {
+  aveloth::KernelOptions options;
+  options.audioFactory = [] { return aveloth::CreateNullAudioService(); };
+  KernelUnderTest k(std::move(options));
   IAudioService* raw = nullptr;
   ASSERT_EQ(k.kernel()->GetAudio(&raw), S_OK);
   Ref<IAudioService> audio = Ref<IAudioService>::Adopt(raw);
