@@ -1,6 +1,9 @@
 // The handlers of the server messages. Each family of messages fills its own; until then a
 // handler does nothing, and the dispatch has already read its message whole.
 #include "client/net/Protocol.h"
+#include "client/net/Protocol_Writes.h"
+#include "client/net/modNetwork.h"
+#include "client/net/mod_Connect.h"
 
 namespace Protocol {
 
@@ -42,13 +45,21 @@ void HandleCloseClient(const ServerMsg::CloseClient& /*message*/) {}
 void HandleCommerceChat(const ServerMsg::CommerceChat& /*message*/) {}
 void HandleCommerceEnd(const ServerMsg::CommerceEnd& /*message*/) {}
 void HandleCommerceInit(const ServerMsg::CommerceInit& /*message*/) {}
-void HandleConnectionReady(const ServerMsg::ConnectionReady& /*message*/) {}
+// The server is ready: the pending purpose runs again (the login may go out twice).
+void HandleConnectionReady(const ServerMsg::ConnectionReady& /*message*/) {
+  mod_Connect::RunPendingPurpose();
+}
 void HandleConsoleMessage(const ServerMsg::ConsoleMessage& /*message*/) {}
 void HandleCreateDamage(const ServerMsg::CreateDamage& /*message*/) {}
 void HandleCreateFX(const ServerMsg::CreateFX& /*message*/) {}
 void HandleCreateProjectile(const ServerMsg::CreateProjectile& /*message*/) {}
 void HandleDiceRoll(const ServerMsg::DiceRoll& /*message*/) {}
-void HandleDisconnect() {}
+// The connection-state part of the reset after message 44 or a closed connection.
+void HandleDisconnect() {
+  modNetwork::State.Connected = false;
+  Protocol_Writes::ResetAlternation();
+  modNetwork::Forms.ReturnToStartForm();
+}
 void HandleDumb(const ServerMsg::Dumb& /*message*/) {}
 void HandleDumbNoMore(const ServerMsg::DumbNoMore& /*message*/) {}
 void HandleErrorMessage(const ServerMsg::ErrorMessage& /*message*/) {}

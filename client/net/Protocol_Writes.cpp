@@ -133,8 +133,10 @@ void Message::Send(bool Flush) {
 
 using detail::Message;
 
+// A new empty writer of the kernel for each connection request (VbError 91 before the kernel
+// exists).
 void InitWriter() {
-  modNetwork::State.OutgoingMessage = MessageWriter{};
+  modNetwork::State.OutgoingMessage = Aveloth::Kernel().CreateMessageWriter();
 }
 
 void ResetAlternation() {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-class MessageWriter;
+#include "platform/kernel/client/AvelothClient.h"
 
 namespace Protocol_Writes::detail {
 
@@ -24,7 +24,7 @@ class Message {
   void Send(bool Flush = false);
 
  private:
-  MessageWriter& writer_;
+  const Aveloth::MessageWriter& writer_;
 };
 
 }  // namespace Protocol_Writes::detail

@@ -78,7 +78,7 @@ TEST_F(ProtocolWritesTest, InvisibleIsTheIdAlone) {
 
 TEST_F(ProtocolWritesTest, TheSinkSeesEachMessageWhole) {
   testsupport::RecordingWriter recorder;
-  MessageWriter w;
+  const Aveloth::MessageWriter& w = modNetwork::State.OutgoingMessage;
   w.WriteInt(33);
   w.WriteInt8(4);
   w.WriteInt32(100000);

@@ -32,6 +32,60 @@ void PrintEscaped(const std::string& text, std::ostream* os) {
 
 constexpr char kHidden[] = "<hidden>";
 
+// The outgoing message of a test program without a kernel: the kernel's writer interface over
+// the codec, one per process, never freed (its reference count does nothing).
+class CodecWriterObject final : public IMessageWriter {
+ public:
+  int32_t QueryInterface(const AvGuid* /*iid*/, void** out) noexcept override {
+    if (out != nullptr) *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() noexcept override { return 1; }
+  uint32_t Release() noexcept override { return 1; }
+  int32_t Clear() noexcept override {
+    writer_.Clear();
+    return S_OK;
+  }
+  int32_t WriteBool(bool value) noexcept override {
+    return Guarded([&] { writer_.WriteBool(value); });
+  }
+  int32_t WriteInt(int32_t value) noexcept override {
+    return Guarded([&] { writer_.WriteInt(value); });
+  }
+  int32_t WriteInt8(uint8_t value) noexcept override {
+    return Guarded([&] { writer_.WriteInt8(value); });
+  }
+  int32_t WriteInt32(int32_t value) noexcept override {
+    return Guarded([&] { writer_.WriteInt32(value); });
+  }
+  int32_t WriteString(const char* text, uint32_t length) noexcept override {
+    return Guarded([&] { writer_.WriteString(std::string(text, length)); });
+  }
+  int32_t GetPayload(const uint8_t** bytes, uint32_t* length) noexcept override {
+    *bytes = reinterpret_cast<const uint8_t*>(writer_.Content().data());
+    *length = static_cast<uint32_t>(writer_.Content().size());
+    return S_OK;
+  }
+
+ private:
+  // The codec refuses an oversized text or payload with VbError 5: E_INVALIDARG.
+  template <class F>
+  static int32_t Guarded(F&& write) noexcept {
+    try {
+      write();
+      return S_OK;
+    } catch (...) {
+      return E_INVALIDARG;
+    }
+  }
+  MessageWriter writer_;
+};
+
+IMessageWriter* CodecWriter() {
+  static CodecWriterObject writer;
+  return &writer;
+}
+
 // The id of a field list whose first field is a Long id; -1 otherwise.
 int32_t WrittenId(const std::vector<WrittenField>& fields) {
   if (fields.empty()) return -1;
@@ -210,6 +264,9 @@ std::vector<WireField> DecodeFields(const std::string& payload) {
 }
 
 RecordingWriter::RecordingWriter() {
+  if (modNetwork::State.OutgoingMessage.IsNothing()) {
+    modNetwork::State.OutgoingMessage = Aveloth::MessageWriter(CodecWriter());
+  }
   modNetwork::State.OutgoingMessage.Clear();
   Protocol_Writes::SetWriteObserverForTests(
       [this](WriteStep step, int32_t number, std::string_view text) {
@@ -227,8 +284,8 @@ RecordingWriter::RecordingWriter() {
             pending_.fields.push_back(WrittenField{step, number, std::string(text)});
         }
       });
-  modNetwork::SetSendSinkForTests([this](const MessageWriter& writer) {
-    SentMessage sent{writer.Content(), DecodeFields(writer.Content()), {}};
+  modNetwork::SetSendSinkForTests([this](const std::string& payload, bool /*flush*/) {
+    SentMessage sent{payload, DecodeFields(payload), {}};
     // Only a message a writer has just handed over carries the writer's record.
     if (pendingSent_) sent.written = std::move(pending_);
     pending_ = WrittenMessage{};
@@ -240,7 +297,12 @@ RecordingWriter::RecordingWriter() {
 RecordingWriter::~RecordingWriter() {
   modNetwork::SetSendSinkForTests(nullptr);
   Protocol_Writes::SetWriteObserverForTests(nullptr);
-  modNetwork::State.OutgoingMessage.Clear();
+  if (modNetwork::State.OutgoingMessage.Raw() == CodecWriter()) {
+    // The stand-in writer is a static of this file: leave nothing pointing at it at exit.
+    modNetwork::State.OutgoingMessage = Aveloth::MessageWriter{};
+  } else if (!modNetwork::State.OutgoingMessage.IsNothing()) {
+    modNetwork::State.OutgoingMessage.Clear();
+  }
 }
 
 std::vector<int32_t> RecordingWriter::ids() const {

@@ -91,7 +91,7 @@ bool WrittenMatchesWire(const SentMessage& message);
 std::vector<WireField> DecodeFields(const std::string& payload);
 
 // Installs itself as the send sink and as the writers' observer while it lives, and starts
-// with an empty outgoing message.
+// with an empty outgoing message (a codec-backed one when the program has no kernel).
 class RecordingWriter {
  public:
   RecordingWriter();
