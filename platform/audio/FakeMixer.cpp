@@ -65,8 +65,8 @@ void FakeMixer::CloseDevice() {
   musicPaused_ = false;
 }
 
-Spec FakeMixer::Granted() const {
-  return open_ ? Spec{kFrequency, 0x8010 /* AUDIO_S16LSB */, kOutputChannels} : Spec{};
+MixerFormat FakeMixer::Granted() const {
+  return open_ ? MixerFormat{kFrequency, 0x8010 /* AUDIO_S16LSB */, kOutputChannels} : MixerFormat{};
 }
 
 ChunkRef FakeMixer::LoadChunk(std::string_view bytes) {

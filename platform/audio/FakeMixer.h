@@ -51,7 +51,7 @@ class FakeMixer final : public Mixer {
   // apart.
   bool OpenDevice() override;
   void CloseDevice() override;
-  Spec Granted() const override;
+  MixerFormat Granted() const override;
   bool MidiReady() const override { return open_ && midiReady; }
 
   ChunkRef LoadChunk(std::string_view bytes) override;

@@ -33,7 +33,7 @@ class Music {
 using MusicRef = std::shared_ptr<Music>;
 
 // What the device granted.
-struct Spec {
+struct MixerFormat {
   int frequency = 0;
   uint16_t format = 0;  // an SDL audio format
   int channels = 0;
@@ -55,7 +55,7 @@ class Mixer {
   // The device: false when it cannot be opened (the mixer then stays closed).
   virtual bool OpenDevice() = 0;
   virtual void CloseDevice() = 0;
-  virtual Spec Granted() const = 0;
+  virtual MixerFormat Granted() const = 0;
   // MIDI files can be played (a usable sound font was found and its decoder opened).
   virtual bool MidiReady() const = 0;
 

@@ -1,6 +1,7 @@
 // The music owner: claims of the two paths on the one track, joining by file name, replacing,
 // halting when the last claim goes.
 #include "platform/audio/MusicOwner.h"
+#include "platform/sys/Sys.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,24 +48,7 @@ bool IsMidi(std::string_view bytes) {
 }
 
 bool ReadMusicFile(const std::string& path, std::string* bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<uint64_t>(st.st_size) <= kMaxMusicFile;
-  if (ok) {
-    bytes->resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes->size()) {
-      const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    ok = done == bytes->size();
-  }
-  close(fd);
-  return ok;
+  return sys::ReadRegularFile(path, kMaxMusicFile, bytes);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ bool SdlMixer::OpenDevice() {
   Uint16 format = 0;
   int channels = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
-  granted_ = Spec{frequency, format, channels};
+  granted_ = MixerFormat{frequency, format, channels};
   midiReady_ = !font_.empty() && Mix_HasMusicDecoder("FLUIDSYNTH") == SDL_TRUE;
   open_ = true;
   return true;
@@ -85,7 +85,7 @@ void SdlMixer::CloseDevice() {
   open_ = false;
   midiReady_ = false;
   font_.clear();
-  granted_ = Spec{};
+  granted_ = MixerFormat{};
 }
 
 ChunkRef SdlMixer::LoadChunk(std::string_view bytes) {

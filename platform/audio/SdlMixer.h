@@ -14,7 +14,7 @@ class SdlMixer final : public Mixer {
   // 16-bit, stereo, 1024 frames) with kChannels channels. On failure nothing stays open.
   bool OpenDevice() override;
   void CloseDevice() override;
-  Spec Granted() const override { return granted_; }
+  MixerFormat Granted() const override { return granted_; }
   bool MidiReady() const override { return midiReady_; }
   // The sound font in use, "" when none.
   const std::string& SoundFont() const { return font_; }
@@ -45,7 +45,7 @@ class SdlMixer final : public Mixer {
   bool open_ = false;
   bool midiReady_ = false;
   std::string font_;
-  Spec granted_;
+  MixerFormat granted_;
 };
 
 }  // namespace audio

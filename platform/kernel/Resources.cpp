@@ -11,6 +11,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Cp1252.h"
+#include "platform/sys/Sys.h"
 
 namespace aveloth {
 namespace {
@@ -35,25 +36,7 @@ bool IsSeparator(char c) {
 
 // The whole content of a regular file of at most kMaxResourceFile bytes.
 bool ReadRegularFile(const std::string& path, std::string* bytes) {
-  // O_NONBLOCK: a FIFO or device in its place must not stall the main loop.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<uint64_t>(st.st_size) <= kMaxResourceFile;
-  if (ok) {
-    bytes->resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes->size()) {
-      const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    ok = done == bytes->size();  // a file that shrank meanwhile is not trusted
-  }
-  close(fd);
-  return ok;
+  return sys::ReadRegularFile(path, kMaxResourceFile, bytes);
 }
 
 Ref<ResourceItemObject> FailedItem() {

@@ -53,4 +53,26 @@ int ReplaceFile(const std::string& path, std::string_view data) {
   return err;
 }
 
+bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string* bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<uint64_t>(st.st_size) <= maxBytes;
+  if (ok) {
+    bytes->resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ok = done == bytes->size();
+  }
+  close(fd);
+  if (!ok) bytes->clear();
+  return ok;
+}
+
 }  // namespace sys

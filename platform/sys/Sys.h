@@ -62,6 +62,10 @@ std::string ProfileEdit(std::string_view content, const std::string& section,
 // exist), which is then renamed over it, so a crash leaves the old bytes or the new ones, never
 // a mix. The replaced file's permissions are kept. Returns 0, or the errno of the failure.
 int ReplaceFile(const std::string& path, std::string_view data);
+// The whole content of a regular file of at most maxBytes bytes into *bytes. False for a
+// missing or unreadable file, anything but a regular file, or a larger one. Opened without
+// blocking, so a FIFO or device in its place cannot stall the caller.
+bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string* bytes);
 
 // ---- Per-user application settings: ${XDG_CONFIG_HOME:-$HOME/.config}/<app>/settings.ini.
 // Failures are silent.

@@ -50,7 +50,7 @@ TEST(AudioSdlMixer, AMidiFilePlaysThroughTheSoundFontIntoTheOutput) {
   testsupport::ScopedDiskAudio disk(folder.Abs("output.raw"));
 
   ASSERT_TRUE(audio::Open());
-  const audio::Spec spec = audio::CurrentMixer().Granted();
+  const audio::MixerFormat spec = audio::CurrentMixer().Granted();
   EXPECT_EQ(spec.frequency, audio::kFrequency);
   EXPECT_EQ(spec.format, kS16System);
   EXPECT_EQ(spec.channels, 2);
