@@ -50,10 +50,10 @@ TEST(AudioSdlMixer, AMidiFilePlaysThroughTheSoundFontIntoTheOutput) {
   testsupport::ScopedDiskAudio disk(folder.Abs("output.raw"));
 
   ASSERT_TRUE(audio::Open());
-  const audio::MixerFormat spec = audio::CurrentMixer().Granted();
-  EXPECT_EQ(spec.frequency, audio::kFrequency);
-  EXPECT_EQ(spec.format, kS16System);
-  EXPECT_EQ(spec.channels, 2);
+  const audio::MixerFormat granted = audio::CurrentMixer().Granted();
+  EXPECT_EQ(granted.frequency, audio::kFrequency);
+  EXPECT_EQ(granted.format, kS16System);
+  EXPECT_EQ(granted.channels, 2);
   EXPECT_TRUE(audio::CurrentMixer().MidiReady())
       << "no General-MIDI sound font: install timgm6mb-soundfont";
 
