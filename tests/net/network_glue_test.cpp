@@ -6,6 +6,7 @@
 
 #include "client/net/modNetwork.h"
 #include "platform/kernel/Kernel.h"
+#include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 #include "tests/support/Seams.h"
 
@@ -96,6 +97,20 @@ TEST_F(GateTest, TheRefusalCaptionGoesToTheStartFormsMessage) {
   EXPECT_FALSE(modNetwork::DLOH(false));
   EXPECT_EQ(shown, std::vector<std::string>{kTooFast});
   EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+// A failure inside the gate is logged under "DLOH" and refuses the request.
+TEST_F(GateTest, AFailureInsideIsLoggedAndRefuses) {
+  testsupport::TempClientFolder folder;
+  folder.MakeDir("logs");
+  modNetwork::Forms.ShowMessageOverConnect = [](const std::string&) {
+    throw VbError(vb::kErrObjectNotSet);
+  };
+  EXPECT_TRUE(modNetwork::DLOH(false));
+  EXPECT_FALSE(modNetwork::DLOH(false));
+  const std::string log = folder.ReadFile("logs/Errores.log");
+  EXPECT_NE(log.find("Error: 91\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Componente: DLOH\r\n"), std::string::npos) << log;
 }
 
 TEST(InGameTest, FalseOnlyWhenDisconnectedOrOnTheBareStartForm) {

@@ -1,0 +1,90 @@
+// The login road through the kernel library as production runs it: registered by regsvr-helper
+// into a class store, created by class id, then a login request against the scripted server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "client/core/AccountState.h"
+#include "client/net/ServerMessages.h"
+#include "client/net/modNetwork.h"
+#include "client/net/mod_Connect.h"
+#include "platform/kernel/client/AvelothClient.h"
+#include "platform/registration/Registration.h"
+#include "tests/registration/StoreFixture.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/Seams.h"
+#include "tests/support/ServerMessageSamples.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class LoginThroughModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Aveloth::AvelothKernel::UseInstanceForTests(nullptr);
+    const reg::HelperRun run =
+        reg::RunRegistrationHelper(REGSVR_HELPER_PATH, {"register", AVELOTH_MODULE_PATH}, 20'000);
+    ASSERT_EQ(run.exitCode, reg::kHelperOk) << run.stdoutText << run.stderrText;
+    modNetwork::State.Reset();
+    modNetwork::Forms.Reset();
+    modNetwork::Forms.ReturnToStartForm = [this] { ++resets_; };
+    mod_Connect::State.Reset();
+    mod_Connect::State.ServerAddress = "127.0.0.1";
+    mod_Connect::State.ServerPort = server_.port();
+    Account.Reset();
+    Account.AccountName = "Viajero";
+    Account.AccountPassword = "pw-module";
+  }
+
+  void TearDown() override {
+    modNetwork::State = modNetwork::NetworkState{};
+    modNetwork::Forms.Reset();
+    mod_Connect::State.Reset();
+    Account.Reset();
+    Aveloth::AvelothKernel::UseInstanceForTests(nullptr);
+  }
+
+  // Polls the kernel until `done` holds; false after about five seconds.
+  template <class Pred>
+  bool PollUntil(Pred done) {
+    for (int i = 0; i < 2500; ++i) {
+      modNetwork::PollKernel();
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+
+  regtest::TempStore store_;
+  testsupport::TempClientFolder folder_;
+  testsupport::ScriptedServer server_;
+  int resets_ = 0;
+};
+
+TEST_F(LoginThroughModule, LogsInAndReturnsToTheStartWhenTheServerCloses) {
+  modNetwork::InitKernel();  // created from the store, as start-up does
+  ASSERT_FALSE(Aveloth::Kernel().IsNothing());
+
+  mod_Connect::RequestConnection(1);
+  std::optional<testsupport::ClientMessage> login;
+  ASSERT_TRUE(PollUntil([&] { return (login = server_.ExpectMessage(1ms)).has_value(); }));
+  EXPECT_EQ(login->id(), 8);
+  ASSERT_EQ(login->fields.size(), 7u);
+  EXPECT_EQ(login->fields[1], testsupport::WireField::String("Viajero"));
+  EXPECT_TRUE(login->fields[2] == testsupport::WireField::String("pw-module"))
+      << "the password field differs";
+
+  // Message 38 runs the pending purpose again: the login goes out a second time.
+  server_.Send(testsupport::EncodeServerMessages({ServerMsg::ConnectionReady{}}));
+  std::optional<testsupport::ClientMessage> again;
+  ASSERT_TRUE(PollUntil([&] { return (again = server_.ExpectMessage(1ms)).has_value(); }));
+  EXPECT_EQ(again->id(), 8);
+
+  ASSERT_TRUE(server_.Close());
+  ASSERT_TRUE(PollUntil([&] { return resets_ == 1; }));
+}
+
+}  // namespace
