@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <optional>
-#include <thread>
 
 #include "client/core/AccountState.h"
 #include "client/net/ServerMessages.h"
@@ -13,6 +12,7 @@
 #include "platform/kernel/client/AvelothClient.h"
 #include "platform/registration/Registration.h"
 #include "tests/registration/StoreFixture.h"
+#include "tests/support/KernelPolling.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Seams.h"
 #include "tests/support/ServerMessageSamples.h"
@@ -47,17 +47,6 @@ class LoginThroughModule : public ::testing::Test {
     Aveloth::AvelothKernel::UseInstanceForTests(nullptr);
   }
 
-  // Polls the kernel until `done` holds; false after about five seconds.
-  template <class Pred>
-  bool PollUntil(Pred done) {
-    for (int i = 0; i < 2500; ++i) {
-      modNetwork::PollKernel();
-      if (done()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
-  }
-
   regtest::TempStore store_;
   testsupport::TempClientFolder folder_;
   testsupport::ScriptedServer server_;
@@ -70,7 +59,7 @@ TEST_F(LoginThroughModule, LogsInAndReturnsToTheStartWhenTheServerCloses) {
 
   mod_Connect::RequestConnection(1);
   std::optional<testsupport::ClientMessage> login;
-  ASSERT_TRUE(PollUntil([&] { return (login = server_.ExpectMessage(1ms)).has_value(); }));
+  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return (login = server_.ExpectMessage(1ms)).has_value(); }));
   EXPECT_EQ(login->id(), 8);
   ASSERT_EQ(login->fields.size(), 7u);
   EXPECT_EQ(login->fields[1], testsupport::WireField::String("Viajero"));
@@ -80,11 +69,11 @@ TEST_F(LoginThroughModule, LogsInAndReturnsToTheStartWhenTheServerCloses) {
   // Message 38 runs the pending purpose again: the login goes out a second time.
   server_.Send(testsupport::EncodeServerMessages({ServerMsg::ConnectionReady{}}));
   std::optional<testsupport::ClientMessage> again;
-  ASSERT_TRUE(PollUntil([&] { return (again = server_.ExpectMessage(1ms)).has_value(); }));
+  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return (again = server_.ExpectMessage(1ms)).has_value(); }));
   EXPECT_EQ(again->id(), 8);
 
   ASSERT_TRUE(server_.Close());
-  ASSERT_TRUE(PollUntil([&] { return resets_ == 1; }));
+  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return resets_ == 1; }));
 }
 
 }  // namespace

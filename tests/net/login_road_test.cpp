@@ -5,7 +5,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/core/AccountState.h"
@@ -16,6 +15,7 @@
 #include "client/net/mod_Connect.h"
 #include "platform/kernel/Kernel.h"
 #include "platform/sys/Sys.h"
+#include "tests/support/KernelPolling.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Seams.h"
 #include "tests/support/ServerMessageSamples.h"
@@ -61,21 +61,10 @@ class LoginRoadTest : public ::testing::Test {
     Protocol_Writes::SetClientVersionForTests(std::nullopt);
   }
 
-  // Polls the kernel until `done` holds; false after about five seconds.
-  template <class Pred>
-  bool PollUntil(Pred done) {
-    for (int i = 0; i < 2500; ++i) {
-      modNetwork::PollKernel();
-      if (done()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
-  }
-
   // Polls until the server has the next client message.
   std::optional<ClientMessage> NextMessage() {
     std::optional<ClientMessage> m;
-    PollUntil([&] { return (m = server_.ExpectMessage(1ms)).has_value(); });
+    testsupport::PollKernelUntil([&] { return (m = server_.ExpectMessage(1ms)).has_value(); });
     return m;
   }
 
@@ -137,7 +126,7 @@ TEST_F(LoginRoadTest, MessagesWrittenWithoutAConnectionNeverReachTheServer) {
   EXPECT_EQ(ids, (std::vector<int32_t>{152, 8}));
 
   ASSERT_TRUE(server_.Close());
-  ASSERT_TRUE(PollUntil([&] { return resets_ == 1; }));
+  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return resets_ == 1; }));
   Protocol_Writes::WriteCmdInvisible();  // while disconnected
 
   clock_.AdvanceMs(2000);
@@ -152,7 +141,7 @@ TEST_F(LoginRoadTest, AServerCloseRunsTheDisconnectResetOnce) {
   ExpectLogin(NextMessage());
   modNetwork::State.Connected = true;  // as after the logged message
   ASSERT_TRUE(server_.Close());
-  ASSERT_TRUE(PollUntil([&] { return resets_ > 0; }));
+  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return resets_ > 0; }));
   QuietPeriod();
   EXPECT_EQ(resets_, 1);
   EXPECT_FALSE(modNetwork::State.Connected);
@@ -179,14 +168,14 @@ TEST_F(LoginRoadTest, AConnectToAClosedPortEndsInTheReset) {
   mod_Connect::State.ServerPort = closedPort;
   modNetwork::State.Connected = false;
   mod_Connect::RequestConnection(1);
-  ASSERT_TRUE(PollUntil([&] { return resets_ > 0; }));
+  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return resets_ > 0; }));
   QuietPeriod();
   EXPECT_EQ(resets_, 1);
 }
 
 TEST_F(LoginRoadTest, ANewRequestReplacesTheCreationScreensConnection) {
   mod_Connect::RequestConnection(3);
-  ASSERT_TRUE(PollUntil([&] { return creationScreens_ == 1; }));
+  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return creationScreens_ == 1; }));
   ASSERT_TRUE(server_.WaitForClient());
   for (int attribute : mod_Connect::State.UserAttributes) EXPECT_EQ(attribute, 18);
 

@@ -28,18 +28,11 @@ using testsupport::WireField;
 using testsupport::WrittenField;
 using testsupport::WrittenMessage;
 
-WrittenField I(int32_t v) {
-  return WrittenField::I(v);
-}
-WrittenField L(int32_t v) {
-  return WrittenField::L(v);
-}
-WrittenField B(uint8_t v) {
-  return WrittenField::B(v);
-}
-WrittenField S(std::string v) {
-  return WrittenField::S(std::move(v));
-}
+// Short names for the expected fields of the tables below.
+constexpr auto I = &WrittenField::I;
+constexpr auto L = &WrittenField::L;
+constexpr auto B = &WrittenField::B;
+constexpr auto S = &WrittenField::S;
 
 // The written fields of every recorded message, in order.
 std::vector<std::vector<WrittenField>> Written(const testsupport::RecordingWriter& recorder) {

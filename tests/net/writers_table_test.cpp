@@ -22,21 +22,12 @@ using namespace Protocol_Writes;
 using testsupport::WrittenField;
 using testsupport::WrittenMessage;
 
-WrittenField I(int32_t v) {
-  return WrittenField::I(v);
-}
-WrittenField L(int32_t v) {
-  return WrittenField::L(v);
-}
-WrittenField B(uint8_t v) {
-  return WrittenField::B(v);
-}
-WrittenField T(bool v) {
-  return WrittenField::T(v);
-}
-WrittenField S(std::string v) {
-  return WrittenField::S(std::move(v));
-}
+// Short names for the expected fields of the tables below.
+constexpr auto I = &WrittenField::I;
+constexpr auto L = &WrittenField::L;
+constexpr auto B = &WrittenField::B;
+constexpr auto T = &WrittenField::T;
+constexpr auto S = &WrittenField::S;
 
 struct Row {
   int32_t id;
