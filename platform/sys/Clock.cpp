@@ -2,6 +2,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <thread>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -29,6 +30,15 @@ std::function<vb::DateTime()>& WallClock() {
 }
 
 }  // namespace
+
+void SleepMs(int64_t ms) {
+  if (ms <= 0) return;
+  if (FakeClock* fake = g_fakeClock.load()) {
+    fake->AdvanceMs(ms);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void SetClockForTests(FakeClock* clock) {
   g_fakeClock.store(clock);

@@ -29,6 +29,9 @@ int64_t TickCount();
 // Microseconds from the same source; frequency 1,000,000.
 int64_t HighResCounter();
 inline constexpr int64_t kHighResFrequency = 1'000'000;
+// Sleeps `ms` milliseconds; with a fake clock installed it advances that clock instead, so
+// waits in tests take no time.
+void SleepMs(int64_t ms);
 void TimeBeginPeriod(int ms);  // nothing to do on Linux; kept where the design calls it
 void TimeEndPeriod(int ms);
 

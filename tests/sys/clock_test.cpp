@@ -25,6 +25,14 @@ TEST(Clock, TicksFollowTheFakeClock) {
   EXPECT_EQ(sys::NowMicros(), 5'000'000'001'999);
 }
 
+TEST(Clock, SleepingAdvancesTheFakeClockInsteadOfWaiting) {
+  testsupport::ScopedFakeClock clock;
+  sys::SleepMs(7);
+  sys::SleepMs(0);
+  sys::SleepMs(-3);
+  EXPECT_EQ(sys::TickCount(), 86'400'007);
+}
+
 TEST(Clock, RealClockComesBackAndIsMonotonic) {
   {
     testsupport::ScopedFakeClock clock;
