@@ -4,11 +4,12 @@
 CharacterTableState World;
 
 CharacterTableState::CharacterTableState() {
-  Reset();
+  CharacterTable.ReDim(1, kMaxCharacters);
 }
 
 void CharacterTableState::Reset() {
-  CharacterTable.ReDim(1, kMaxCharacters);
-  for (int16_t i = 1; i <= kMaxCharacters; ++i) CharacterTable(i).CharIndex = i;
+  for (CharacterSlot& slot : CharacterTable.storage()) slot = CharacterSlot{};
   OwnCharIndex = 0;
+  HighestCharSlot = 0;
+  ActiveCharCount = 0;
 }

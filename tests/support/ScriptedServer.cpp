@@ -9,12 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/kernel/Wire.h"
+#include "tests/support/ServerMessageSamples.h"
 
 namespace testsupport {
 
@@ -100,6 +102,30 @@ std::optional<ClientMessage> ScriptedServer::ExpectMessage(Duration timeout) {
   ClientMessage message = std::move(messages_.front());
   messages_.pop_front();
   return message;
+}
+
+std::optional<ClientMessage> ScriptedServer::Expect(int32_t id, Duration timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<Duration>(deadline - std::chrono::steady_clock::now());
+    std::optional<ClientMessage> message = ExpectMessage(std::max(left, Duration{0}));
+    if (!message) return std::nullopt;
+    if (message->id() == 0 && id != 0) continue;
+    if (message->id() == id) return message;
+    std::lock_guard lock(mutex_);
+    errors_.push_back("expected client message " + std::to_string(id) + ", got " +
+                      std::to_string(message->id()));
+    return std::nullopt;
+  }
+}
+
+void ScriptedServer::SendFrame(const std::vector<ServerMsg::Any>& messages) {
+  Send(EncodeServerMessages(messages));
+}
+
+void ScriptedServer::SendEach(const std::vector<ServerMsg::Any>& messages) {
+  for (const ServerMsg::Any& message : messages) Send(EncodeServerMessages({message}));
 }
 
 void ScriptedServer::QueueOutput(std::string_view bytes) {
@@ -352,6 +378,34 @@ void ScriptedServer::EndConnection() {
   in_.clear();
   out_.clear();
   changed_.notify_all();
+}
+
+const std::vector<wire::Tag>* ClientMessageFieldTags(int32_t id) {
+  using wire::Tag;
+  static const std::map<int32_t, std::vector<Tag>> table = {
+      {0, {}},
+      {8, {Tag::String, Tag::String, Tag::String, Tag::Long, Tag::Long, Tag::Long}},
+      {10,
+       {Tag::String, Tag::String, Tag::String, Tag::Long, Tag::Long, Tag::Long, Tag::Long,
+        Tag::Long, Tag::Long, Tag::String, Tag::Long, Tag::String, Tag::String}},
+      {11, {Tag::String}},
+      {12, {Tag::String}},
+      {14, {Tag::Long}},
+      {45, {Tag::Long}},
+      {78, {}},
+  };
+  const auto found = table.find(id);
+  return found == table.end() ? nullptr : &found->second;
+}
+
+bool HasClientMessageKinds(const ClientMessage& message) {
+  if (message.fields.empty() || message.fields[0].tag != wire::Tag::Long) return false;
+  const std::vector<wire::Tag>* tags = ClientMessageFieldTags(message.id());
+  if (tags == nullptr || message.fields.size() != tags->size() + 1) return false;
+  for (size_t i = 0; i < tags->size(); ++i) {
+    if (message.fields[i + 1].tag != (*tags)[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace testsupport

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "client/net/ServerMessages.h"
 #include "platform/kernel/MessageWriter.h"
+#include "platform/kernel/Wire.h"
 #include "tests/support/RecordingWriter.h"
 
 namespace testsupport {
@@ -24,6 +26,13 @@ namespace testsupport {
 // keeps (payload bytes, the fields with the message id first, id()), so a message seen on the
 // wire compares with one recorded in process, and prints the same way.
 using ClientMessage = SentMessage;
+
+// The client messages the servers read, by id, with the tags of their fields after the id: 0
+// keep-alive, 8 login, 10 new character, 11 chat, 12 shout, 14 step, 45 turn, 78 leave. nullptr
+// for any other id.
+const std::vector<wire::Tag>* ClientMessageFieldTags(int32_t id);
+// True when the message's id is in the table and its fields have exactly those tags.
+bool HasClientMessageKinds(const ClientMessage& message);
 
 // Listens on 127.0.0.1 at a free port from construction to destruction and serves one client
 // connection at a time; a new connection replaces the current one. Every call is safe from the
@@ -60,6 +69,9 @@ class ScriptedServer {
 
   // The next client frame not taken by a reply callback; nullopt when none arrives in time.
   std::optional<ClientMessage> ExpectMessage(Duration timeout = kWait);
+  // The next client message that is not a keep-alive (id 0; unless id is 0 itself), when it has
+  // this id. Another id is recorded in Errors() and gives nullopt, as does a timeout.
+  std::optional<ClientMessage> Expect(int32_t id, Duration timeout = kWait);
 
   // Queue output for the current connection, written by the server thread in call order. With
   // no connection open the bytes are dropped and an error is recorded.
@@ -68,6 +80,9 @@ class ScriptedServer {
   void Send(const MessageWriter& message) { Send(message.Content()); }
   // One frame holding several encoded messages back to back.
   void SendMessages(const std::vector<std::string>& payloadParts);
+  // Server messages: all in one frame, or one frame each.
+  void SendFrame(const std::vector<ServerMsg::Any>& messages);
+  void SendEach(const std::vector<ServerMsg::Any>& messages);
   // Bytes as given: partial frames, bad lengths, anything.
   void SendRaw(std::string_view bytes);
   // Waits until everything queued on this connection has been written to the socket.

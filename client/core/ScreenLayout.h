@@ -1,0 +1,123 @@
+// Screen places shared by the pre-game forms and the sample art generator, so that a drawn
+// button and its hit area can never disagree. Constants only.
+#pragma once
+
+#include <array>
+
+namespace ScreenLayout {
+
+// A rectangle in pixels: left, top, width, height.
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+};
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 600;
+
+// ---- Start menu (frmConnect). Hit tests are strict on all four sides.
+inline constexpr Rect kConectarse{304, 248, 209, 81};
+inline constexpr Rect kCrearPj{328, 344, 185, 73};
+inline constexpr Rect kOpciones{336, 421, 169, 49};
+inline constexpr Rect kSalir{352, 472, 137, 49};
+inline constexpr Rect kAceptar{256, 368, 145, 49};
+inline constexpr Rect kSalirSi{304, 312, 97, 41};
+inline constexpr Rect kSalirNo{448, 312, 89, 41};
+// The three flickering light markers (9 x 4 each); the light texture is drawn 2 x 2 there.
+inline constexpr std::array<Rect, 3> kMenuLights{
+    {{356, 176, 9, 4}, {400, 168, 9, 4}, {448, 192, 9, 4}}};
+
+// The sliding menu panel (texture 9998) and the exit question (texture 10006).
+inline constexpr int kMenuPanelX = 295;
+inline constexpr int kMenuPanelWidth = 214;
+inline constexpr int kMenuPanelHeight = 511;
+inline constexpr int kPanelDownY = 580;
+inline constexpr Rect kExitQuestion{245, 229, 329, 150};
+
+// ---- Login panel (frmOldPersonaje): its place in the window and its controls, relative to it.
+inline constexpr Rect kLoginPanel{194, 186, 411, 228};
+inline constexpr Rect kLoginNameBox{192, 56, 167, 27};
+inline constexpr Rect kLoginPasswordBox{192, 104, 167, 27};
+inline constexpr Rect kLoginWaitLabel{200, 160, 73, 17};
+inline constexpr Rect kLoginVolver{32, 144, 151, 56};
+inline constexpr Rect kLoginAceptar{208, 144, 176, 51};
+inline constexpr Rect kLoginRememberMark{272, 128, 10, 17};
+inline constexpr Rect kLoginRememberLabel{288, 128, 169, 25};
+
+// ---- Character creation (frmCrearPersonaje), first page.
+inline constexpr Point kRacePicture{455, 200};  // 252 x 108
+inline constexpr Point kClassPicture{42, 65};   // 168 x 210
+inline constexpr Point kClassTitle{50, 30};     // 150 x 30
+inline constexpr Point kRaceTitle{250, 77};     // 111 x 31
+inline constexpr Rect kGenderUpper{255, 210, 94, 33};
+inline constexpr Rect kGenderLower{255, 240, 94, 33};
+// imgCambiaRaza(0) previous, (1) next; imgCambiaClase likewise.
+inline constexpr std::array<Rect, 2> kCambiaRaza{{{455, 312, 40, 28}, {667, 312, 40, 28}}};
+inline constexpr std::array<Rect, 2> kCambiaClase{{{42, 280, 40, 28}, {170, 280, 40, 28}}};
+// imgCambiaSexo(0) chooses gender 2, (1) gender 1: the lower and the upper gender button.
+inline constexpr std::array<Rect, 2> kCambiaSexo{{kGenderLower, kGenderUpper}};
+inline constexpr Rect kTirarDados{600, 160, 110, 30};
+inline constexpr Rect kCrear{620, 562, 150, 30};
+inline constexpr Rect kVolver{30, 562, 150, 30};
+
+// The 22 skill rows: label Skill(k) at (kSkillLabelX, top(k)); command1(2k - 2) raises skill k
+// (button right of the value), command1(2k - 1) lowers it (left of the value). Skills 21 and 22
+// lie outside the 800-pixel view.
+inline constexpr int kSkillCount = 22;
+inline constexpr int kSkillsInView = 20;
+inline constexpr int kSkillLabelX = 700;
+inline constexpr int kSkillFirstTop = 60;
+inline constexpr int kSkillRowHeight = 22;
+inline constexpr int kSkillButtonSize = 16;
+inline constexpr int kSkillPlusDx = 24;    // from the label's x to the plus button's left
+inline constexpr int kSkillMinusDx = -40;  // from the label's x to the minus button's left
+inline constexpr int kOutsideViewX = 820;  // label x of the skills beyond the view
+
+constexpr Point SkillLabel(int skill) {
+  return {skill > kSkillsInView ? kOutsideViewX : kSkillLabelX,
+          kSkillFirstTop + ((skill - 1) % kSkillsInView) * kSkillRowHeight};
+}
+// command1(index), index 0..43.
+constexpr Rect SkillButton(int index) {
+  const Point label = SkillLabel(index / 2 + 1);
+  const int dx = index % 2 == 0 ? kSkillPlusDx : kSkillMinusDx;
+  return {label.x + dx, label.y, kSkillButtonSize, kSkillButtonSize};
+}
+// Label Puntos: the free skill points.
+inline constexpr Point kPuntosLabel{700, 510};
+
+// Attribute labels 1..5: x 562, top i x 23 + 21.
+inline constexpr int kAttributeLabelX = 562;
+constexpr int AttributeLabelTop(int i) {
+  return i * 23 + 21;
+}
+
+// ---- Character creation, data page: five drawn text fields.
+inline constexpr int kDataFieldLeft = 360;
+inline constexpr int kDataFieldWidth = 284;
+inline constexpr int kDataFieldHeight = 22;
+inline constexpr int kDataFieldMaxLength = 40;
+// Tops of the name, e-mail, password, password again and PIN fields (drawn controls 3..7).
+inline constexpr std::array<int, 5> kDataFieldTops{245, 281, 317, 353, 387};
+// The bottom bar of both pages.
+inline constexpr Rect kBottomBar{0, 557, 800, 50};
+
+// ---- Main window (frmMain).
+inline constexpr Rect kMainView{10, 152, 544, 416};
+inline constexpr Rect kRecTxt{8, 30, 451, 99};
+inline constexpr Rect kSendTxt{9, 130, 545, 19};
+inline constexpr Rect kMiniMap{457, 29, 96, 100};
+inline constexpr Rect kInvEqu{560, 112, 218, 294};
+inline constexpr Rect kInventory{586, 160, 160, 192};
+inline constexpr Rect kNameLabel{576, 48, 156, 41};
+
+// ---- Loading screen (frmCargando) in the window.
+inline constexpr Rect kLoadingScreen{0, 33, 800, 533};
+
+}  // namespace ScreenLayout

@@ -1,0 +1,83 @@
+// The App's internal state shared by forms, controls and the dispatcher: the form list in
+// z-order, the registry by type, deferred destruction, capture, dragging and the modal stack.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <vector>
+
+#include "platform/ui/Form.h"
+
+namespace ui {
+
+class App;
+
+// Raises a form's busy count while a handler of it may run.
+struct BusyGuard {
+  explicit BusyGuard(Form& f) : form(f) { ++form.busy_; }
+  ~BusyGuard() { --form.busy_; }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+  Form& form;
+};
+
+struct AppState {
+  struct Entry {
+    std::unique_ptr<Form> form;
+    std::optional<std::type_index> type;
+  };
+  std::vector<Entry> forms;                 // loaded, bottom of the z-order first
+  std::vector<std::unique_ptr<Form>> dead;  // unloaded, destroyed when not busy
+  int activeId = 0;
+  int mainId = 0;
+  int stamps = 0;
+  // Mouse.
+  int captureForm = 0;
+  int captureControl = 0;
+  int buttons = 0;
+  Point lastMove{-1, -1};
+  int lastPressForm = 0;
+  int lastPressControl = -1;
+  int lastPressButton = 0;
+  int64_t lastPressTime = -1'000'000;
+  Point lastPressAt;
+  bool dblClickUp = false;  // the release after a double click raises no Click
+  // Dragging a floating form.
+  int movingForm = 0;
+  Point moveOffset;
+  // Tooltip.
+  int64_t restSince = 0;
+  int tipControl = 0;
+  bool tipShown = false;
+  Point tipAt;
+  // Held OS close request.
+  bool closeHeld = false;
+  int64_t caretSince = 0;
+  std::function<void(Form&)> onModal;
+  std::function<void()> beep;
+  std::map<int, Cursor> systemCursors;
+
+  Form* FormById(int id) const;
+  Form* FindByType(std::type_index type) const;
+  std::type_index TypeOf(int id) const;
+  Form& Register(std::unique_ptr<Form> form, std::optional<std::type_index> type);
+  void Unregister(Form& form);
+  // Destroys unloaded forms and removed controls nobody is using.
+  void Sweep();
+  void DestroyAll();
+  std::vector<Form*> ZOrdered() const;  // bands applied: ordinary, then modal
+  std::vector<Form*> OwnedBy(int id) const;
+  void ZOrderForm(Form& form, int position);
+  void BringToFront(Form& form);
+  void FormHidden(App& app, Form& form);
+  void WindowShown(App& app);
+  void ForgetControl(int id);
+  void ReleaseCapture();
+  void StartMove(Form& form, Point pointer);
+};
+
+}  // namespace ui

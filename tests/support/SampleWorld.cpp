@@ -1,0 +1,98 @@
+// The servers' view of the sample map, built from the generator's tile table or read back from
+// a map file's bytes.
+#include "tests/support/SampleWorld.h"
+
+#include <cstdint>
+
+namespace testsupport {
+namespace {
+
+constexpr size_t kMapHeaderSize = 2 + 255 + 4 + 4 + 8;
+constexpr int kSize = samplegen::kMapSize;
+
+size_t Index(int x, int y) {
+  return static_cast<size_t>((y - 1) * kSize + (x - 1));
+}
+
+ServerMsg::CharacterCreate Character(int32_t index, int32_t body, TilePos at, int32_t heading,
+                                     const std::string& name) {
+  ServerMsg::CharacterCreate c;
+  c.index = index;
+  c.body = body;
+  c.head = SampleWorld::kHead;
+  c.heading = heading;
+  c.x = at.x;
+  c.y = at.y;
+  c.name = name;
+  c.flags = 0;
+  c.statusLevel = 1;  // 0 would mean a staff view
+  return c;
+}
+
+}  // namespace
+
+SampleWorld::SampleWorld() : blocked_(static_cast<size_t>(kSize * kSize)) {
+  const samplegen::SampleMapData& map = samplegen::Map1();
+  for (int y = 1; y <= kSize; ++y) {
+    for (int x = 1; x <= kSize; ++x) blocked_[Index(x, y)] = map.At(x, y).blocked;
+  }
+}
+
+std::optional<SampleWorld> SampleWorld::FromMapFile(std::string_view bytes) {
+  SampleWorld world;
+  size_t at = kMapHeaderSize;
+  for (int y = 1; y <= kSize; ++y) {
+    for (int x = 1; x <= kSize; ++x) {
+      if (at >= bytes.size()) return std::nullopt;
+      const auto flags = static_cast<uint8_t>(bytes[at]);
+      // Flags, layer 1, then layers 2..4 and the trigger when their bits are set.
+      size_t size = 1 + 2;
+      for (int bit = 1; bit <= 4; ++bit) size += (flags >> bit) & 1 ? 2 : 0;
+      if (bytes.size() - at < size) return std::nullopt;
+      world.blocked_[Index(x, y)] = (flags & 1) != 0;
+      at += size;
+    }
+  }
+  return world;
+}
+
+bool SampleWorld::Blocked(int x, int y) const {
+  if (!samplegen::SampleMapData::Inside(x, y)) return true;
+  return blocked_[Index(x, y)];
+}
+
+bool SampleWorld::Walkable(int x, int y) const {
+  return x >= kMinX && x <= kMaxX && y >= kMinY && y <= kMaxY && !Blocked(x, y);
+}
+
+TilePos StepFrom(TilePos from, int heading) {
+  switch (heading) {
+    case 1:
+      return {from.x, from.y - 1};
+    case 2:
+      return {from.x + 1, from.y};
+    case 3:
+      return {from.x, from.y + 1};
+    case 4:
+      return {from.x - 1, from.y};
+    default:
+      return from;
+  }
+}
+
+ServerMsg::CharacterCreate NpcCreate(TilePos at, int32_t heading) {
+  return Character(SampleWorld::kNpcIndex, SampleWorld::kNpcBody, at, heading,
+                   SampleWorld::kNpcName);
+}
+
+std::vector<ServerMsg::Any> LoginSequence(const std::string& name, TilePos npcAt) {
+  const TilePos start = SampleWorld::kStart;
+  return {ServerMsg::ChangeMap{1},
+          ServerMsg::AreaChanged{start.x, start.y},
+          Character(SampleWorld::kOwnIndex, SampleWorld::kOwnBody, start, 3, name),
+          NpcCreate(npcAt),
+          ServerMsg::UserCharIndexInServer{SampleWorld::kOwnIndex},
+          ServerMsg::Logged{SampleWorld::kItemUseInterval, ""}};
+}
+
+}  // namespace testsupport

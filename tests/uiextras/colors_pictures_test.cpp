@@ -1,0 +1,128 @@
+// Colour numbers and the system palette; picture decoding, kinds and identity.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ui/Colors.h"
+#include "platform/ui/Picture.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/Seams.h"
+#include "tests/uiextras/AniFixture.h"
+
+namespace {
+
+TEST(Colors, ColourNumbersAndSystemColours) {
+  struct Case {
+    uint32_t number;
+    ui::Color rgb;
+  };
+  for (const Case c : {
+           Case{0x00004080u, {128, 64, 0}},
+           Case{0x00FFFFFFu, {255, 255, 255}},
+           Case{0x000000FFu, {255, 0, 0}},
+           Case{0x00FF0000u, {0, 0, 255}},
+           Case{0x01C8C800u, {0, 200, 200}},  // the top byte of a positive number is ignored
+           Case{0x8000000Fu, {212, 208, 200}},
+           Case{0x80000012u, {0, 0, 0}},
+           Case{0x80000010u, {128, 128, 128}},
+           Case{0x80000014u, {255, 255, 255}},
+           Case{0x80000005u, {255, 255, 255}},
+           Case{0x80000008u, {0, 0, 0}},
+           Case{0x8000000Du, {10, 36, 106}},
+           Case{0x8000000Eu, {255, 255, 255}},
+           Case{0x80000002u, {10, 36, 106}},
+           Case{0x80000003u, {128, 128, 128}},
+           Case{0x80000009u, {255, 255, 255}},
+           Case{0x80000001u, {0, 0, 0}},  // a system colour outside the palette
+           Case{0x8000010Fu, {0, 0, 0}},  // not a system colour number at all
+           Case{0xFFFFFFFFu, {0, 0, 0}},
+       }) {
+    EXPECT_EQ(ui::FromColorLong(static_cast<int32_t>(c.number)), c.rgb) << std::hex << c.number;
+  }
+  EXPECT_EQ(ui::ToColorLong(ui::Color{128, 64, 0}), 0x4080);
+  EXPECT_EQ(ui::ToArgb(ui::Color{1, 2, 3}), 0xFF010203u);
+}
+
+TEST(Pictures, BitmapsAreOpaqueAndKeepTheirOrientation) {
+  // Top row red, green; bottom row blue, white; every pixel with alpha 0 in the file.
+  const std::vector<uint32_t> pixels = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
+  const ui::Picture bmp = ui::Picture::FromBytes(testsupport::Bmp32FromArgb(2, 2, pixels), "a.bmp");
+  ASSERT_FALSE(bmp.Empty());
+  EXPECT_EQ(bmp.GetKind(), ui::Picture::Kind::Bitmap);
+  EXPECT_EQ(bmp.SourceName(), "a.bmp");
+  EXPECT_EQ(bmp.Image().Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(bmp.Image().Pixel(1, 0), 0xFF00FF00u);
+  EXPECT_EQ(bmp.Image().Pixel(0, 1), 0xFF0000FFu);
+  EXPECT_EQ(bmp.Image().Pixel(1, 1), 0xFFFFFFFFu);
+
+  // A PNG's alpha is dropped when it is read as a bitmap, kept when read as an icon.
+  const std::string png = testsupport::PngFromArgb(2, 1, {0x80FF0000u, 0x00000000u});
+  const ui::Picture flat = ui::Picture::FromBytes(png);
+  EXPECT_EQ(flat.Image().Pixel(0, 0), 0xFFFF0000u);
+  const ui::Picture icon = ui::Picture::IconFromBytes(png, "12174.png");
+  ASSERT_FALSE(icon.Empty());
+  EXPECT_EQ(icon.GetKind(), ui::Picture::Kind::Icon);
+  EXPECT_EQ(icon.Image().Pixel(0, 0), 0x80FF0000u);
+  EXPECT_EQ(icon.Image().Pixel(1, 0) >> 24, 0u);
+}
+
+TEST(Pictures, UndecodableBytesGiveNoPicture) {
+  const std::string bmp = testsupport::Bmp24FromArgb(4, 4, std::vector<uint32_t>(16, 0xFF00FF));
+  for (const std::string& bytes : {std::string(), std::string("not a picture"),
+                                   bmp.substr(0, bmp.size() / 2), std::string(64, '\0')}) {
+    const ui::Picture p = ui::Picture::FromBytes(bytes);
+    EXPECT_TRUE(p.Empty());
+    EXPECT_EQ(p.Id(), 0u);
+    EXPECT_EQ(p.Width(), 0);
+  }
+  // A bitmap is no icon.
+  EXPECT_TRUE(ui::Picture::IconFromBytes(bmp).Empty());
+}
+
+TEST(Pictures, FromFileReadsBitmapsAndIconsByContent) {
+  testsupport::TempClientFolder folder;
+  folder.WriteFile("a.bmp", testsupport::Bmp24FromArgb(3, 2, std::vector<uint32_t>(6, 0x123456)));
+  folder.WriteFile("c.cur", uiextras_test::IconFile(2, 8, 0xFF00FF00u, 1, 1));
+  const ui::Picture bmp = ui::Picture::FromFile(folder.Abs("a.bmp"));
+  EXPECT_EQ(bmp.Width(), 3);
+  EXPECT_EQ(bmp.SourceName(), folder.Abs("a.bmp"));
+  EXPECT_EQ(bmp.Image().Pixel(2, 1), 0xFF123456u);
+  const ui::Picture cur = ui::Picture::FromFile(folder.Abs("c.cur"));
+  EXPECT_EQ(cur.GetKind(), ui::Picture::Kind::Icon);
+  EXPECT_EQ(cur.Image().Pixel(0, 0), 0xFF00FF00u);
+  EXPECT_TRUE(ui::Picture::FromFile("").Empty());
+  EXPECT_TRUE(ui::Picture::FromFile(folder.Abs("missing.bmp")).Empty());
+  EXPECT_TRUE(ui::Picture::FromFile(folder.path()).Empty());  // a folder
+}
+
+TEST(Pictures, IdentityIsSharedByCopiesOnly) {
+  const std::string bmp = testsupport::Bmp24FromArgb(1, 1, {0xFF0000});
+  const ui::Picture a = ui::Picture::FromBytes(bmp);
+  const ui::Picture copy = a;
+  const ui::Picture b = ui::Picture::FromBytes(bmp);
+  EXPECT_NE(a.Id(), 0u);
+  EXPECT_EQ(copy.Id(), a.Id());
+  EXPECT_NE(b.Id(), a.Id());
+
+  // Pictures drawn in code: a bitmap is made opaque, an icon keeps its alpha.
+  ui::Rgba32Image image(2, 2, 0x00102030u);
+  EXPECT_EQ(ui::Picture::FromImage(image, ui::Picture::Kind::Bitmap).Image().Pixel(1, 1),
+            0xFF102030u);
+  EXPECT_EQ(ui::Picture::FromImage(image, ui::Picture::Kind::Icon).Image().Pixel(1, 1),
+            0x00102030u);
+  EXPECT_TRUE(ui::Picture::FromImage(ui::Rgba32Image{}, ui::Picture::Kind::Icon).Empty());
+}
+
+TEST(Pictures, ImagePixelAccessStaysInside) {
+  ui::Rgba32Image image(3, 2, 0xFF000000u);
+  image.SetPixel(2, 1, 0xFFABCDEFu);
+  image.SetPixel(3, 0, 0xFFFFFFFFu);   // outside: ignored
+  image.SetPixel(-1, 0, 0xFFFFFFFFu);  // outside: ignored
+  EXPECT_EQ(image.Pixel(2, 1), 0xFFABCDEFu);
+  EXPECT_EQ(image.Row(1)[2], 0xFFABCDEFu);
+  EXPECT_EQ(image.Pixel(3, 0), 0u);
+  EXPECT_EQ(std::count(image.Pixels().begin(), image.Pixels().end(), 0xFFFFFFFFu), 0);
+  EXPECT_TRUE(ui::Rgba32Image(-4, 3).Empty());
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// DemoServer: serves the sample world on loopback, so a newcomer's client has somewhere to log
+// in. Passwords are never printed.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/core/modCompression.h"
+#include "tests/support/SampleWorld.h"
+#include "tools/demoserver/DemoServer.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) {
+  stopRequested = 1;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: DemoServer [--port N] [--client-dir DIR]\n");
+  return 2;
+}
+
+std::optional<uint16_t> ParsePort(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value < 1 || value > 65535) return std::nullopt;
+  return static_cast<uint16_t>(value);
+}
+
+// Map 1 of the client folder's maps archive, so the server walls what the client draws.
+std::optional<testsupport::SampleWorld> WorldOf(const std::string& clientDir) {
+  std::vector<uint8_t> bytes;
+  if (!modCompression::ReadArchiveEntry(modCompression::kMaps, clientDir + "/Mapas", "mapa1.map",
+                                        bytes)) {
+    return std::nullopt;
+  }
+  return testsupport::SampleWorld::FromMapFile(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint16_t port = 7666;
+  std::string clientDir;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--port" && hasValue) {
+      const std::optional<uint16_t> parsed = ParsePort(args[++i]);
+      if (!parsed) {
+        std::fprintf(stderr, "DemoServer: the port must be a number 1..65535\n");
+        return 2;
+      }
+      port = *parsed;
+    } else if (args[i] == "--client-dir" && hasValue) {
+      clientDir = args[++i];
+    } else {
+      return Usage();
+    }
+  }
+
+  testsupport::SampleWorld world;
+  if (!clientDir.empty()) {
+    std::error_code ec;
+    clientDir = std::filesystem::absolute(clientDir, ec).lexically_normal().string();
+    if (!clientDir.empty() && clientDir.back() == '/') clientDir.pop_back();
+    std::optional<testsupport::SampleWorld> loaded = WorldOf(clientDir);
+    if (loaded) {
+      world = std::move(*loaded);
+    } else {
+      std::fprintf(stderr, "DemoServer: no readable map 1 in %s; using the sample map\n",
+                   clientDir.c_str());
+    }
+  }
+
+  demoserver::DemoServer server(std::move(world));
+  std::string error;
+  if (!server.Listen(port, &error)) {
+    std::fprintf(stderr, "DemoServer: cannot listen on 127.0.0.1:%u: %s\n",
+                 static_cast<unsigned>(port), error.c_str());
+    return 1;
+  }
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  std::printf("DemoServer listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.port()));
+  std::printf("Start the client with:\n  BRANNOCH_CLIENT_DIR=%s ./Brannoch\n",
+              clientDir.empty() ? "<client folder>" : clientDir.c_str());
+  std::fflush(stdout);
+  while (stopRequested == 0) server.Poll(50);
+  return 0;
+}

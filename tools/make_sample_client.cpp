@@ -1,0 +1,96 @@
+// make_sample_client: writes a complete sample client folder, and optionally registers the
+// kernel library through regsvr-helper.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/registration/Registration.h"
+#include "tools/samplegen/SampleClient.h"
+
+namespace {
+
+constexpr int kRegistrationTimeoutMs = 20000;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: make_sample_client --out DIR [--server-port N] [--register-kernel PATH]\n");
+  return 2;
+}
+
+std::optional<uint16_t> ParsePort(const std::string& text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value < 1 || value > 65535) return std::nullopt;
+  return static_cast<uint16_t>(value);
+}
+
+// regsvr-helper beside this program (an installed layout), else the one of the build.
+std::string HelperPath() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = self.parent_path() / "regsvr-helper";
+    if (access(beside.c_str(), X_OK) == 0) return beside.string();
+  }
+  return REGSVR_HELPER_PATH;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out;
+  std::string kernel;
+  samplegen::Options options;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--out" && hasValue) {
+      out = args[++i];
+    } else if (args[i] == "--server-port" && hasValue) {
+      const std::optional<uint16_t> port = ParsePort(args[++i]);
+      if (!port) {
+        std::fprintf(stderr, "make_sample_client: the port must be a number 1..65535\n");
+        return 2;
+      }
+      options.serverPort = *port;
+    } else if (args[i] == "--register-kernel" && hasValue) {
+      kernel = args[++i];
+    } else {
+      return Usage();
+    }
+  }
+  if (out.empty()) return Usage();
+
+  try {
+    samplegen::WriteSampleClient(out, options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_sample_client: %s\n", e.what());
+    return 1;
+  }
+  std::printf("sample client folder written to %s (server port %u)\n", out.c_str(),
+              static_cast<unsigned>(options.serverPort));
+
+  if (!kernel.empty()) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(kernel, ec);
+    const reg::HelperRun run = reg::RunRegistrationHelper(
+        HelperPath(), {"register", ec ? kernel : absolute.string()}, kRegistrationTimeoutMs);
+    if (!run.started || run.timedOut || run.exitCode != reg::kHelperOk) {
+      std::fprintf(stderr, "make_sample_client: registering %s failed (exit %d)%s%s\n",
+                   kernel.c_str(), run.exitCode, run.stderrText.empty() ? "" : ": ",
+                   run.stderrText.c_str());
+      return 1;
+    }
+    std::printf("kernel registered: %s\n", kernel.c_str());
+  }
+  return 0;
+}

@@ -1,0 +1,282 @@
+// The generated pictures of the graphics and interface archives: flat colours from the
+// palette, buttons drawn at the shared screen places, the world sheets.
+#include <string>
+
+#include "client/core/ScreenLayout.h"
+#include "tools/samplegen/Canvas.h"
+#include "tools/samplegen/Palette.h"
+#include "tools/samplegen/SampleClient.h"
+#include "tools/samplegen/SampleMap.h"
+#include "tools/samplegen/SampleParts.h"
+
+namespace samplegen {
+namespace {
+
+namespace L = ScreenLayout;
+namespace P = palette;
+
+Rect Offset(const Rect& r, int dx, int dy) {
+  return {r.x + dx, r.y + dy, r.w, r.h};
+}
+
+// A colour a little lighter or darker, for telling numbered pictures apart.
+uint32_t Shade(uint32_t rgb, int step) {
+  auto channel = [&](int shift) {
+    int v = static_cast<int>((rgb >> shift) & 0xFF) + step;
+    v = v < 1 ? 1 : (v > 254 ? 254 : v);
+    return static_cast<uint32_t>(v) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+Canvas StartMenuBackground() {
+  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kMenuBackground);
+  // The login panel is see-through: its field frames and captions live here.
+  const L::Rect panel = L::kLoginPanel;
+  for (const L::Rect& box : {L::kLoginNameBox, L::kLoginPasswordBox}) {
+    const Rect at = Offset(box, panel.x, panel.y);
+    c.Fill(at, P::kLoginFieldInside);
+    c.Frame({at.x - 2, at.y - 2, at.w + 4, at.h + 4}, P::kLoginFieldFrame);
+  }
+  c.Text(panel.x + 60, panel.y + L::kLoginNameBox.y + 5, "Nombre", P::kCaption);
+  c.Text(panel.x + 60, panel.y + L::kLoginPasswordBox.y + 5,
+         "Contrase\xF1"
+         "a",
+         P::kCaption);
+  c.Button(Offset(L::kLoginAceptar, panel.x, panel.y), P::kMenuButton, "Conectar");
+  c.Button(Offset(L::kLoginVolver, panel.x, panel.y), P::kMenuButton, "Volver");
+  return c;
+}
+
+Canvas MenuPanel() {
+  Canvas c(L::kMenuPanelWidth, L::kMenuPanelHeight, P::kMenuPanel);
+  c.Button(Offset(L::kConectarse, -L::kMenuPanelX, 0), P::kMenuButton, "Conectarse");
+  c.Button(Offset(L::kCrearPj, -L::kMenuPanelX, 0), P::kMenuButton, "Crear personaje");
+  c.Button(Offset(L::kOpciones, -L::kMenuPanelX, 0), P::kMenuButton, "Opciones");
+  c.Button(Offset(L::kSalir, -L::kMenuPanelX, 0), P::kMenuButton, "Salir");
+  return c;
+}
+
+Canvas TopBand() {
+  Canvas c(L::kScreenWidth, 170, P::kMenuTopBand);
+  c.TextCentred({0, 40, L::kScreenWidth, 80}, "Brannoch", P::kCaption, 40);
+  return c;
+}
+
+Canvas ExitQuestion() {
+  const Rect q = L::kExitQuestion;
+  Canvas c(q.w, q.h, P::kExitQuestion);
+  c.TextCentred({0, 20, q.w, 40}, "\xBFSalir del juego?", P::kCaption, 16);
+  c.Button(Offset(L::kSalirSi, -q.x, -q.y), P::kExitButton, "S\xED");
+  c.Button(Offset(L::kSalirNo, -q.x, -q.y), P::kExitButton, "No");
+  return c;
+}
+
+Canvas CreationBackground() {
+  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kCreationBackground);
+  c.Button(L::kCambiaRaza[0], P::kCreationArrow, "<");
+  c.Button(L::kCambiaRaza[1], P::kCreationArrow, ">");
+  c.Button(L::kCambiaClase[0], P::kCreationArrow, "<");
+  c.Button(L::kCambiaClase[1], P::kCreationArrow, ">");
+  c.Button(L::kTirarDados, P::kCreationButton, "Tirar dados");
+  for (int i = 1; i <= 5; ++i) {
+    c.Frame({L::kAttributeLabelX - 16, L::AttributeLabelTop(i) - 2, 32, 20}, P::kCreationArrow, 1);
+  }
+  for (int index = 0; index < 2 * L::kSkillCount; ++index) {
+    c.Button(L::SkillButton(index), P::kCreationButton, index % 2 == 0 ? "+" : "-");
+  }
+  c.Text(L::kPuntosLabel.x - 60, L::kPuntosLabel.y - 20, "Skills", P::kCaption);
+  return c;
+}
+
+Canvas DataPanel() {
+  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kDataPanel);
+  const char* captions[] = {"Nombre", "E-mail",
+                            "Contrase\xF1"
+                            "a",
+                            "Repetir", "PIN"};
+  for (size_t i = 0; i < L::kDataFieldTops.size(); ++i) {
+    const int top = L::kDataFieldTops[i];
+    c.Frame({L::kDataFieldLeft - 2, top - 2, L::kDataFieldWidth + 4, L::kDataFieldHeight + 4},
+            P::kDataField);
+    c.Text(L::kDataFieldLeft - 120, top + 3, captions[i], P::kCaption);
+  }
+  return c;
+}
+
+Canvas BottomBar(uint32_t rgb) {
+  Canvas c(L::kBottomBar.w, L::kBottomBar.h, rgb);
+  c.Button(Offset(L::kVolver, 0, -L::kBottomBar.y), P::kCreationButton, "Volver");
+  c.Button(Offset(L::kCrear, 0, -L::kBottomBar.y), P::kCreationButton, "Crear");
+  return c;
+}
+
+Canvas Labelled(int w, int h, uint32_t rgb, const std::string& text) {
+  Canvas c(w, h, rgb);
+  c.Frame({0, 0, w, h}, Shade(rgb, 40), 1);
+  c.TextCentred({0, 0, w, h}, text, P::kCaption);
+  return c;
+}
+
+// World tiles: graphics 2..8 side by side, 32 x 32 each.
+Canvas TileSheet() {
+  Canvas c(7 * 32, 32, P::kTransparent);
+  auto cell = [](int grh) { return Rect{(grh - kGrhGroundA) * 32, 0, 32, 32}; };
+  c.Fill(cell(kGrhGroundA), P::kGroundA);
+  c.Fill(cell(kGrhGroundB), P::kGroundB);
+  const Rect wall = cell(kGrhWall);
+  c.Fill(wall, P::kWall);
+  for (int row = 0; row < 4; ++row) {
+    c.Fill({wall.x, wall.y + row * 8 + 7, 32, 1}, Shade(P::kWall, -40));
+  }
+  const Rect stone = cell(kGrhMarkerStone);
+  c.Fill({stone.x + 4, stone.y + 2, 24, 28}, P::kMarkerStone);
+  c.Fill(cell(kGrhRoof), P::kRoof);
+  const Rect coin = cell(kGrhCoin);
+  c.Fill({coin.x + 11, coin.y + 11, 10, 10}, P::kCoin);
+  c.Fill(cell(kGrhPath), P::kPath);
+  return c;
+}
+
+// A body sheet: 3 frames across, the four headings down, 32 x 48 each with the top 16 rows
+// empty. The middle of the lower 32 rows is always the body colour.
+Canvas BodySheet(uint32_t rgb) {
+  Canvas c(3 * 32, 4 * 48, P::kTransparent);
+  for (int heading = 1; heading <= 4; ++heading) {
+    for (int frame = 0; frame < 3; ++frame) {
+      const int x = frame * 32;
+      const int y = (heading - 1) * 48;
+      c.Fill({x + 6, y + 16, 20, 32}, rgb);
+      const Rect marks[] = {{x + 14, y + 17, 4, 4},
+                            {x + 22, y + 30, 4, 4},
+                            {x + 14, y + 42, 4, 4},
+                            {x + 6, y + 30, 4, 4}};
+      c.Fill(marks[heading - 1], P::kBodyMark);
+      if (frame == 1) c.Fill({x + 8, y + 46, 5, 2}, P::kBodyMark);
+      if (frame == 2) c.Fill({x + 19, y + 46, 5, 2}, P::kBodyMark);
+    }
+  }
+  return c;
+}
+
+// Heads A (top row) and B (bottom row), headings 1..4 across, 16 x 16 each.
+Canvas HeadSheet() {
+  Canvas c(4 * 16, 2 * 16, P::kTransparent);
+  for (int row = 0; row < 2; ++row) {
+    const uint32_t rgb = row == 0 ? P::kHeadA : P::kHeadB;
+    for (int heading = 1; heading <= 4; ++heading) {
+      const int x = (heading - 1) * 16;
+      const int y = row * 16;
+      c.Fill({x + 3, y + 2, 10, 13}, rgb);
+      const Rect eyes[] = {
+          {x + 5, y + 3, 6, 1}, {x + 10, y + 6, 2, 2}, {x + 5, y + 6, 6, 2}, {x + 4, y + 6, 2, 2}};
+      c.Fill(eyes[heading - 1], P::kBodyMark);
+    }
+  }
+  return c;
+}
+
+Canvas MainSkin() {
+  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kMainSkin);
+  for (const Rect& r : {L::kMainView, L::kInventory, L::kRecTxt, L::kMiniMap}) {
+    c.Fill(r, P::kPlainArea);
+  }
+  return c;
+}
+
+Canvas RedKeyed(int w, int h) {
+  return Canvas(w, h, P::kKeyRed);
+}
+
+}  // namespace
+
+Entries GraphicsEntries() {
+  Entries e;
+  auto add = [&](int number, const Canvas& c) { e[std::to_string(number) + ".bmp"] = c.Bmp24(); };
+  add(kTexTiles, TileSheet());
+  add(kTexBodyA, BodySheet(P::kBodyA));
+  add(kTexBodyB, BodySheet(P::kBodyB));
+  add(kTexHeads, HeadSheet());
+  add(9995, [] {
+    Canvas c(32, 32, P::kTransparent);
+    c.Frame({0, 0, 32, 32}, P::kSelection);
+    return c;
+  }());
+  add(9997, StartMenuBackground());
+  add(9998, MenuPanel());
+  add(9999, TopBand());
+  add(10006, ExitQuestion());
+  add(10007, CreationBackground());
+  add(10009, DataPanel());
+  add(10010, BottomBar(P::kBottomBarData));
+  add(10011, BottomBar(P::kBottomBarFirst));
+  for (int race = 1; race <= 5; ++race) {
+    add(10011 + race,
+        Labelled(252, 108, Shade(P::kRacePicture, race * 12), "Raza " + std::to_string(race)));
+    add(10328 + race,
+        Labelled(111, 31, Shade(P::kTitle, race * 8), "Raza " + std::to_string(race)));
+  }
+  for (int cls = 1; cls <= 15; ++cls) {
+    add(10294 + cls,
+        Labelled(168, 210, Shade(P::kClassPicture, cls * 6), "Clase " + std::to_string(cls)));
+    add(10311 + cls, Labelled(150, 30, Shade(P::kTitle, cls * 4), "Clase " + std::to_string(cls)));
+  }
+  add(10334, Labelled(94, 33, Shade(P::kGenderButton, 50), "Mujer"));
+  add(10335, Labelled(94, 33, Shade(P::kGenderButton, 50), "Hombre"));
+  add(10336, Labelled(94, 33, P::kGenderButton, "Mujer"));
+  add(10337, Labelled(94, 33, P::kGenderButton, "Hombre"));
+  add(12173, Canvas(2, 2, P::kMenuLight));
+  for (int n = 12165; n <= 12168; ++n) {
+    Canvas rain(64, 64, P::kTransparent);
+    for (int i = 0; i < 8; ++i) {
+      rain.Fill({(i * 23 + (n - 12165) * 5) % 62, (i * 37) % 56, 1, 8}, P::kRain);
+    }
+    add(n, rain);
+  }
+  return e;
+}
+
+Entries InterfaceEntries() {
+  Entries e;
+  e["12176.bmp"] = Labelled(800, 533, P::kLoadingScreen, "Cargando...").Bmp24();
+  e["990.bmp"] = Labelled(151, 56, P::kButtonDown, "Volver").Bmp24();
+  e["991.bmp"] = Labelled(151, 56, P::kButtonRollOver, "Volver").Bmp24();
+  e["992.bmp"] = Labelled(176, 51, P::kButtonRollOver, "Conectar").Bmp24();
+  e["993.bmp"] = Labelled(176, 51, P::kButtonDown, "Conectar").Bmp24();
+  e["12174.png"] = RedKeyed(L::kLoginPanel.w, L::kLoginPanel.h).Png();
+  e["10007.bmp"] = CreationBackground().Bmp24();
+  e["980.bmp"] = MainSkin().Bmp24();
+  e["979.bmp"] = Labelled(218, 294, P::kInventoryPanel, "").Bmp24();
+  e["978.bmp"] = Labelled(218, 294, P::kSpellsPanel, "").Bmp24();
+  Canvas options = RedKeyed(329, 286);
+  options.Fill({8, 8, 313, 270}, P::kOptionsScreen);
+  options.TextCentred({8, 8, 313, 40}, "Opciones", P::kCaption, 16);
+  e["12175.png"] = options.Png();
+  e["f.bmp"] = FontPicture(false);
+  e["f_b.bmp"] = FontPicture(true);
+  return e;
+}
+
+std::string EquipIcon(int variant) {
+  Canvas c(16, 16, P::kEquipIcon);
+  c.Fill({4 + variant, 4, 4, 8}, P::kBodyMark);
+  return c.Bmp24();
+}
+
+std::string MinimapPicture() {
+  const SampleMapData& map = Map1();
+  Canvas c(kMapSize, kMapSize, P::kGroundA);
+  for (int y = 1; y <= kMapSize; ++y) {
+    for (int x = 1; x <= kMapSize; ++x) {
+      const MapTile& t = map.At(x, y);
+      uint32_t rgb = t.layer[0] == kGrhGroundB ? P::kGroundB : P::kGroundA;
+      if (t.layer[0] == kGrhWall) rgb = P::kWall;
+      if (t.layer[2] == kGrhMarkerStone) rgb = P::kMarkerStone;
+      if (t.layer[3] == kGrhRoof) rgb = P::kRoof;
+      c.Set(x - 1, y - 1, rgb);
+    }
+  }
+  return c.Bmp24();
+}
+
+}  // namespace samplegen

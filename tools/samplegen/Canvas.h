@@ -1,0 +1,45 @@
+// A picture being drawn by the generator: flat fills, frames, and solid (not anti-aliased)
+// text from the DejaVu fonts, turned into BMP or PNG bytes at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/core/ScreenLayout.h"
+
+namespace samplegen {
+
+using ScreenLayout::Rect;
+
+class Canvas {
+ public:
+  Canvas(int width, int height, uint32_t rgb);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t At(int x, int y) const { return argb_[static_cast<size_t>(y * width_ + x)] & 0xFFFFFF; }
+  void Set(int x, int y, uint32_t rgb);  // outside the picture: ignored
+  void Fill(const Rect& r, uint32_t rgb);
+  void Frame(const Rect& r, uint32_t rgb, int thickness = 2);
+  // A filled button with a lighter frame and its caption centred in it.
+  void Button(const Rect& r, uint32_t rgb, const std::string& caption);
+  // Windows-1252 text with its top-left at (x, y); bold DejaVu Sans at `px` pixels.
+  void Text(int x, int y, const std::string& text, uint32_t rgb, int px = 13);
+  void TextCentred(const Rect& r, const std::string& text, uint32_t rgb, int px = 13);
+  // Copies another picture in at (x, y).
+  void Paste(int x, int y, const Canvas& other);
+
+  std::string Bmp24() const;  // bottom-up 24-bit
+  std::string Png() const;    // opaque RGBA
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint32_t> argb_;
+};
+
+// The TrueType files of the bitmap fonts: DejaVu Sans and DejaVu Sans Bold.
+std::string DejaVuPath(bool bold);
+
+}  // namespace samplegen

@@ -1,0 +1,181 @@
+// Map 1's tile table and the game data of the INITs archive: the graphic table, the five
+// index files and the INI tables; the map file and all of these through the shared writers.
+#include <cstring>
+
+#include "tests/support/GameDataWriters.h"
+#include "tests/support/GraphicsWriters.h"
+#include "tests/support/MapWriter.h"
+#include "tools/samplegen/SampleClient.h"
+#include "tools/samplegen/SampleMap.h"
+#include "tools/samplegen/SampleParts.h"
+
+namespace samplegen {
+
+SampleMapData::SampleMapData() : tiles_(static_cast<size_t>(kMapSize * kMapSize)) {
+  for (int y = 1; y <= kMapSize; ++y) {
+    for (int x = 1; x <= kMapSize; ++x) {
+      MapTile& t = At(x, y);
+      t.layer[0] = (x + y) % 2 == 0 ? kGrhGroundA : kGrhGroundB;
+      const bool wall =
+          x <= kWallBand || y <= kWallBand || x > kMapSize - kWallBand || y > kMapSize - kWallBand;
+      if (wall) {
+        t.layer[0] = kGrhWall;
+        t.blocked = true;
+      }
+    }
+  }
+  MapTile& stone = At(kMarkerStoneTile.x, kMarkerStoneTile.y);
+  stone.layer[2] = kGrhMarkerStone;
+  stone.blocked = true;
+  for (int y = kHutTopLeft.y; y <= kHutBottomRight.y; ++y) {
+    for (int x = kHutTopLeft.x; x <= kHutBottomRight.x; ++x) {
+      At(x, y).layer[3] = kGrhRoof;
+      At(x, y).trigger = 1;
+    }
+  }
+}
+
+const SampleMapData& Map1() {
+  static const SampleMapData map;
+  return map;
+}
+
+namespace {
+
+using testsupport::FieldMap;
+
+std::string GraphicIndex() {
+  testsupport::GraphicIndexWriter w(kGraphicCount);
+  for (int16_t n = kGrhGroundA; n <= kGrhPath; ++n) {
+    w.Still(n, kTexTiles, static_cast<int16_t>((n - kGrhGroundA) * 32), 0, 32, 32);
+  }
+  const struct {
+    int16_t frames;
+    int16_t walk;
+    int texture;
+  } bodies[] = {{kGrhBodyAFrames, kGrhBodyAWalk, kTexBodyA},
+                {kGrhBodyBFrames, kGrhBodyBWalk, kTexBodyB}};
+  for (const auto& body : bodies) {
+    for (int heading = 1; heading <= 4; ++heading) {
+      for (int frame = 0; frame < 3; ++frame) {
+        w.Still(body.frames + (heading - 1) * 3 + frame, body.texture,
+                static_cast<int16_t>(frame * 32), static_cast<int16_t>((heading - 1) * 48), 32, 48);
+      }
+    }
+    for (int heading = 1; heading <= 4; ++heading) {
+      const int32_t first = body.frames + (heading - 1) * 3;
+      w.Animation(body.walk + heading - 1, {first, first + 1, first + 2}, kWalkDurationMs);
+    }
+  }
+  for (int row = 0; row < 2; ++row) {
+    for (int heading = 1; heading <= 4; ++heading) {
+      w.Still((row == 0 ? kGrhHeadA : kGrhHeadB) + heading - 1, kTexHeads,
+              static_cast<int16_t>((heading - 1) * 16), static_cast<int16_t>(row * 16), 16, 16);
+    }
+  }
+  return w.Bytes();
+}
+
+std::array<int16_t, 4> Four(int16_t first) {
+  return {first, static_cast<int16_t>(first + 1), static_cast<int16_t>(first + 2),
+          static_cast<int16_t>(first + 3)};
+}
+
+std::string Bodies() {
+  std::vector<testsupport::BodyRecord> bodies(60);
+  for (int n : {1, 21, 32, 53}) bodies[static_cast<size_t>(n - 1)] = {Four(kGrhBodyAWalk), 0, -32};
+  for (int n : {2, 39, 40, 60}) bodies[static_cast<size_t>(n - 1)] = {Four(kGrhBodyBWalk), 0, -32};
+  return testsupport::BodiesIndex(bodies);
+}
+
+std::string Heads() {
+  std::vector<std::array<int16_t, 4>> heads(501, Four(kGrhHeadA));
+  for (int n : {72, 170, 270, 371, 470}) heads[static_cast<size_t>(n - 1)] = Four(kGrhHeadB);
+  return testsupport::HeadsIndex(heads);
+}
+
+FieldMap Dirs() {
+  return {{"Dir1", "0"}, {"Dir2", "0"}, {"Dir3", "0"}, {"Dir4", "0"}};
+}
+
+std::string Colors() {
+  // Rows 1..10; none is pure yellow, which the speech checks look for.
+  const int rgb[10][3] = {{230, 230, 230}, {255, 128, 0},   {0, 200, 255}, {200, 80, 80},
+                          {120, 220, 120}, {160, 160, 255}, {255, 60, 60}, {30, 144, 255},
+                          {255, 140, 200}, {40, 190, 220}};
+  std::vector<std::pair<int, FieldMap>> rows;
+  for (int i = 0; i < 10; ++i) {
+    rows.push_back({i + 1,
+                    {{"R", std::to_string(rgb[i][0])},
+                     {"G", std::to_string(rgb[i][1])},
+                     {"B", std::to_string(rgb[i][2])}}});
+  }
+  return testsupport::ColorsDat(rows);
+}
+
+}  // namespace
+
+Entries InitEntries() {
+  Entries e;
+  e["graficos.ind"] = GraphicIndex();
+  e["cabezas.ind"] = Heads();
+  e["cascos.ind"] = testsupport::HelmetsIndex({{}, {}});
+  e["personajes.ind"] = Bodies();
+  e["fxs.ind"] = testsupport::FxsIndex({testsupport::FxRecord{}});
+  e["fk.ind"] = testsupport::RainFlagsIndex({1});
+  e["armas.dat"] = testsupport::WeaponsDat({Dirs(), Dirs()});
+  e["escudos.dat"] = testsupport::ShieldsDat({Dirs(), Dirs()});
+  e["colores.dat"] = Colors();
+  e["obj.dat"] = testsupport::ObjectsDat(
+      {{{"Name", "Monedas de oro"}, {"GrhIndex", "7"}, {"ObjType", "5"}, {"Valor", "1"}},
+       {{"Name", "Manzana"}, {"GrhIndex", "7"}, {"ObjType", "1"}, {"Valor", "2"}}});
+  e["hechizos.dat"] = testsupport::SpellsDat({{{"Nombre", "Dardo m\xE1gico"},
+                                               {"Desc",
+                                                "Un dardo de energ\xED"
+                                                "a."},
+                                               {"PalabrasMagicas", "OHL VOR PEK"}}});
+  e["npcs.dat"] = testsupport::NpcsDat({{{"Name", "Guardia"}, {"Body", "2"}, {"Head", "1"}}});
+  for (bool bold : {false, true}) {
+    testsupport::FontGeometry geometry;
+    geometry.bitmapWidth = kFontPictureWidth;
+    geometry.bitmapHeight = kFontPictureHeight;
+    geometry.cellWidth = kFontCell;
+    geometry.cellHeight = kFontCell;
+    geometry.baseChar = kFontBase;
+    const std::vector<uint8_t> widths = FontAdvances(bold);
+    std::memcpy(geometry.charWidth.data(), widths.data(), geometry.charWidth.size());
+    // The glyph table the loader rebuilds is written as zeros.
+    e[bold ? "f_b_d.dat" : "f_d.dat"] =
+        testsupport::FontDescriptorBytes(geometry) + std::string(256 * 24, '\0');
+  }
+  return e;
+}
+
+std::string MapFileBytes() {
+  const SampleMapData& map = Map1();
+  testsupport::MapFileWriter writer;
+  writer.Version(1).Description("Brannoch sample map");
+  for (int y = 1; y <= kMapSize; ++y) {
+    for (int x = 1; x <= kMapSize; ++x) {
+      const MapTile& t = map.At(x, y);
+      testsupport::MapTileSpec spec;
+      spec.blocked = t.blocked;
+      spec.l1 = t.layer[0];
+      spec.l2 = t.layer[1];
+      spec.l3 = t.layer[2];
+      spec.l4 = t.layer[3];
+      spec.trigger = t.trigger;
+      writer.Tile(x, y, spec);
+    }
+  }
+  return writer.Bytes();
+}
+
+Entries MapEntries() {
+  return {{"mapa1.map", MapFileBytes()}};
+}
+Entries MinimapEntries() {
+  return {{"mapa1.bmp", MinimapPicture()}};
+}
+
+}  // namespace samplegen

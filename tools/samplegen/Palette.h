@@ -1,0 +1,69 @@
+// The flat colours of the generated sample art (0xRRGGBB), shared by the generator and by the
+// checks that look for them on screen. None is pure black (keyed transparent at load) and none
+// is pure yellow (reserved for speech).
+#pragma once
+
+#include <cstdint>
+
+namespace samplegen::palette {
+
+// Start menu.
+inline constexpr uint32_t kMenuBackground = 0x2E4A6B;  // texture 9997
+inline constexpr uint32_t kMenuPanel = 0x6B4A2E;       // texture 9998
+inline constexpr uint32_t kMenuButton = 0x9C7440;
+inline constexpr uint32_t kMenuTopBand = 0x1F3047;   // texture 9999
+inline constexpr uint32_t kExitQuestion = 0x5A3A2A;  // texture 10006
+inline constexpr uint32_t kExitButton = 0x9A6A4A;
+inline constexpr uint32_t kMenuLight = 0xF0E0A0;  // texture 12173
+inline constexpr uint32_t kLoginFieldFrame = 0xB8C0C8;
+inline constexpr uint32_t kLoginFieldInside = 0x22364F;
+inline constexpr uint32_t kCaption = 0xF2F2F2;
+inline constexpr uint32_t kKeyRed = 0xFF0000;  // see-through in the red-keyed pictures
+
+// Creation screen.
+inline constexpr uint32_t kCreationBackground = 0x3A5A3A;  // texture 10007
+inline constexpr uint32_t kCreationButton = 0x7A9A5A;
+inline constexpr uint32_t kCreationArrow = 0xC8D8A0;
+inline constexpr uint32_t kDataPanel = 0x4A4A5A;  // texture 10009
+inline constexpr uint32_t kDataField = 0xD0D0D8;
+inline constexpr uint32_t kBottomBarData = 0x30303C;   // texture 10010
+inline constexpr uint32_t kBottomBarFirst = 0x2C402C;  // texture 10011
+inline constexpr uint32_t kRacePicture = 0x806040;
+inline constexpr uint32_t kClassPicture = 0x406080;
+inline constexpr uint32_t kTitle = 0x605080;
+inline constexpr uint32_t kGenderButton = 0x807060;
+
+// World.
+inline constexpr uint32_t kGroundA = 0x4C8C3C;
+inline constexpr uint32_t kGroundB = 0x5E9E4A;
+inline constexpr uint32_t kWall = 0x7A7A7A;
+inline constexpr uint32_t kMarkerStone = 0xB05030;
+inline constexpr uint32_t kRoof = 0x8A2A2A;
+inline constexpr uint32_t kCoin = 0xD0B040;
+inline constexpr uint32_t kPath = 0xA08A60;
+inline constexpr uint32_t kBodyA = 0x3050C0;
+inline constexpr uint32_t kBodyB = 0xC03080;
+inline constexpr uint32_t kBodyMark = 0x202060;  // the heading mark and the stepping foot
+inline constexpr uint32_t kHeadA = 0xE0B090;
+inline constexpr uint32_t kHeadB = 0x9C6C50;
+inline constexpr uint32_t kRain = 0x8090C0;
+inline constexpr uint32_t kSelection = 0xE0E0E0;
+
+// Windows and skins.
+inline constexpr uint32_t kLoadingScreen = 0x283C28;   // 12176.bmp
+inline constexpr uint32_t kMainSkin = 0x50402A;        // 980.bmp
+inline constexpr uint32_t kPlainArea = 0x141414;       // the areas 980.bmp leaves plain
+inline constexpr uint32_t kInventoryPanel = 0x5A4630;  // 979.bmp
+inline constexpr uint32_t kSpellsPanel = 0x3A4660;     // 978.bmp
+inline constexpr uint32_t kButtonRollOver = 0x8C8C50;
+inline constexpr uint32_t kButtonDown = 0x5C5C30;
+inline constexpr uint32_t kOptionsScreen = 0x404858;
+inline constexpr uint32_t kEquipIcon = 0xA0A0B0;
+
+// Fonts: white glyphs on black cells (the black is keyed away).
+inline constexpr uint32_t kFontInk = 0xFFFFFF;
+inline constexpr uint32_t kFontCell = 0x000000;
+// Sprite filler: the keyed colour around bodies and heads.
+inline constexpr uint32_t kTransparent = 0x000000;
+
+}  // namespace samplegen::palette
