@@ -576,6 +576,7 @@ void App::InitHeadless(int width, int height) {
   width_ = width;
   height_ = height;
   headless_ = true;
+  passBound_ = 10000;  // headless runs are tests: a loop nobody ends must fail, not hang
   painter_ = std::make_unique<RecordingPainter>();
   initialised_ = true;
 }

@@ -73,7 +73,7 @@ class App {
   // The SDL window (hidden until a form shows), renderer and SdlPainter. `decorated` gives the
   // window manager's frame (the updater's kind). False, with SDL_GetError(), on failure.
   bool Init(const std::string& title, int width, int height, bool decorated = false);
-  // No SDL video: the RecordingPainter, for model tests.
+  // No SDL video: the RecordingPainter, for model tests; modal loops get the 10,000-pass bound.
   void InitHeadless(int width, int height);
   // Unloads every form and closes the window; the App can be initialised again.
   void Shutdown();
