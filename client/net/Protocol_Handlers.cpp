@@ -10,8 +10,6 @@ namespace Protocol {
 void HandleCountdownStart(const ServerMsg::CountdownStart& /*message*/) {}
 void HandleAddSlots(const ServerMsg::AddSlots& /*message*/) {}
 void HandleAlianceProposalsList(const ServerMsg::AlianceProposalsList& /*message*/) {}
-void HandleAreaChanged(const ServerMsg::AreaChanged& /*message*/) {}
-void HandleAtributes(const ServerMsg::Atributes& /*message*/) {}
 void HandleBankEnd(const ServerMsg::BankEnd& /*message*/) {}
 void HandleBankInit(const ServerMsg::BankInit& /*message*/) {}
 void HandleBankOK(const ServerMsg::BankOK& /*message*/) {}
@@ -19,29 +17,15 @@ void HandleBlacksmithArmors(const ServerMsg::BlacksmithArmors& /*message*/) {}
 void HandleBlacksmithWeapons(const ServerMsg::BlacksmithWeapons& /*message*/) {}
 void HandleBlind(const ServerMsg::Blind& /*message*/) {}
 void HandleBlindNoMore(const ServerMsg::BlindNoMore& /*message*/) {}
-void HandleBlockPosition(const ServerMsg::BlockPosition& /*message*/) {}
 void HandleBonifStatus(const ServerMsg::BonifStatus& /*message*/) {}
 void HandleCancelOfferItem(const ServerMsg::CancelOfferItem& /*message*/) {}
 void HandleCarpenterObjects(const ServerMsg::CarpenterObjects& /*message*/) {}
 void HandleChangeBankSlot(const ServerMsg::ChangeBankSlot& /*message*/) {}
 void HandleChangeInventorySlot(const ServerMsg::ChangeInventorySlot& /*message*/) {}
-void HandleChangeMap(const ServerMsg::ChangeMap& /*message*/) {}
 void HandleChangeNPCInventorySlot(const ServerMsg::ChangeNPCInventorySlot& /*message*/) {}
 void HandleChangeSpellSlot(const ServerMsg::ChangeSpellSlot& /*message*/) {}
 void HandleChangeUserTradeSlot(const ServerMsg::ChangeUserTradeSlot& /*message*/) {}
-void HandleCharacterChange(const ServerMsg::CharacterChange& /*message*/) {}
-void HandleCharacterChangeBody(const ServerMsg::CharacterChangeBody& /*message*/) {}
-void HandleCharacterChangeHelmet(const ServerMsg::CharacterChangeHelmet& /*message*/) {}
-void HandleCharacterChangeNick(const ServerMsg::CharacterChangeNick& /*message*/) {}
-void HandleCharacterChangeShield(const ServerMsg::CharacterChangeShield& /*message*/) {}
-void HandleCharacterChangeSpecial(const ServerMsg::CharacterChangeSpecial& /*message*/) {}
-void HandleCharacterChangeWeapon(const ServerMsg::CharacterChangeWeapon& /*message*/) {}
-void HandleCharacterCreate(const ServerMsg::CharacterCreate& /*message*/) {}
 void HandleCharacterInfo(const ServerMsg::CharacterInfo& /*message*/) {}
-void HandleCharacterRelocate(const ServerMsg::CharacterRelocate& /*message*/) {}
-void HandleCharacterGone(const ServerMsg::CharacterGone& /*message*/) {}
-void HandleChatOverHead(const ServerMsg::ChatOverHead& /*message*/) {}
-void HandleCloseClient(const ServerMsg::CloseClient& /*message*/) {}
 void HandleCommerceChat(const ServerMsg::CommerceChat& /*message*/) {}
 void HandleCommerceEnd(const ServerMsg::CommerceEnd& /*message*/) {}
 void HandleCommerceInit(const ServerMsg::CommerceInit& /*message*/) {}
@@ -50,21 +34,9 @@ void HandleConnectionReady(const ServerMsg::ConnectionReady& /*message*/) {
   mod_Connect::RunPendingPurpose();
 }
 void HandleConsoleMessage(const ServerMsg::ConsoleMessage& /*message*/) {}
-void HandleCreateDamage(const ServerMsg::CreateDamage& /*message*/) {}
-void HandleCreateFX(const ServerMsg::CreateFX& /*message*/) {}
-void HandleCreateProjectile(const ServerMsg::CreateProjectile& /*message*/) {}
-void HandleDiceRoll(const ServerMsg::DiceRoll& /*message*/) {}
-// The connection-state part of the reset after message 44 or a closed connection.
-void HandleDisconnect() {
-  modNetwork::State.Connected = false;
-  Protocol_Writes::ResetAlternation();
-  modNetwork::Forms.ReturnToStartForm();
-}
 void HandleDumb(const ServerMsg::Dumb& /*message*/) {}
 void HandleDumbNoMore(const ServerMsg::DumbNoMore& /*message*/) {}
-void HandleErrorMessage(const ServerMsg::ErrorMessage& /*message*/) {}
 void HandleFame(const ServerMsg::Fame& /*message*/) {}
-void HandleOwnForcedStep(const ServerMsg::OwnForcedStep& /*message*/) {}
 void HandleGuildChat(const ServerMsg::GuildChat& /*message*/) {}
 void HandleGuildDetails(const ServerMsg::GuildDetails& /*message*/) {}
 void HandleGuildLeaderInfo(const ServerMsg::GuildLeaderInfo& /*message*/) {}
@@ -72,39 +44,26 @@ void HandleGuildList(const ServerMsg::GuildList& /*message*/) {}
 void HandleGuildNews(const ServerMsg::GuildNews& /*message*/) {}
 void HandleIntervalos(const ServerMsg::Intervalos& /*message*/) {}
 void HandleLevelUp(const ServerMsg::LevelUp& /*message*/) {}
-void HandleLogged(const ServerMsg::Logged& /*message*/) {}
 void HandleMeditateToggle(const ServerMsg::MeditateToggle& /*message*/) {}
 void HandleMensajeshort(const ServerMsg::Mensajeshort& /*message*/) {}
 void HandleMiniStats(const ServerMsg::MiniStats& /*message*/) {}
-void HandleMovimientSW(const ServerMsg::MovimientSW& /*message*/) {}
 void HandleMultiMessage(const ServerMsg::MultiMessage& /*message*/) {}
 void HandleNavigateToggle(const ServerMsg::NavigateToggle& /*message*/) {}
-void HandleObjectCreate(const ServerMsg::ObjectCreate& /*message*/) {}
-void HandleObjectDelete(const ServerMsg::ObjectDelete& /*message*/) {}
 void HandleOfferDetails(const ServerMsg::OfferDetails& /*message*/) {}
 void HandleParalizeOK(const ServerMsg::ParalizeOK& /*message*/) {}
 void HandlePartyDetails(const ServerMsg::PartyDetails& /*message*/) {}
 void HandlePartyExit(const ServerMsg::PartyExit& /*message*/) {}
 void HandlePauseToggle(const ServerMsg::PauseToggle& /*message*/) {}
 void HandlePeaceProposalsList(const ServerMsg::PeaceProposalsList& /*message*/) {}
-void HandlePlayMIDI(const ServerMsg::PlayMIDI& /*message*/) {}
-void HandleWaveSound(const ServerMsg::WaveSound& /*message*/) {}
 void HandlePong(const ServerMsg::Pong& /*message*/) {}
-void HandlePosUpdate(const ServerMsg::PosUpdate& /*message*/) {}
-void HandleRainToggle(const ServerMsg::RainToggle& /*message*/) {}
-void HandleRemoveCharDialog(const ServerMsg::RemoveCharDialog& /*message*/) {}
-void HandleRemoveDialogs(const ServerMsg::RemoveDialogs& /*message*/) {}
 void HandleRestOK(const ServerMsg::RestOK& /*message*/) {}
 void HandleSendPartyData(const ServerMsg::SendPartyData& /*message*/) {}
 void HandleSendSkills(const ServerMsg::SendSkills& /*message*/) {}
 void HandleSetCombatMode(const ServerMsg::SetCombatMode& /*message*/) {}
-void HandleSetInvisible(const ServerMsg::SetInvisible& /*message*/) {}
 void HandleShowBlacksmithForm(const ServerMsg::ShowBlacksmithForm& /*message*/) {}
 void HandleShowCarpenterForm(const ServerMsg::ShowCarpenterForm& /*message*/) {}
 void HandleShowGMPanelForm(const ServerMsg::ShowGMPanelForm& /*message*/) {}
 void HandleShowGuildFundationForm(const ServerMsg::ShowGuildFundationForm& /*message*/) {}
-void HandleShowMessageBox(const ServerMsg::ShowMessageBox& /*message*/) {}
-void HandleShowSignal(const ServerMsg::ShowSignal& /*message*/) {}
 void HandleShowSOSForm(const ServerMsg::ShowSOSForm& /*message*/) {}
 void HandleShowUserRequest(const ServerMsg::ShowUserRequest& /*message*/) {}
 void HandleSpawnList(const ServerMsg::SpawnList& /*message*/) {}
@@ -124,30 +83,17 @@ void HandleUpdateSta(const ServerMsg::UpdateSta& /*message*/) {}
 void HandleUpdateStatsNew(const ServerMsg::UpdateStatsNew& /*message*/) {}
 void HandleUpdateStrenght(const ServerMsg::UpdateStrenght& /*message*/) {}
 void HandleUpdateStrenghtAndDexterity(const ServerMsg::UpdateStrenghtAndDexterity& /*message*/) {}
-void HandleUpdateTagAndStatus(const ServerMsg::UpdateTagAndStatus& /*message*/) {}
 void HandleUpdateUserStats(const ServerMsg::UpdateUserStats& /*message*/) {}
-void HandleUserCharIndexInServer(const ServerMsg::UserCharIndexInServer& /*message*/) {}
 void HandleUserCommerceEnd(const ServerMsg::UserCommerceEnd& /*message*/) {}
 void HandleUserCommerceInit(const ServerMsg::UserCommerceInit& /*message*/) {}
-void HandleUserIndexInServer(const ServerMsg::UserIndexInServer& /*message*/) {}
 void HandleUserNameList(const ServerMsg::UserNameList& /*message*/) {}
 void HandleUserOfferConfirm(const ServerMsg::UserOfferConfirm& /*message*/) {}
 void HandleWorkRequestTarget(const ServerMsg::WorkRequestTarget& /*message*/) {}
-void HandleCharacterStep(const ServerMsg::CharacterStep& /*message*/) {}
-void HandleCharacterTurn(const ServerMsg::CharacterTurn& /*message*/) {}
-void HandleShowBorrarPjForm(const ServerMsg::ShowBorrarPjForm& /*message*/) {}
 void HandleBorrarMensajeConsola(const ServerMsg::BorrarMensajeConsola& /*message*/) {}
-void HandleResetCharQuestion(const ServerMsg::ResetCharQuestion& /*message*/) {}
-void HandleNameIconToggle(const ServerMsg::NameIconToggle& /*message*/) {}
-void HandleCharacterFlags(const ServerMsg::CharacterFlags& /*message*/) {}
 void HandleWorkMacroState(const ServerMsg::WorkMacroState& /*message*/) {}
-void HandleShowSpecialForm(const ServerMsg::ShowSpecialForm& /*message*/) {}
 void HandleQuestSheet(const ServerMsg::QuestSheet& /*message*/) {}
 void HandleQuestNames(const ServerMsg::QuestNames& /*message*/) {}
 void HandleCVC(const ServerMsg::CVC& /*message*/) {}
-void HandleIndexedChatOverHead(const ServerMsg::IndexedChatOverHead& /*message*/) {}
 void HandleCVCInvitation(const ServerMsg::CVCInvitation& /*message*/) {}
-void HandleMiniMapMarks(const ServerMsg::MiniMapMarks& /*message*/) {}
-void HandleMiniMapHighlights(const ServerMsg::MiniMapHighlights& /*message*/) {}
 
 }  // namespace Protocol

@@ -1,0 +1,523 @@
+// The main window: layout table, load, form events, buttons, status toggles, hover swaps, the
+// console's change rule and the four timers that run without the later panels.
+#include "client/windows/frmMain.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "client/core/Application.h"
+#include "client/core/CharacterTable.h"
+#include "client/core/ClientConfig.h"
+#include "client/core/GameIni.h"
+#include "client/core/Mod_General.h"
+#include "client/core/clsIniReader.h"
+#include "client/engine/WorldState.h"
+#include "client/frontend/mod_Gui.h"
+#include "client/net/Protocol_Writes.h"
+#include "client/net/modNetwork.h"
+#include "platform/paths/Paths.h"
+#include "platform/runtime/Vb.h"
+#include "platform/ui/App.h"
+
+MainWindowState MainWindow;
+SessionState Session;
+MainWindowHooks MainWindowCalls;
+
+namespace {
+
+using ui::ControlKind;
+using ui::LayoutProps;
+
+constexpr int kStatusLabelX = 571;
+constexpr int kBarWidth = 97;
+constexpr int kStatusRowHeight = 13;
+constexpr int kDragBand = 120;
+
+// Console colours of the status toggles and the other lines of this window.
+constexpr int16_t kOnRed = 0, kOnGreen = 255;
+constexpr int16_t kOffRed = 255, kOffGreen = 0;
+
+const std::vector<ui::LayoutEntry>& Layout() {
+  static const std::vector<ui::LayoutEntry> table = [] {
+    const LayoutProps hidden = LayoutProps().Visible(false);
+    const LayoutProps label = LayoutProps().Transparent();
+    std::vector<ui::LayoutEntry> t = {
+        {"MainViewPic", ControlKind::PictureBox, -1, {10, 152, 544, 416}, {}},
+        {"imgWZKAdd", ControlKind::Image, -1, {6, 152, 5, 417}, {}},
+        {"picMiniMap", ControlKind::PictureBox, -1, {457, 29, 96, 100}, {}},
+        {"RecTxt",
+         ControlKind::RichTextBox,
+         -1,
+         {8, 30, 451, 99},
+         LayoutProps().ToolTip("Mensajes del servidor")},
+        {"SendTxt",
+         ControlKind::TextBox,
+         -1,
+         {9, 130, 545, 19},
+         LayoutProps().Visible(false).MaxLength(160).ToolTip("Chat")},
+        {"SendCMSTXT",
+         ControlKind::TextBox,
+         -1,
+         {9, 128, 545, 19},
+         LayoutProps().Visible(false).MaxLength(160)},
+        {"InvEqu", ControlKind::Image, -1, {560, 112, 218, 294}, {}},
+        {"Label4", ControlKind::Label, -1, {568, 110, 101, 37}, label},
+        {"Label7", ControlKind::Label, -1, {672, 110, 107, 30}, label},
+        {"picInv", ControlKind::PictureBox, -1, {586, 160, 160, 192}, {}},
+        {"picHechiz", ControlKind::PictureBox, 0, {584, 150, 162, 194}, hidden},
+        {"CmdLanzar", ControlKind::Image, -1, {584, 350, 80, 24}, hidden},
+        {"cmdInfo", ControlKind::Image, -1, {668, 350, 80, 24}, hidden},
+        {"cmdMoverHechi", ControlKind::Image, 0, {750, 160, 16, 16}, hidden},
+        {"cmdMoverHechi", ControlKind::Image, 1, {750, 180, 16, 16}, hidden},
+        {"lblSeguro", ControlKind::Label, -1, {592, 360, 17, 17}, label},
+        {"lblDD", ControlKind::Label, -1, {650, 360, 17, 17}, label},
+        {"lblMSN", ControlKind::Label, -1, {728, 352, 17, 17}, label},
+        {"lblName", ControlKind::Label, 0, {576, 48, 156, 41}, label},
+        {"Label1",
+         ControlKind::Label,
+         -1,
+         {576, 48, 9, 13},
+         LayoutProps().Caption("+").Transparent().Visible(false)},
+        {"lblLvl", ControlKind::Label, 0, {731, 64, 30, 13}, label},
+        {"lblPorcLvl",
+         ControlKind::Label,
+         0,
+         {727, 64, 40, 13},
+         LayoutProps().Transparent().Visible(false)},
+        {"GldLbl", ControlKind::Label, -1, {724, 427, 60, 13}, label},
+        {"lblDropGold", ControlKind::Label, -1, {694, 424, 20, 17}, label},
+        {"lblStrg", ControlKind::Label, -1, {67, 577, 30, 13}, label},
+        {"lblDext", ControlKind::Label, -1, {29, 577, 30, 13}, label},
+        {"imgArmorIcon", ControlKind::Image, -1, {240, 576, 16, 16}, {}},
+        {"lblArmor", ControlKind::Label, -1, {258, 577, 50, 13}, label},
+        {"imgHelmetIcon", ControlKind::Image, -1, {314, 576, 16, 16}, {}},
+        {"lblHelm", ControlKind::Label, -1, {332, 577, 50, 13}, label},
+        {"imgShieldIcon", ControlKind::Image, -1, {388, 576, 16, 16}, {}},
+        {"lblShielder", ControlKind::Label, -1, {406, 577, 50, 13}, label},
+        {"imgWeaponIcon", ControlKind::Image, -1, {462, 576, 16, 16}, {}},
+        {"lblWeapon", ControlKind::Label, -1, {480, 577, 43, 13}, label},
+        {"lblMapName", ControlKind::Label, -1, {600, 576, 161, 17}, label},
+        {"Coord",
+         ControlKind::Label,
+         -1,
+         {600, 576, 161, 17},
+         LayoutProps().Transparent().Visible(false)},
+        {"lblFPS", ControlKind::Label, -1, {352, 8, 40, 13}, label},
+        {"lblShowChat",
+         ControlKind::Label,
+         -1,
+         {96, 579, 140, 13},
+         LayoutProps().Caption("Mostrar chat en consola").Transparent().Visible(false)},
+        {"imgPMSG", ControlKind::Image, -1, {681, 439, 96, 24}, {}},
+        {"imgCMSG", ControlKind::Image, -1, {681, 463, 96, 24}, {}},
+        {"imgOpciones", ControlKind::Image, -1, {681, 487, 96, 24}, {}},
+        {"imgEstadisticas", ControlKind::Image, -1, {681, 511, 96, 24}, {}},
+        {"imgClanes", ControlKind::Image, -1, {681, 535, 96, 24}, {}},
+        {"lblMinimizar", ControlKind::Label, -1, {568, 0, 97, 25}, label},
+        {"lblCerrar", ControlKind::Label, -1, {696, 0, 57, 25}, label},
+        {"tmr", ControlKind::Timer, -1, {}, LayoutProps().Interval(350)},
+        {"PasaSegundo", ControlKind::Timer, -1, {}, LayoutProps().Interval(1000)},
+        {"TimerPociones", ControlKind::Timer, -1, {}, LayoutProps().Interval(1000).Enabled(false)},
+        {"timerAntiCuelgue",
+         ControlKind::Timer,
+         -1,
+         {},
+         LayoutProps().Interval(10000).Enabled(false)},
+        {"macrotrabajo", ControlKind::Timer, -1, {}, LayoutProps().Enabled(false)},
+    };
+    // The five status values and their bars (each bar under its label).
+    const char* const values[] = {"lblEnergia", "lblMana", "lblVida", "lblHambre", "lblSed"};
+    const char* const bars[] = {"STAShp", "MANShp", "Hpshp", "COMIDAsp", "AGUAsp"};
+    const int tops[] = {441, 465, 491, 515, 538};
+    for (int i = 0; i < 5; ++i) {
+      t.push_back({bars[i],
+                   ControlKind::Image,
+                   -1,
+                   {kStatusLabelX, tops[i], kBarWidth, kStatusRowHeight},
+                   {}});
+      t.push_back({values[i],
+                   ControlKind::Label,
+                   0,
+                   {kStatusLabelX, tops[i], kBarWidth, kStatusRowHeight},
+                   LayoutProps().Transparent().Alignment(ui::vbCenter)});
+    }
+    // The status-toggle tooltip carriers, along the top bar where the player sees them.
+    for (int i = 0; i < 4; ++i) {
+      t.push_back({"picSM", ControlKind::PictureBox, i, {460 + i * 20, 4, 16, 16}, {}});
+    }
+    return t;
+  }();
+  return table;
+}
+
+const StatusToggleText kToggleTexts[5] = {
+    {"SEGURO DE RESURRECCION ACTIVADO", "SEGURO DE RESURRECCION DESACTIVADO",
+     "Seguro de resucitaci\xF3n activado.", "Seguro de resucitaci\xF3n desactivado."},
+    {">SEGURO ACTIVADO<<", ">SEGURO DESACTIVADO<<", "Seguro activado.", "Seguro desactivado."},
+    {"", "", "Macro de hechizos activado.", "Macro de hechizos desactivado."},
+    {"", "", "Macro de trabajo activado.", "Macro de trabajo desactivado."},
+    {">SEGURO DRAG ACTIVADO<<", ">SEGURO DRAG DESACTIVADO<<", "", ""},
+};
+
+// Each step of the console's change rule ignores its own failure.
+template <class F>
+void IgnoringErrors(F&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+const StatusToggleText& StatusToggleTexts(int32_t Index) {
+  if (Index < 0 || Index > 4) throw VbError(9);
+  return kToggleTexts[Index];
+}
+
+frmMain::frmMain() : Form("frmMain") {
+  Move(0, 0, 800, 600);
+  SetBorderStyle(ui::vbBSNone);
+  SetControlBox(false);
+  SetKeyPreview(true);
+  SetBackColor(static_cast<ui::ColorRef>(0x00004080));
+  ui::Font font;
+  font.Name = "Tahoma";
+  font.Size = 8.25;
+  font.Bold = true;
+  SetFont(font);
+  SetFillsWindow(true);
+  Build(Layout());
+  BindArray(lblName, "lblName");
+  BindArray(lblLvl, "lblLvl");
+  BindArray(lblPorcLvl, "lblPorcLvl");
+  BindArray(lblEnergia, "lblEnergia");
+  BindArray(lblMana, "lblMana");
+  BindArray(lblVida, "lblVida");
+  BindArray(lblHambre, "lblHambre");
+  BindArray(lblSed, "lblSed");
+
+  Load.On([this] { OnLoad(); });
+  QueryUnload.On([](int& cancel, int /*reason*/) {
+    // A close request while the loop turns ends the loop instead; the shutdown follows it.
+    if (MainWindowCalls.MainLoopRunning && MainWindowCalls.MainLoopRunning()) {
+      if (MainWindowCalls.StopMainLoop) MainWindowCalls.StopMainLoop();
+      cancel = 1;
+    }
+  });
+  Unloading.On([this](int& /*cancel*/) {
+    MainWindow.MainFormLoaded = false;
+    GameIni::StopConsoleLinkDetect();
+    if (Mod_General::MainConsole() == &RecTxt()) Mod_General::SetMainConsole(nullptr);
+  });
+  Resize.On([this] {
+    IgnoringErrors([this] { MainWindow.WindowMode = WindowState() == ui::vbMinimized ? 1 : 0; });
+  });
+  Activate.On([this] {
+    if (SendTxt().Visible()) IgnoringErrors([this] { SendTxt().SetFocus(); });
+  });
+  MouseMove.On([this](int, int, float, float) { OnFormMouseMove(); });
+
+  RecTxt().Change.On([this] { RecTxt_Change(); });
+  RecTxt().MouseMove.On([](int, int, float, float) { GameIni::HookConsoleLinks(); });
+  RecTxt().KeyDown.On([this](int& /*key*/, int) {
+    if (picInv().Visible()) IgnoringErrors([this] { picInv().SetFocus(); });
+  });
+
+  Label("lblCerrar").Click.On([this] {
+    PlayClick();
+    if (MainWindowCalls.ShutdownClient) MainWindowCalls.ShutdownClient();
+  });
+  Label("lblMinimizar").Click.On([this] {
+    PlayClick();
+    MainWindow.WindowMode = 1;
+    SetWindowState(ui::vbMinimized);
+  });
+  Image("imgOpciones").Click.On([this] {
+    PlayClick();
+    // The options window opens here once it exists.
+  });
+  Image("imgClanes").Click.On([this] {
+    PlayClick();
+    // The guild leader window, when one exists, is closed here first.
+    Protocol_Writes::WriteOpenClanWindow();
+  });
+  Image("imgEstadisticas").Click.On([this] {
+    PlayClick();
+    // The statistics request and window open here once they exist.
+  });
+  Label("Label1").Click.On([this] {
+    PlayClick();
+    // The statistics request and window open here once they exist.
+  });
+  Image("imgPMSG").Click.On([this] { SetPMSG(); });
+  Image("imgCMSG").Click.On([this] {
+    if (World.OwnCharIndex < 1 || World.OwnCharIndex > kMaxCharacters) return;
+    if (World.CharacterTable(World.OwnCharIndex).Clan.empty()) return;
+    MainWindow.ClanChatMode = !MainWindow.ClanChatMode;
+    const auto path =
+        paths::Resolve(App::Path() + "\\GRAFICOS\\Button\\Selected\\CMSG.jpg", paths::Mode::Read);
+    Image("imgCMSG").SetPicture(MainWindow.ClanChatMode && path ? ui::Picture::FromFile(*path)
+                                                                : ui::Picture());
+  });
+  Label("lblShowChat").Click.On([this] {
+    MainWindow.ShowChatInConsole = !MainWindow.ShowChatInConsole;
+    Label("lblShowChat")
+        .SetForeColor(MainWindow.ShowChatInConsole ? ui::Rgb(0, 255, 0) : ui::Rgb(255, 0, 0));
+  });
+  lblVida.Click.On([](int /*index*/) {
+    if (modNetwork::IsConnectedInGame()) Protocol_Writes::WriteCmdEst();
+  });
+  Label("lblSeguro").Click.On([] { Protocol_Writes::WriteAttackLockToggle(); });
+  Label("lblDD").Click.On([] { Protocol_Writes::WriteDragLockToggle(); });
+  Label("Coord").Click.On([this] {
+    PlayClick();
+    CoordPinned = !CoordPinned;
+  });
+  lblPorcLvl.Click.On([this](int /*index*/) {
+    PlayClick();
+    if (MainWindow.UserLevel == 47) {
+      PrintToConsole("Nivel m\xE1ximo", 0, 200, 200, false, false);
+    } else {
+      PrintToConsole("Nivel: " + std::to_string(MainWindow.UserLevel) +
+                         " Experiencia: " + std::to_string(MainWindow.UserExp) + "/" +
+                         std::to_string(MainWindow.UserExpToLevel) + " (" +
+                         lblPorcLvl(0).Caption() + ")",
+                     0, 200, 200, false, false);
+    }
+    LevelPercentPinned = !LevelPercentPinned;
+  });
+  Label("Label4").Click.On([this] { Label4_Click(); });
+
+  Label("lblMapName").MouseMove.On([this](int, int, float, float) {
+    Label("lblMapName").SetVisible(false);
+    Label("Coord").SetVisible(true);
+  });
+  lblLvl.MouseMove.On([this](int, int, int, float, float) {
+    if (lblPorcLvl(0).Visible()) return;
+    lblPorcLvl.ForEach([](int, ui::Label& l) { l.SetVisible(true); });
+    lblLvl.ForEach([](int, ui::Label& l) { l.SetVisible(false); });
+  });
+
+  Timer("tmr").Tick.On([this] { tmr_Timer(); });
+  Timer("PasaSegundo").Tick.On([this] { PasaSegundo_Timer(); });
+  Timer("TimerPociones").Tick.On([this] { TimerPociones_Timer(); });
+  Timer("timerAntiCuelgue").Tick.On([this] { timerAntiCuelgue_Timer(); });
+  // The work macro's tick belongs to the work macro.
+}
+
+void frmMain::OnLoad() {
+  // 1. The equipment icons; a picture that does not load is skipped.
+  const char* const icons[][2] = {{"imgArmorIcon", "equip_armadura.bmp"},
+                                  {"imgHelmetIcon", "equip_casco.bmp"},
+                                  {"imgShieldIcon", "equip_escudo.bmp"},
+                                  {"imgWeaponIcon", "equip_arma.bmp"}};
+  for (const auto& [control, file] : icons) {
+    const auto path = paths::Resolve(App::Path() + "\\init\\" + file, paths::Mode::Read);
+    if (!path) continue;
+    const ui::Picture picture = ui::Picture::FromFile(*path);
+    if (!picture.Empty()) Image(control).SetPicture(picture);
+  }
+  // 2. The equipment stats show only when the option file says 1.
+  double showEquip = 0;
+  try {
+    clsIniReader reader;
+    reader.Initialize(App::Path() + "\\init\\Configs.ini");
+    showEquip = vb::Val(reader.GetValue("Init", "ShowEquipStats"));
+  } catch (const std::exception&) {
+    showEquip = 0;
+  }
+  if (showEquip != 1) {
+    for (const char* name : {"lblArmor", "lblHelm", "lblShielder", "lblWeapon"}) {
+      Label(name).SetVisible(false);
+    }
+    for (const char* name : {"imgArmorIcon", "imgHelmetIcon", "imgShieldIcon", "imgWeaponIcon"}) {
+      Image(name).SetVisible(false);
+    }
+  }
+  // 3. Links in the console.
+  Mod_General::SetMainConsole(&RecTxt());
+  GameIni::StartConsoleLinkDetect(RecTxt(), this);
+  // 4.
+  MainWindow.MainFormLoaded = true;
+  MainWindow.MainPanelTab = 1;
+  // 5. The animated cursor is the cursor window's business; it is set from here once the
+  // cursor files are part of the client folder (ClientOptions.Cursors).
+  // 6. Skins and place.
+  mod_Gui::LoadGuiPicture(*this, "980.bmp", false);
+  mod_Gui::LoadGuiPicture(Image("InvEqu"), "979.bmp", false);
+  Move(0, 0, Width(), 600);
+  // 7. The spell list widget belongs to the spell panel and is created with it.
+  // 8.
+  setLockedWindow();
+}
+
+void frmMain::PlayClick() {
+  if (WorldAudio.PlayEffect) WorldAudio.PlayEffect("Click.wav", 0, false);
+}
+
+void frmMain::OnFormMouseMove() {
+  GameIni::UnhookConsoleLinks();
+  if (!CoordPinned) {
+    Label("lblMapName").SetVisible(true);
+    Label("Coord").SetVisible(false);
+  }
+  if (lblPorcLvl(0).Visible() && !LevelPercentPinned) {
+    lblPorcLvl.ForEach([](int, ui::Label& l) { l.SetVisible(false); });
+    lblLvl.ForEach([](int, ui::Label& l) { l.SetVisible(true); });
+  }
+}
+
+void frmMain::RecTxt_Change() {
+  if (!Application::HasForegroundWindow()) return;
+  IgnoringErrors([this] {
+    if (SendTxt().Visible()) {
+      SendTxt().SetFocus();
+    } else if (SendCMSTXT().Visible()) {
+      SendCMSTXT().SetFocus();
+    } else if (!Session.XRayView && !UserStatus.UserTrading && !MainWindow.StatsWindowOpen &&
+               picInv().Visible()) {
+      // The duel, search and amount windows keep the focus too once they exist.
+      picInv().SetFocus();
+    }
+  });
+  IgnoringErrors([this] {
+    RecTxt().SetSelStart(static_cast<int32_t>(RecTxt().Text().size()));
+    RecTxt().ScrollToCaret();
+  });
+}
+
+void frmMain::setLockedWindow() {
+  // Only a window of its own (windowed mode) can be dragged, and only by its top band.
+  if (ClientOptions.LockWindow == 0 && ClientOptions.NoRes) {
+    SetOsDragBand(kDragBand);
+  } else {
+    SetOsDragBand(std::nullopt);
+  }
+}
+
+void frmMain::LightSkillStar(bool bTurnOn) {
+  Label("Label1").SetVisible(bTurnOn);
+}
+
+void frmMain::ControlSM(int32_t Index, bool Mostrar) {
+  const StatusToggleText& text = StatusToggleTexts(Index);
+  const char* line = Mostrar ? text.consoleOn : text.consoleOff;
+  if (*line != '\0') {
+    PrintToConsole(line, Mostrar ? kOnRed : kOffRed, Mostrar ? kOnGreen : kOffGreen, 0, true,
+                   false);
+  }
+  const char* tip = Mostrar ? text.toolTipOn : text.toolTipOff;
+  if (Index <= 3) Ctl("picSM", Index).SetToolTipText(tip);
+  if (Index == 1) Label("lblSeguro").SetCaption(Mostrar ? "" : "X");
+  if (Index == 4) {
+    Label("lblDD").SetCaption(Mostrar ? "" : "X");
+    MainWindow.DragSafeOn = Mostrar;
+  }
+}
+
+void frmMain::SetPMSG() {
+  if (MainWindow.PartyFirstMember.empty()) return;
+  MainWindow.PartyChatMode = !MainWindow.PartyChatMode;
+  if (MainWindow.PartyChatMode) {
+    const auto path =
+        paths::Resolve(App::Path() + "\\GRAFICOS\\Button\\Selected\\PMSG.jpg", paths::Mode::Read);
+    Image("imgPMSG").SetPicture(path ? ui::Picture::FromFile(*path) : ui::Picture());
+    PrintToConsole("Todo lo que digas sera escuchado por tu Party. ", 0, 200, 200, false, false);
+  } else {
+    Image("imgPMSG").SetPicture(ui::Picture());
+  }
+}
+
+void frmMain::Label4_Click() {
+  // The inventory tab: the panel picture and the inventory controls; the panel message to the
+  // server and the spell controls belong to the inventory and spell panels.
+  MainWindow.MainPanelTab = 1;
+  mod_Gui::LoadGuiPicture(Image("InvEqu"), "979.bmp", false);
+  picInv().SetVisible(true);
+  Ctl("picHechiz", 0).SetVisible(false);
+  for (const char* name : {"CmdLanzar", "cmdInfo"}) Image(name).SetVisible(false);
+  Image("cmdMoverHechi", 0).SetVisible(false);
+  Image("cmdMoverHechi", 1).SetVisible(false);
+  for (const char* name : {"lblSeguro", "lblDD", "lblMSN"}) Label(name).SetVisible(true);
+}
+
+void frmMain::SetInventory() {
+  // The inventory panel redraws its grid here once it exists.
+}
+
+void frmMain::ActivarMacroTrabajo() {
+  // The work macro starts here once it exists.
+}
+
+void frmMain::DesactivarMacroTrabajo() {
+  Timer("macrotrabajo").SetEnabled(false);
+}
+
+void frmMain::SetMapCaption(const std::string& Name) {
+  Label("lblMapName").SetCaption(Name);
+}
+
+void frmMain::SetCoordCaption(const std::string& Text) {
+  Label("Coord").SetCaption(Text);
+}
+
+void frmMain::SetNameCaptions(const std::string& Text) {
+  lblName.ForEach([&](int, ui::Label& l) { l.SetCaption(Text); });
+}
+
+void frmMain::PrintToConsole(const std::string& Text, int16_t Red, int16_t Green, int16_t Blue,
+                             bool Bold, bool Italic) {
+  Mod_General::AppendConsoleText(RecTxt(), Text, Red, Green, Blue, Bold, Italic, true);
+}
+
+void frmMain::tmr_Timer() {
+  if (Timer("tmr").Interval() != 600) Timer("tmr").SetInterval(600);
+  for (int32_t i = 1; i <= World.HighestCharSlot && i <= kMaxCharacters; ++i) {
+    CharacterSlot& slot = World.CharacterTable(i);
+    if (!slot.Invisible) continue;
+    slot.InvisibleStep = static_cast<int16_t>(slot.InvisibleStep >= 7 ? 0 : slot.InvisibleStep + 1);
+  }
+}
+
+void frmMain::PasaSegundo_Timer() {
+  if (MainWindow.CountdownSeconds <= 0) return;
+  --MainWindow.CountdownSeconds;
+  const std::string word = MainWindow.CountdownKind == 1 ? "Hogar" : "Reto";
+  if (MainWindow.CountdownSeconds > 0) {
+    PrintToConsole(word + "> " + std::to_string(MainWindow.CountdownSeconds), 200, 200, 200, true,
+                   false);
+  } else {
+    PrintToConsole(word + "> \xA1\xA1Ya!!", 255, 10, 10, true, false);
+  }
+}
+
+void frmMain::TimerPociones_Timer() {
+  if (MainWindow.PotionEffectSeconds <= 0) return;
+  --MainWindow.PotionEffectSeconds;
+  const int32_t left = MainWindow.PotionEffectSeconds;
+  if (left >= 20) return;
+  PotionBlink = !PotionBlink;
+  if (PotionBlink) {
+    Label("lblStrg").SetForeColor(ui::Rgb(255, 0, 0));
+    Label("lblDext").SetForeColor(ui::Rgb(255, 0, 0));
+  } else {
+    Label("lblStrg").SetForeColor(
+        static_cast<ui::ColorRef>(Mod_General::StrengthColor(MainWindow.UserStrength)));
+    Label("lblDext").SetForeColor(
+        static_cast<ui::ColorRef>(Mod_General::AgilityColor(MainWindow.UserAgility)));
+  }
+  if (left == 5 || left == 3) {
+    const GameIni::ConsoleFont& row = GameIni::Fonts.ConsoleFonts(30);
+    PrintToConsole("En " + std::to_string(left) + " segundos finalizar\xE1 el efecto de la dopa.",
+                   row.Red, row.Green, row.Blue, false, false);
+  }
+}
+
+void frmMain::timerAntiCuelgue_Timer() {
+  // The probe of foreign tools never fails here: nothing of it is built on this system.
+  if (modNetwork::IsConnectedInGame() && World.OwnCharIndex != 0) {
+    Protocol_Writes::WriteKeepAlive();
+  }
+}

@@ -1,0 +1,171 @@
+// The main window: its layout, load, form events, buttons, status toggles, hover swaps and
+// timers; the shared main-window flags; and the session values the login handlers keep.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ui/Form.h"
+
+// The flags the main window shares with the server handlers and the other windows, kept out of
+// the form so the handlers write them whether or not the form is loaded.
+struct MainWindowState {
+  bool MainFormLoaded = false;
+  int32_t MainPanelTab = 1;  // 1 inventory, 2 spells
+  bool ShowChatInConsole = false;
+  bool PartyChatMode = false;
+  bool ClanChatMode = false;
+  bool DragSafeOn = false;
+  bool StatsWindowOpen = false;
+  bool WorldMapShown = false;
+  bool SignShown = false;
+  int32_t CountdownSeconds = 0;
+  int32_t CountdownKind = 0;  // 1 home, else challenge
+  int32_t PotionEffectSeconds = 0;
+  uint8_t UserStrength = 0;
+  uint8_t UserAgility = 0;
+  int32_t UserLevel = 0;
+  int64_t UserExp = 0;
+  int64_t UserExpToLevel = 0;
+  bool UsingSkill = false;
+  // The first party member's name; empty outside a party (the party chat switch needs one).
+  std::string PartyFirstMember;
+  // The main window's remembered state: 0 normal, 1 minimised (start-up minimised).
+  int32_t WindowMode = 1;
+  // The inventory slot selected on the main window, 0 none.
+  int32_t SelectedSlot = 0;
+
+  void Reset() { *this = MainWindowState{}; }
+};
+extern MainWindowState MainWindow;
+
+// What one login keeps until the disconnect reset, written by the login and character
+// handlers and read by the frame and the windows.
+struct SessionState {
+  bool UserLogged = false;    // a character is in the world
+  bool NamesVisible = false;  // names drawn under characters
+  uint8_t RoofAlpha = 255;
+  uint8_t LightLevel = 255;
+  int16_t ItemUseInterval = 0;  // milliseconds between two item uses
+  bool AttributesReceived = false;
+  std::array<uint8_t, 5> UserAttributes{};
+  uint8_t UserGender = 1;
+  uint8_t UserRace = 1;
+  int32_t YesNoPurpose = 0;
+  bool NameIconsEnabled = false;
+  bool Raining = false;
+  int16_t FreeSkillPoints = 0;
+  int16_t StatsSavedSkillPoints = 0;  // the statistics window's copy
+  std::array<int32_t, 21> UserSkills{};
+  // The per-login flags the status handlers set and the reset clears.
+  bool UserPoisoned = false;
+  bool NearCampfire = false;
+  bool XRayView = false;
+  int32_t CountdownTicks = 0;
+  // The 30 slots of the own inventory grid (object, amount, name) as far as the reset needs.
+  struct InventorySlot {
+    int32_t ObjIndex = 0;
+    int32_t Amount = 0;
+    std::string Name;
+  };
+  std::array<InventorySlot, 30> Inventory{};
+
+  void Reset() { *this = SessionState{}; }
+};
+extern SessionState Session;
+
+// What the main window asks of the program's start-up and loop. Each empty hook is skipped
+// (a query answers false).
+struct MainWindowHooks {
+  std::function<bool()> MainLoopRunning;  // the loop still turns
+  std::function<void()> StopMainLoop;     // clears the loop flag
+  std::function<void()> ShutdownClient;   // the orderly end of the process
+  std::function<void()> SetConnected;     // the switch to the game after a login
+
+  void Reset() { *this = MainWindowHooks{}; }
+};
+extern MainWindowHooks MainWindowCalls;
+
+class frmMain : public ui::Form {
+ public:
+  frmMain();
+
+  // ---- Public interface of the window.
+  // Applies the lock-window option: only the top 120 pixels drag the window, windowed only.
+  void setLockedWindow();
+  // The free-skill-points star.
+  void LightSkillStar(bool bTurnOn);
+  // Status toggle 0..4 (resurrection lock, attack lock, spell macro, work macro, drag lock).
+  void ControlSM(int32_t Index, bool Mostrar);
+  // The party chat switch (only inside a party).
+  void SetPMSG();
+  // Inventory tab.
+  void Label4_Click();
+  void SetInventory();
+  void ActivarMacroTrabajo();
+  void DesactivarMacroTrabajo();
+  // The map label and, in its place on hover, the position text.
+  void SetMapCaption(const std::string& Name);
+  void SetCoordCaption(const std::string& Text);
+  // The nine name labels at once.
+  void SetNameCaptions(const std::string& Text);
+  // Appends a line to the console and runs the console's change rule.
+  void PrintToConsole(const std::string& Text, int16_t Red, int16_t Green, int16_t Blue, bool Bold,
+                      bool Italic);
+
+  // ---- Timers' ticks (also run by tests).
+  void tmr_Timer();
+  void PasaSegundo_Timer();
+  void TimerPociones_Timer();
+  void timerAntiCuelgue_Timer();
+
+  // ---- Public members read by other windows and the loop.
+  int32_t MouseX = 0;
+  int32_t MouseY = 0;
+  int32_t MouseBoton = 0;
+  int32_t MouseShift = 0;
+  int16_t SpellCasteado = 0;
+  bool CoordPinned = false;
+  bool LevelPercentPinned = false;
+  bool PotionBlink = false;
+
+  ui::ControlArray<ui::Label> lblName;
+  ui::ControlArray<ui::Label> lblLvl;
+  ui::ControlArray<ui::Label> lblPorcLvl;
+  ui::ControlArray<ui::Label> lblEnergia;
+  ui::ControlArray<ui::Label> lblMana;
+  ui::ControlArray<ui::Label> lblVida;
+  ui::ControlArray<ui::Label> lblHambre;
+  ui::ControlArray<ui::Label> lblSed;
+
+  ui::PictureBox& MainViewPic() const { return Ctl<ui::PictureBox>("MainViewPic"); }
+  ui::PictureBox& picInv() const { return Ctl<ui::PictureBox>("picInv"); }
+  ui::PictureBox& picMiniMap() const { return Ctl<ui::PictureBox>("picMiniMap"); }
+  ui::RichTextBox& RecTxt() const { return Ctl<ui::RichTextBox>("RecTxt"); }
+  ui::TextBox& SendTxt() const { return Ctl<ui::TextBox>("SendTxt"); }
+  ui::TextBox& SendCMSTXT() const { return Ctl<ui::TextBox>("SendCMSTXT"); }
+  ui::Label& Label(const std::string& name, int index = -1) const {
+    return Ctl<ui::Label>(name, index);
+  }
+  ui::Image& Image(const std::string& name, int index = -1) const {
+    return Ctl<ui::Image>(name, index);
+  }
+  ui::Timer& Timer(const std::string& name) const { return Ctl<ui::Timer>(name); }
+
+ private:
+  void OnLoad();
+  void OnFormMouseMove();
+  void RecTxt_Change();
+  void PlayClick();
+};
+
+// The status-toggle tooltips by index and state, and the console lines (empty: none).
+struct StatusToggleText {
+  const char* consoleOn;
+  const char* consoleOff;
+  const char* toolTipOn;
+  const char* toolTipOff;
+};
+const StatusToggleText& StatusToggleTexts(int32_t Index);

@@ -1,0 +1,139 @@
+// The confirmation dialog: layout, Enter, and the answers by purpose.
+#include "client/windows/frmYesOrNo.h"
+
+#include "client/core/GameIni.h"
+#include "client/core/Mod_General.h"
+#include "client/engine/WorldState.h"
+#include "client/frontend/modConectarCaida.h"
+#include "client/frontend/mod_Transparencias.h"
+#include "client/net/Protocol_Writes.h"
+#include "client/windows/frmMain.h"
+
+ConfirmState Confirm;
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr ui::Color kKey = ui::Rgb(255, 0, 0);
+constexpr int kInventorySlots = 30;
+constexpr int kDeadNoticeFont = 3;
+
+ui::Label& ButtonFace(ui::Form& form, const std::string& name) {
+  ui::Label& face = form.Ctl<ui::Label>(name);
+  face.SetBorderStyle(1);
+  return face;
+}
+
+// "¡¡Estás muerto!!" in console font row 3, on the main console when there is one.
+void PrintDeadNotice() {
+  ui::RichTextBox* console = Mod_General::MainConsole();
+  const auto& fonts = GameIni::Fonts.ConsoleFonts;
+  if (console == nullptr || !fonts.InBounds(kDeadNoticeFont)) return;
+  const GameIni::ConsoleFont& f = fonts(kDeadNoticeFont);
+  Mod_General::AppendConsoleText(*console,
+                                 "\xA1\xA1"
+                                 "Est\xE1s muerto!!",
+                                 f.Red, f.Green, f.Blue, f.Bold, f.Italic, true);
+}
+
+}  // namespace
+
+frmYesOrNo::frmYesOrNo() : Form("frmYesOrNo") {
+  Move(0, 0, 297, 147);
+  SetCaption("Mensaje");
+  SetStartUpPosition(ui::vbStartUpOwner);
+  SetShowInTaskbar(false);
+  SetKeyPreview(true);
+  SetBackColor(ui::Rgb(40, 32, 24));
+  ui::Font bold;
+  bold.Bold = true;
+  const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
+  const ui::ColorRef face = ui::ToColorLong(ui::Rgb(72, 56, 40));
+  // The labels draw the buttons' faces; the images above them take the clicks.
+  Build({
+      {"msg",
+       ui::ControlKind::Label,
+       -1,
+       {16, 12, 265, 68},
+       ui::LayoutProps()
+           .Caption(kDefaultQuestion)
+           .Alignment(ui::vbCenter)
+           .Transparent()
+           .ForeColor(white)
+           .SetFont(bold)},
+      {"lblYes",
+       ui::ControlKind::Label,
+       -1,
+       {32, 88, 89, 41},
+       ui::LayoutProps().Caption("S\xED").Alignment(ui::vbCenter).BackColor(face).ForeColor(white)},
+      {"lblNo",
+       ui::ControlKind::Label,
+       -1,
+       {176, 88, 89, 41},
+       ui::LayoutProps().Caption("No").Alignment(ui::vbCenter).BackColor(face).ForeColor(white)},
+      {"imgYes", ui::ControlKind::Image, -1, {32, 88, 89, 41}, {}},
+      {"imgNo", ui::ControlKind::Image, -1, {176, 88, 89, 41}, {}},
+  });
+  msg().SetWordWrap(true);
+  ButtonFace(*this, "lblYes");
+  ButtonFace(*this, "lblNo");
+  Ctl("imgYes").Click.On([this] { imgYes_Click(); });
+  Ctl("imgNo").Click.On([this] { imgNo_Click(); });
+  KeyUp.On([this](int& KeyCode, int) { Form_KeyUp(KeyCode); });
+  Load.On([this] {
+    mod_Transparencias::MakeTransparentForm(*this, ui::ToColorLong(kKey));
+    mover_.Initialize(*this, 0);
+  });
+}
+
+void frmYesOrNo::Form_KeyUp(int& KeyCode) {
+  // No answer: the purpose stays as it was.
+  if (KeyCode == kEnter) Unload();
+}
+
+void frmYesOrNo::imgYes_Click() {
+  modConectarCaida::Links.PlayEffect("Click.wav");
+  switch (Session.YesNoPurpose) {
+    case 1:
+      Protocol_Writes::WriteResetCharConfirm();
+      break;
+    case 2:
+      DropAtFeet();
+      break;
+    case 3:
+      Protocol_Writes::WriteDropOnTile(Confirm.DropTileX, Confirm.DropTileY,
+                                       MainWindow.SelectedSlot, Confirm.DropAmount);
+      break;
+    case 4:
+      Protocol_Writes::WriteCVC(2, Confirm.CvcChallengerClan);
+      break;
+    default:
+      break;
+  }
+  Session.YesNoPurpose = 0;
+  Unload();
+}
+
+void frmYesOrNo::imgNo_Click() {
+  modConectarCaida::Links.PlayEffect("Click.wav");
+  if (Session.YesNoPurpose == 4) Protocol_Writes::WriteCVC(3, Confirm.CvcChallengerClan);
+  Session.YesNoPurpose = 0;
+  Unload();
+}
+
+void frmYesOrNo::DropAtFeet() {
+  if (UserStatus.UserDead) {
+    PrintDeadNotice();
+    return;
+  }
+  const int32_t slot = MainWindow.SelectedSlot;
+  if (slot < 1 || slot > kInventorySlots) return;
+  const int32_t amount = Session.Inventory[static_cast<size_t>(slot - 1)].Amount;
+  if (amount == 1) {
+    Protocol_Writes::WriteDropSlot(slot, 1);
+  } else if (amount > 1) {
+    // The amount dialog (frmCantidad, normal mode, modeless over the main window unless the
+    // user trades) asks how many to drop. It is not built yet: this call site does nothing
+    // until it is.
+  }
+}

@@ -1,0 +1,40 @@
+// The confirmation dialog: a yes-or-no question whose meaning is the shared YesNoPurpose
+// (Session.YesNoPurpose): 1 reset the character, 2 drop at the feet, 3 drop onto the map,
+// 4 answer a clan challenge.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "client/frontend/clsFrmMovMan.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+
+// What the callers leave for the question's answer.
+struct ConfirmState {
+  std::string CvcChallengerClan;  // purpose 4: the challenging clan
+  int32_t DropTileX = 0;          // purpose 3: the map tile and amount of the drop
+  int32_t DropTileY = 0;
+  int32_t DropAmount = 0;
+
+  void Reset() { *this = ConfirmState{}; }
+};
+extern ConfirmState Confirm;
+
+class frmYesOrNo : public ui::Form {
+ public:
+  static constexpr const char* kDefaultQuestion = "Est\xE1s seguro de realizar \xE9sta accion?";
+
+  frmYesOrNo();
+
+  ui::Label& msg() const { return Ctl<ui::Label>("msg"); }
+
+  // The event handlers.
+  void Form_KeyUp(int& KeyCode);
+  void imgYes_Click();
+  void imgNo_Click();
+
+ private:
+  void DropAtFeet();
+  clsFrmMovMan mover_;
+};

@@ -1,0 +1,241 @@
+// The main window: its places, the equipment-stats option, the status toggles, the countdown
+// and potion timers on the fake clock, the chat switches and the close request.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/core/CharacterTable.h"
+#include "client/core/ClientConfig.h"
+#include "client/core/GameIni.h"
+#include "client/core/Mod_General.h"
+#include "client/core/ScreenLayout.h"
+#include "client/windows/frmMain.h"
+#include "platform/ui/App.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/Form.h"
+#include "tests/support/Seams.h"
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::App::Get().InitHeadless(800, 600);
+    ui::App::Get().SetModalPassBound(200);
+    GameIni::Fonts.Reset();
+    GameIni::FillConsoleFonts();
+    MainWindow.Reset();
+    Session.Reset();
+    MainWindowCalls.Reset();
+    folder_.MakeDir("init");
+  }
+  void TearDown() override {
+    ui::App::Get().Shutdown();
+    MainWindow.Reset();
+    MainWindowCalls.Reset();
+    World.Reset();
+  }
+  frmMain& Main() { return ui::Forms::Get<frmMain>(); }
+  // The console's lines.
+  std::vector<std::string> ConsoleLines() {
+    std::vector<std::string> lines;
+    std::string text = Main().RecTxt().Text();
+    size_t start = 0;
+    while (!text.empty()) {
+      const size_t end = text.find("\r\n", start);
+      lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+      if (end == std::string::npos) break;
+      start = end + 2;
+    }
+    return lines;
+  }
+  void Tick(int ms) {
+    clock_.AdvanceMs(ms);
+    ui::DoEvents();
+  }
+
+  testsupport::TempClientFolder folder_;
+  testsupport::ScopedFakeClock clock_;
+};
+
+TEST_F(MainWindowTest, ControlsSitAtTheirPlaces) {
+  struct Place {
+    const char* name;
+    int index;
+    ui::Rect rect;
+  };
+  const Place places[] = {
+      {"MainViewPic", -1, {10, 152, 544, 416}}, {"RecTxt", -1, {8, 30, 451, 99}},
+      {"SendTxt", -1, {9, 130, 545, 19}},       {"picMiniMap", -1, {457, 29, 96, 100}},
+      {"InvEqu", -1, {560, 112, 218, 294}},     {"picInv", -1, {586, 160, 160, 192}},
+      {"lblName", 0, {576, 48, 156, 41}},       {"lblMapName", -1, {600, 576, 161, 17}},
+      {"Coord", -1, {600, 576, 161, 17}},       {"lblCerrar", -1, {696, 0, 57, 25}},
+      {"lblMinimizar", -1, {568, 0, 97, 25}},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    const ui::Rect r = Main().Ctl(p.name, p.index).Bounds();
+    EXPECT_EQ(r.x, p.rect.x);
+    EXPECT_EQ(r.y, p.rect.y);
+    EXPECT_EQ(r.w, p.rect.w);
+    EXPECT_EQ(r.h, p.rect.h);
+  }
+  // The shared layout constants the art generator draws by agree with the window.
+  const ui::Rect view = Main().MainViewPic().Bounds();
+  EXPECT_EQ(view.x, ScreenLayout::kMainView.x);
+  EXPECT_EQ(view.w, ScreenLayout::kMainView.w);
+  EXPECT_EQ(Main().Ctl("lblFPS").Bounds().x, 352);
+  EXPECT_EQ(Main().Ctl("lblFPS").Bounds().y, 8);
+  const int statusTops[] = {441, 465, 491, 515, 538};
+  const char* status[] = {"lblEnergia", "lblMana", "lblVida", "lblHambre", "lblSed"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Main().Ctl(status[i], 0).Bounds().x, 571) << status[i];
+    EXPECT_EQ(Main().Ctl(status[i], 0).Bounds().y, statusTops[i]) << status[i];
+  }
+  EXPECT_FALSE(Main().SendTxt().Visible());
+  EXPECT_EQ(Main().SendTxt().MaxLength(), 160);
+  EXPECT_FALSE(Main().Label("Coord").Visible());
+  EXPECT_EQ(Main().Top(), 0);
+  EXPECT_EQ(Main().Height(), 600);
+  EXPECT_TRUE(MainWindow.MainFormLoaded);
+  EXPECT_EQ(MainWindow.MainPanelTab, 1);
+  EXPECT_EQ(Mod_General::MainConsole(), &Main().RecTxt());
+}
+
+TEST_F(MainWindowTest, EquipmentStatsShowOnlyWithOne) {
+  struct Case {
+    const char* file;  // nullptr: no option file
+    bool shown;
+  };
+  const Case cases[] = {{nullptr, false},
+                        {"[Init]\r\n", false},
+                        {"[Init]\r\nShowEquipStats=0\r\n", false},
+                        {"[Init]\r\nShowEquipStats=x\r\n", false},
+                        {"[Init]\r\nShowEquipStats=1\r\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file ? c.file : "none");
+    if (c.file) folder_.WriteFile("init/Configs.ini", c.file);
+    for (const char* name : {"lblArmor", "lblHelm", "lblShielder", "lblWeapon", "imgArmorIcon",
+                             "imgHelmetIcon", "imgShieldIcon", "imgWeaponIcon"}) {
+      EXPECT_EQ(Main().Ctl(name).Visible(), c.shown) << name;
+    }
+    Main().Unload();
+  }
+}
+
+TEST_F(MainWindowTest, StatusTogglesPrintMarkAndTip) {
+  struct Case {
+    int index;
+    bool on;
+    std::string line;  // "" none
+    std::string tip;
+  };
+  const Case cases[] = {
+      {0, true, "SEGURO DE RESURRECCION ACTIVADO", "Seguro de resucitaci\xF3n activado."},
+      {0, false, "SEGURO DE RESURRECCION DESACTIVADO", "Seguro de resucitaci\xF3n desactivado."},
+      {1, true, ">SEGURO ACTIVADO<<", "Seguro activado."},
+      {1, false, ">SEGURO DESACTIVADO<<", "Seguro desactivado."},
+      {2, true, "", "Macro de hechizos activado."},
+      {3, false, "", "Macro de trabajo desactivado."},
+      {4, true, ">SEGURO DRAG ACTIVADO<<", ""},
+      {4, false, ">SEGURO DRAG DESACTIVADO<<", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.index) + (c.on ? " on" : " off"));
+    Main().RecTxt().Clear();
+    Main().ControlSM(c.index, c.on);
+    EXPECT_EQ(Main().RecTxt().Text(), c.line);
+    if (c.index <= 3) {
+      EXPECT_EQ(Main().Ctl("picSM", c.index).ToolTipText(), c.tip);
+    }
+    if (!c.line.empty()) {
+      Main().RecTxt().SetSelStart(0);
+      Main().RecTxt().SetSelLength(1);
+      EXPECT_EQ(Main().RecTxt().SelColor(), c.on ? 0x00FF00u : 0x0000FFu);  // r | g << 8 | b << 16
+      EXPECT_TRUE(Main().RecTxt().SelBold());
+    }
+    if (c.index == 1) {
+      EXPECT_EQ(Main().Label("lblSeguro").Caption(), c.on ? "" : "X");
+    }
+    if (c.index == 4) {
+      EXPECT_EQ(Main().Label("lblDD").Caption(), c.on ? "" : "X");
+      EXPECT_EQ(MainWindow.DragSafeOn, c.on);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, AHomeCountdownOfThreePrintsThreeLinesThenSilence) {
+  Main();
+  MainWindow.CountdownSeconds = 3;
+  MainWindow.CountdownKind = 1;
+  for (int i = 0; i < 5; ++i) Tick(1000);
+  EXPECT_EQ(ConsoleLines(),
+            (std::vector<std::string>{"Hogar> 2", "Hogar> 1", "Hogar> \xA1\xA1Ya!!"}));
+}
+
+TEST_F(MainWindowTest, APotionOfNinetySecondsWarnsAtFiveAndThreeAndBlinksBelowTwenty) {
+  Main();
+  MainWindow.PotionEffectSeconds = 90;
+  MainWindow.UserStrength = 18;
+  Main().Timer("TimerPociones").SetEnabled(true);
+  const ui::ColorRef normal = static_cast<ui::ColorRef>(Mod_General::StrengthColor(18));
+  const ui::ColorRef red = ui::ToColorLong(ui::Rgb(255, 0, 0));
+  std::vector<int> redAt;
+  for (int left = 89; left >= 0; --left) {
+    Tick(1000);
+    if (Main().Label("lblStrg").ForeColor() == red) redAt.push_back(left);
+  }
+  // Red on every other tick from 19 seconds left.
+  ASSERT_FALSE(redAt.empty());
+  EXPECT_EQ(redAt.front(), 19);
+  EXPECT_EQ(redAt.size(), 10u);
+  EXPECT_NE(Main().Label("lblStrg").ForeColor(), red);
+  EXPECT_EQ(Main().Label("lblStrg").ForeColor(), normal);
+  EXPECT_EQ(ConsoleLines(),
+            (std::vector<std::string>{"En 5 segundos finalizar\xE1 el efecto de la dopa.",
+                                      "En 3 segundos finalizar\xE1 el efecto de la dopa."}));
+  EXPECT_TRUE(Main().Timer("TimerPociones").Enabled());  // it keeps running after 0
+}
+
+TEST_F(MainWindowTest, ChatSwitchesNeedAPartyOrAClan) {
+  Main().SetPMSG();
+  Main().Image("imgCMSG").Click.Emit();
+  EXPECT_FALSE(MainWindow.PartyChatMode);
+  EXPECT_FALSE(MainWindow.ClanChatMode);
+  EXPECT_EQ(Main().RecTxt().Text(), "");
+  MainWindow.PartyFirstMember = "Amigo";
+  Main().SetPMSG();
+  EXPECT_TRUE(MainWindow.PartyChatMode);
+  EXPECT_EQ(Main().RecTxt().Text(), "Todo lo que digas sera escuchado por tu Party. ");
+}
+
+TEST_F(MainWindowTest, ACloseRequestWhileLoopingEndsTheLoopInstead) {
+  bool running = true;
+  MainWindowCalls.MainLoopRunning = [&] { return running; };
+  MainWindowCalls.StopMainLoop = [&] { running = false; };
+  ui::App::Get().SetMainForm(&Main());
+  Main().Show();
+  ui::EventInjector().CloseRequest();
+  ui::DoEvents();
+  EXPECT_FALSE(running);
+  EXPECT_TRUE(ui::Forms::IsLoaded<frmMain>());
+  // With the loop ended, the window unloads when asked.
+  EXPECT_TRUE(Main().Unload());
+  EXPECT_FALSE(MainWindow.MainFormLoaded);
+}
+
+TEST_F(MainWindowTest, TheInvisibilityFlickerStepsEveryTickAndWrapsAtSeven) {
+  World.HighestCharSlot = 2;
+  World.CharacterTable(2).Invisible = true;
+  World.CharacterTable(2).InvisibleStep = 6;
+  Main();
+  Tick(350);
+  EXPECT_EQ(World.CharacterTable(2).InvisibleStep, 7);
+  EXPECT_EQ(Main().Timer("tmr").Interval(), 600);
+  Tick(600);
+  EXPECT_EQ(World.CharacterTable(2).InvisibleStep, 0);
+  EXPECT_EQ(World.CharacterTable(1).InvisibleStep, 0);
+}
+
+}  // namespace
