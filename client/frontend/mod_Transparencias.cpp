@@ -26,39 +26,21 @@ bool ApiExists(const std::string& functionName, const std::string& libraryName) 
 }
 
 ui::HitMask RegionFromPicture(const ui::Form& form, ui::ColorRef keyColour) {
-  const uint32_t key = ui::ToArgb(ui::FromColorLong(keyColour)) & 0xFFFFFFu;
-  const uint32_t back = ui::ToArgb(ui::FromColorLong(form.BackColor())) & 0xFFFFFFu;
+  const uint32_t back = ui::ToArgb(ui::FromColorLong(form.BackColor()));
   const ui::Rgba32Image& picture = form.GetPicture().Image();
-  ui::HitMask mask;
-  mask.width = std::max(0, form.ScaleWidth());
-  mask.height = std::max(0, form.ScaleHeight());
-  mask.rows.resize(mask.height);
-  for (int y = 0; y < mask.height; ++y) {
-    int start = -1;
-    for (int x = 0; x <= mask.width; ++x) {
-      bool keyed = true;  // the end of the row closes the last run
-      if (x < mask.width) {
-        uint32_t pixel = back;
-        if (picture.Contains(x, y)) {
-          // The picture over the back colour; bitmaps are opaque, icons blend.
-          const uint32_t s = picture.Pixel(x, y);
-          const uint32_t a = s >> 24;
-          auto mix = [&](int shift) {
-            return ((((s >> shift) & 255) * a + ((back >> shift) & 255) * (255 - a) + 127) / 255)
-                   << shift;
-          };
-          pixel = mix(16) | mix(8) | mix(0);
-        }
-        keyed = pixel == key;
-      }
-      if (!keyed && start < 0) start = x;
-      if (keyed && start >= 0) {
-        mask.rows[y].push_back({start, x});
-        start = -1;
-      }
+  // The picture over the back colour: bitmaps are opaque, icons blend.
+  ui::Rgba32Image shown(std::max(0, form.ScaleWidth()), std::max(0, form.ScaleHeight()), back);
+  for (int y = 0; y < std::min(shown.Height(), picture.Height()); ++y)
+    for (int x = 0; x < std::min(shown.Width(), picture.Width()); ++x) {
+      const uint32_t s = picture.Pixel(x, y);
+      const uint32_t a = s >> 24;
+      auto mix = [&](int shift) {
+        return ((((s >> shift) & 255) * a + ((back >> shift) & 255) * (255 - a) + 127) / 255)
+               << shift;
+      };
+      shown.SetPixel(x, y, 0xFF000000u | mix(16) | mix(8) | mix(0));
     }
-  }
-  return mask;
+  return ui::HitMask::FromImage(shown, ui::FromColorLong(keyColour));
 }
 
 }  // namespace mod_Transparencias

@@ -17,6 +17,7 @@
 #include "platform/ui/RecordingPainter.h"
 #include "platform/ui/SdlPainter.h"
 #include "platform/ui/TestHooks.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 
 namespace ui {
@@ -488,6 +489,16 @@ struct Dispatcher {
     if (codes.keyCode != 0) RouteKey(2, codes.keyCode, codes.shift);
   }
 
+  // The wheel scrolls what lies under the pointer; no event is raised.
+  void Wheel(int notches) {
+    if (notches == 0 || s.movingForm != 0) return;
+    const Point at = app.mouse_;
+    Form* f = FormAt(at.x, at.y);
+    if (f == nullptr || !InModalSet(*f) || !f->Enabled()) return;
+    if (Control* c = HitIn(*f, nullptr, at.x, at.y); c && c->EffectivelyEnabled())
+      c->WheelScroll(notches);
+  }
+
   void CloseRequest() {
     if (!app.modal_.empty()) {
       s.closeHeld = true;
@@ -509,6 +520,7 @@ struct Dispatcher {
         Up(e.button, e.x, e.y);
         break;
       case T::Wheel:
+        Wheel(e.code);
         break;
       case T::KeyDown:
         KeyDownEvent(e);
@@ -548,6 +560,8 @@ struct Dispatcher {
         break;
       }
       case T::TargetsReset:
+        // A lost device is worth one line in the program's log; lost targets are routine.
+        if (e.code == 1 && app.log_) app.log_("Render device reset: textures made again");
         if (auto* painter = dynamic_cast<SdlPainter*>(app.painter_.get())) painter->DropTextures();
         for (Form* f : s.ZOrdered())
           for (Control* c : f->Controls())
@@ -655,56 +669,135 @@ Form* App::FormAt(int x, int y) const {
   return Dispatcher{const_cast<App&>(*this), *impl_}.FormAt(x, y);
 }
 
-void App::FocusControl(Form& form, Control* control) {
-  if (ActiveForm() != &form) {
-    form.RememberFocus(control);
-    ActivateForm(&form);
-    return;
+namespace {
+// Runs `body` as one activation or focus change; when the outermost change is done, `after`.
+template <class Body, class After>
+void AsFocusChange(AppState& s, Body&& body, After&& after) {
+  ++s.focusChanges;
+  try {
+    body();
+  } catch (...) {
+    --s.focusChanges;
+    throw;
   }
-  Control* old = form.FocusedControl();
-  if (old == control) return;
-  const Target oldT = TargetOf(&form, old), newT = TargetOf(&form, control);
-  BusyGuard busy(form);
-  form.RememberFocus(control);
-  impl_->caretSince = sys::TickCount();
-  if (Resolved r = Resolve(oldT); r.control) r.control->LostFocus.Emit();
-  if (Resolved r = Resolve(newT); r.control) r.control->GotFocus.Emit();
-  MarkChanged();
+  if (--s.focusChanges == 0) after();
+}
+
+// Raises a Deactivate or LostFocus: a SetFocus asked for inside waits for the change's end.
+template <class Emit>
+void Losing(AppState& s, Emit&& emit) {
+  ++s.losingFocus;
+  try {
+    emit();
+  } catch (...) {
+    --s.losingFocus;
+    throw;
+  }
+  --s.losingFocus;
+}
+}  // namespace
+
+void App::FocusControl(Form& form, Control* control) {
+  AsFocusChange(
+      *impl_,
+      [&] {
+        if (ActiveForm() != &form) {
+          form.RememberFocus(control);
+          ActivateForm(&form);
+          return;
+        }
+        Control* old = form.FocusedControl();
+        if (old == control) return;
+        const Target oldT = TargetOf(&form, old), newT = TargetOf(&form, control);
+        BusyGuard busy(form);
+        form.RememberFocus(control);
+        impl_->caretSince = sys::TickCount();
+        if (Resolved r = Resolve(oldT); r.control)
+          Losing(*impl_, [&] { r.control->LostFocus.Emit(); });
+        if (Resolved r = Resolve(newT); r.control) r.control->GotFocus.Emit();
+        MarkChanged();
+      },
+      [this] { RunDeferredFocus(); });
 }
 
 void App::ActivateForm(Form* form) {
   AppState& s = *impl_;
   if (form == nullptr || !form->IsLoaded()) return;
-  s.BringToFront(*form);
-  if (s.activeId == form->Id()) return;
-  const Target oldT = TargetOf(ActiveForm(), nullptr), newT = TargetOf(form, nullptr);
-  BusyGuard busy(*form);
-  if (Resolved r = Resolve(oldT); r) {
-    BusyGuard oldBusy(*r.form);
-    if (Control* c = r.form->FocusedControl()) c->LostFocus.Emit();
-    r.form->Deactivate.Emit();
+  AsFocusChange(
+      s,
+      [&] {
+        s.BringToFront(*form);
+        if (s.activeId == form->Id()) return;
+        const Target oldT = TargetOf(ActiveForm(), nullptr), newT = TargetOf(form, nullptr);
+        BusyGuard busy(*form);
+        if (Resolved r = Resolve(oldT); r) {
+          BusyGuard oldBusy(*r.form);
+          Losing(s, [&] {
+            if (Control* c = r.form->FocusedControl()) c->LostFocus.Emit();
+            if (Resolved again = Resolve(oldT); again) again.form->Deactivate.Emit();
+          });
+        }
+        if (!Resolve(newT)) return;
+        s.activeId = form->Id();
+        form->stamp_ = ++s.stamps;
+        form->Activate.Emit();
+        if (!Resolve(newT)) return;
+        // The remembered control, else the focusable one with the lowest TabIndex.
+        Control* focus = form->FocusedControl();
+        if (focus == nullptr || !focus->EffectivelyVisible() || !focus->EffectivelyEnabled()) {
+          focus = nullptr;
+          for (Control* c : form->Controls())
+            if (c->CanFocus() && c->EffectivelyVisible() && c->EffectivelyEnabled() &&
+                (focus == nullptr || c->TabIndex() < focus->TabIndex()))
+              focus = c;
+        }
+        form->RememberFocus(focus);
+        s.caretSince = sys::TickCount();
+        if (focus) {
+          focus->GotFocus.Emit();
+        } else {
+          form->GotFocus.Emit();
+        }
+        MarkChanged();
+      },
+      [this] { RunDeferredFocus(); });
+}
+
+void App::RequestFocus(Form& form, Control* control) {
+  AppState& s = *impl_;
+  if (s.losingFocus > 0) {
+    // The first request of a change; none from the change a deferred request makes, so two
+    // forms taking the focus back from each other cannot go on for ever.
+    if (!s.runningDeferred && !s.deferredFocus)
+      s.deferredFocus = std::make_pair(form.Id(), control ? control->Id() : 0);
+    return;
   }
-  s.activeId = form->Id();
-  form->stamp_ = ++s.stamps;
-  form->Activate.Emit();
-  if (!Resolve(newT)) return;
-  // The remembered control, else the focusable one with the lowest TabIndex.
-  Control* focus = form->FocusedControl();
-  if (focus == nullptr || !focus->EffectivelyVisible() || !focus->EffectivelyEnabled()) {
-    focus = nullptr;
-    for (Control* c : form->Controls())
-      if (c->CanFocus() && c->EffectivelyVisible() && c->EffectivelyEnabled() &&
-          (focus == nullptr || c->TabIndex() < focus->TabIndex()))
-        focus = c;
-  }
-  form->RememberFocus(focus);
-  impl_->caretSince = sys::TickCount();
-  if (focus) {
-    focus->GotFocus.Emit();
-  } else {
-    form->GotFocus.Emit();
-  }
-  MarkChanged();
+  if (control)
+    FocusControl(form, control);
+  else
+    ActivateForm(&form);
+}
+
+void App::RunDeferredFocus() {
+  AppState& s = *impl_;
+  if (!s.deferredFocus) return;
+  const auto [formId, controlId] = *s.deferredFocus;
+  s.deferredFocus.reset();
+  Form* f = s.FormById(formId);
+  if (f == nullptr || !f->IsVisible() || !f->Enabled()) return;
+  Control* c = controlId != 0 ? f->FindControlById(controlId) : nullptr;
+  if (controlId != 0 && (c == nullptr || !c->EffectivelyVisible() || !c->EffectivelyEnabled()))
+    return;
+  if (!Dispatcher{*this, s}.InModalSet(*f)) return;
+  s.runningDeferred = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{s.runningDeferred};
+  if (c)
+    FocusControl(*f, c);
+  else
+    ActivateForm(f);
 }
 
 void App::SetMainForm(Form* form) {
@@ -737,6 +830,7 @@ void Translate(App& app, const SDL_Event& ev) {
       break;
     case SDL_MOUSEWHEEL:
       e.type = T::Wheel, e.code = ev.wheel.y;
+      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) e.code = -e.code;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -774,8 +868,10 @@ void Translate(App& app, const SDL_Event& ev) {
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
       e.type = T::TargetsReset;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      e.type = T::TargetsReset, e.code = 1;
       break;
     default:
       return;
@@ -786,6 +882,7 @@ void Translate(App& app, const SDL_Event& ev) {
 }  // namespace
 
 void App::DeliverEvents() {
+  if (BeforeDelivery) BeforeDelivery();
   AppState& s = *impl_;
   // 1. Pending SDL events join the queue.
   if (!headless_) {
@@ -946,6 +1043,15 @@ void App::RunModal(Form& form, Form* owner) {
 
 namespace {
 
+// The caption bar's font: white bold, smaller on tool windows.
+Font CaptionFont(int borderStyle) {
+  Font font;
+  font.Name = "Tahoma";
+  font.Size = borderStyle == vbFixedToolWindow ? 7 : 8;
+  font.Bold = true;
+  return font;
+}
+
 void DrawControl(Painter& p, const Form& f, const Control& c, int alpha, bool caretOn,
                  const Control* focused) {
   if (!c.Visible() || c.Kind() == ControlKind::Timer) return;
@@ -959,6 +1065,7 @@ void DrawControl(Painter& p, const Form& f, const Control& c, int alpha, bool ca
   op.alpha = c.IgnoreFormOpacity() ? 255 : alpha;
   op.formPtr = &f;
   op.controlPtr = &c;
+  op.font = c.Font();
   switch (c.Kind()) {
     case ControlKind::Label: {
       const auto& l = static_cast<const Label&>(c);
@@ -1025,6 +1132,7 @@ void DrawControl(Painter& p, const Form& f, const Control& c, int alpha, bool ca
     DrawOp caret = op;
     caret.kind = DrawKind::Caret;
     caret.text.clear();
+    caret.rect = c.CaretRect();
     p.Draw(caret);
   }
 }
@@ -1043,12 +1151,14 @@ void DrawForm(Painter& p, const Form& f, bool active, bool caretOn, const Contro
     back.foreColor = f.ForeColor();
     back.alpha = alpha;
     back.formPtr = &f;
+    back.font = f.Font();
     p.Draw(back);
     if (f.BorderStyle() != vbBSNone) {
       DrawOp frame = back;
       frame.kind = DrawKind::FormFrame;
       frame.text = f.Caption();
       frame.value = active ? 1 : 0;
+      frame.font = CaptionFont(f.BorderStyle());
       p.Draw(frame);
     }
   }
@@ -1065,6 +1175,11 @@ void DrawForm(Painter& p, const Form& f, bool active, bool caretOn, const Contro
 void App::Compose() {
   if (!painter_) return;
   if (BeforeCompose) BeforeCompose();
+  ComposeLayers();
+  if (AfterCompose) AfterCompose();
+}
+
+void App::ComposeLayers() {
   AppState& s = *impl_;
   const Control* focused = Focused();
   const bool caretOn = ((sys::TickCount() - s.caretSince) / 530) % 2 == 0 && inputFocus_;
@@ -1088,8 +1203,12 @@ void App::Compose() {
         tip.form = f->Name();
         tip.control = c->Path();
         tip.text = c->ToolTipText();
-        const int w = static_cast<int>(tip.text.size()) * 6 + 8;
-        tip.rect = {s.tipAt.x + 12, s.tipAt.y + 20, w, 18};
+        tip.font = Font{};
+        // Sized to the text, below and right of the pointer, kept inside the window.
+        const TextSize size = TextMetrics::Measure(tip.font, tip.text);
+        const int w = size.width + 8, h = std::max(size.height, 1) + 4;
+        tip.rect = {std::clamp(s.tipAt.x + 12, 0, std::max(0, width_ - w)),
+                    std::clamp(s.tipAt.y + 20, 0, std::max(0, height_ - h)), w, h};
         tip.clip = tip.rect;
         tip.backColor = 0xE1FFFF;  // pale yellow
         tip.foreColor = 0;
@@ -1098,13 +1217,13 @@ void App::Compose() {
       }
   }
   painter_->EndCompose();
-  if (AfterCompose) AfterCompose();
 }
 
 void App::Present() {
   if (!painter_) return;
-  Compose();
+  // The hooks wrap the whole step: compose and present.
   if (BeforeCompose) BeforeCompose();
+  ComposeLayers();
   painter_->Present();
   if (AfterCompose) AfterCompose();
   ++presents_;
@@ -1113,8 +1232,8 @@ void App::Present() {
 
 Rgb24Image App::Capture(const Rect& rect) {
   if (!painter_) return {};
-  Compose();
   if (BeforeCompose) BeforeCompose();
+  ComposeLayers();
   Rgb24Image image = painter_->Read(rect);
   if (AfterCompose) AfterCompose();
   return image;

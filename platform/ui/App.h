@@ -55,7 +55,7 @@ struct InputEvent {
   bool hasKeysym = false;
   SDL_Keysym keysym{};
   uint16_t mods = 0;
-  int code = 0;
+  int code = 0;  // key press code; wheel notches away from the user; 1: the device was lost
   std::string text;
 };
 
@@ -93,6 +93,8 @@ class App {
   // Set by the engine: flush into its target before a compose, re-bind it afterwards.
   std::function<void()> BeforeCompose;
   std::function<void()> AfterCompose;
+  // Called first in every event delivery, nested ones included (the automation channel).
+  std::function<void()> BeforeDelivery;
 
   // ---- Input.
   void Post(const InputEvent& event);
@@ -109,6 +111,10 @@ class App {
   // Activates the form and moves its focus to `control` (LostFocus, then GotFocus).
   void FocusControl(Form& form, Control* control);
   void ActivateForm(Form* form);
+  // SetFocus of a form (control null) or control. Asked inside a Deactivate or LostFocus
+  // handler, it runs once the activation change in progress is done: the first such request
+  // of a change only, and none while a modal form that does not own the requester is open.
+  void RequestFocus(Form& form, Control* control);
 
   // ---- Delivery (also the free functions below).
   void DeliverEvents();
@@ -146,6 +152,11 @@ class App {
 
   Event<const Form&, FormNotice> Notice;
 
+  // Where the toolkit's own log lines go (a lost render device); nowhere when unset.
+  void SetLogHandler(std::function<void(const std::string& line)> handler) {
+    log_ = std::move(handler);
+  }
+
   // ---- Internal bookkeeping shared by forms and the dispatcher.
   AppState& impl() { return *impl_; }
 
@@ -154,6 +165,9 @@ class App {
   friend class Form;
   friend struct Dispatcher;
   void ResolveCursor();
+  // Compose without the engine's hooks (the caller brackets it).
+  void ComposeLayers();
+  void RunDeferredFocus();
 
   std::unique_ptr<AppState> impl_;
   bool initialised_ = false;
@@ -175,6 +189,7 @@ class App {
   int passBound_ = 0;
   bool fullscreen_ = false;
   std::optional<SDL_DisplayMode> fakeDesktop_;
+  std::function<void(const std::string&)> log_;
 };
 
 void DeliverEvents();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Form.h"
@@ -54,6 +55,12 @@ struct AppState {
   int tipControl = 0;
   bool tipShown = false;
   Point tipAt;
+  // Activation and focus changes in progress, the Deactivate/LostFocus handlers running, and
+  // the SetFocus one of them asked for (form id, control id or 0).
+  int focusChanges = 0;
+  int losingFocus = 0;
+  bool runningDeferred = false;
+  std::optional<std::pair<int, int>> deferredFocus;
   // Held OS close request.
   bool closeHeld = false;
   int64_t caretSince = 0;

@@ -149,6 +149,11 @@ class Control {
   virtual bool TextCursor() const { return false; }
   // The Alt+letter mnemonic (lower case), or 0.
   virtual char Mnemonic() const { return 0; }
+  // Where the caret is drawn (window pixels, one pixel wide); empty for kinds without one.
+  virtual Rect CaretRect() const { return {}; }
+  // The wheel over the control: `notches` away from the user (negative: towards). Whether the
+  // control scrolled by it; nothing else happens and no event is raised.
+  virtual bool WheelScroll(int /*notches*/) { return false; }
 
   // Marks the screen as changed (compose on the next present).
   void Invalidate() const;

@@ -169,7 +169,7 @@ void Control::ZOrder(int position) {
 void Control::SetFocus() {
   if (form_ == nullptr || !CanFocus() || !EffectivelyVisible() || !EffectivelyEnabled())
     throw VbError(5);
-  App::Get().FocusControl(*form_, this);
+  App::Get().RequestFocus(*form_, this);
 }
 
 bool Control::HasFocus() const {
@@ -244,6 +244,11 @@ std::vector<std::string> Label::Lines() const {
   return SplitLines(caption_);
 }
 
+std::vector<std::string> Label::DisplayLines() const {
+  if (!wordWrap_) return Lines();
+  return WrapLines(Font(), caption_, Width());
+}
+
 // ---- Image
 
 void Image::SetPicture(const Picture& picture) {
@@ -302,7 +307,7 @@ void PictureBox::LoseTarget() {
 }
 
 void PictureBox::Move(int left, int top, int width, int height) {
-  const bool resized = width != Width() || height != Height();
+  const bool resized = std::max(0, width) != Width() || std::max(0, height) != Height();
   Control::Move(left, top, width, height);
   if (!resized) return;
   if (target_ != nullptr) {
@@ -311,6 +316,8 @@ void PictureBox::Move(int left, int top, int width, int height) {
     if (engineTarget_) RenderTarget();
   }
   ResizeLayer();
+  // Not while the form builds it: the layout table's size is no resize.
+  if (Parent() != nullptr) Resize.Emit();
 }
 
 void PictureBox::ResizeLayer() {
@@ -398,16 +405,34 @@ int PictureBox::TextHeight() const {
   return TextMetrics::LineSkip(Font());
 }
 
-void PictureBox::Print(const std::string& text) {
+void PictureBox::BlendText(const std::string& text, int x0, int y0, const Rect& clip) {
   const Picture rendered = RenderText(Font(), FromColorLong(ForeColor()), text);
-  if (!rendered.Empty()) {
-    const Rgba32Image& img = rendered.Image();
-    for (int y = 0; y < img.Height(); ++y)
-      for (int x = 0; x < img.Width(); ++x) Blend(currentX_ + x, currentY_ + y, img.Pixel(x, y));
-  }
+  if (rendered.Empty()) return;
+  const Rgba32Image& img = rendered.Image();
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x)
+      if (clip.Contains(x0 + x, y0 + y)) Blend(x0 + x, y0 + y, img.Pixel(x, y));
+}
+
+void PictureBox::Print(const std::string& text) {
+  BlendText(text, currentX_, currentY_, {0, 0, layer_.Width(), layer_.Height()});
   drawLog_.push_back(
       {"print", {currentX_, currentY_, TextWidth(text), TextHeight()}, ForeColor(), text});
   currentY_ += TextHeight();
+  Touched();
+}
+
+void PictureBox::PrintWrapped(const Rect& area, const std::string& text) {
+  const int lineHeight = TextHeight();
+  int y = area.y;
+  for (const std::string& line : WrapLines(Font(), text, area.w)) {
+    if (y >= area.y + area.h) break;
+    BlendText(line, area.x, y, area);
+    y += lineHeight;
+  }
+  drawLog_.push_back({"print", area, ForeColor(), text});
+  currentX_ = area.x;
+  currentY_ = y;
   Touched();
 }
 
@@ -461,6 +486,53 @@ void TextBox::SetText(const std::string& text) {
   selLength_ = 0;
   Invalidate();
   if (changed) Change.Emit();
+}
+
+std::vector<TextLine> TextBox::Layout() const {
+  const std::string shown = DisplayText();
+  if (!multiLine_) return {{0, static_cast<int>(shown.size())}};
+  const std::string_view all(shown);
+  const ui::Font font = Font();
+  return WrapText(shown, Width() - 4,
+                  [&](int s, int n) { return TextMetrics::TextWidth(font, all.substr(s, n)); });
+}
+
+int TextBox::VisibleLines() const {
+  const int skip = TextMetrics::LineSkip(Font());
+  return skip > 0 ? std::max(1, (Height() - 4) / skip) : 1;
+}
+
+void TextBox::SetTopLine(int line) {
+  const int lines = multiLine_ ? static_cast<int>(Layout().size()) : 1;
+  line = std::clamp(line, 0, std::max(0, lines - VisibleLines()));
+  if (line == topLine_) return;
+  topLine_ = line;
+  Invalidate();
+}
+
+bool TextBox::WheelScroll(int notches) {
+  if (!multiLine_) return false;
+  SetTopLine(topLine_ - 3 * notches);
+  return true;
+}
+
+Rect TextBox::CaretRect() const {
+  const int caret = (selStart_ == anchor_) ? selStart_ + selLength_ : selStart_;
+  const std::string shown = DisplayText();
+  const auto lines = Layout();
+  size_t at = 0;
+  while (at + 1 < lines.size() && caret >= lines[at + 1].start) ++at;
+  const TextLine& line = lines[at];
+  const int col = std::clamp(caret - line.start, 0, line.length);
+  const ui::Font font = Font();
+  const Rect w = WindowRect();
+  const int skip = std::max(1, TextMetrics::LineSkip(font));
+  const int x =
+      w.x + 2 +
+      TextMetrics::TextWidth(font, std::string_view(shown).substr(static_cast<size_t>(line.start),
+                                                                  static_cast<size_t>(col)));
+  const int row = multiLine_ ? static_cast<int>(at) - topLine_ : 0;
+  return {x, w.y + 2 + row * skip, 1, std::max(1, TextMetrics::TextHeight(font))};
 }
 
 void TextBox::SetPasswordChar(char c) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/RichTextBox.h"
+#include "platform/ui/TextLayout.h"
 
 namespace ui {
 
@@ -40,6 +41,8 @@ class Label final : public Control {
   void SetAutoSize(bool v);
   // The caption split at its line breaks (CR LF, LF CR, LF and CR each make one).
   std::vector<std::string> Lines() const;
+  // The lines drawn: Lines(), wrapped between words at the label's width when WordWrap is set.
+  std::vector<std::string> DisplayLines() const;
 
  private:
   std::string caption_;
@@ -101,6 +104,8 @@ class PictureBox final : public Control {
   bool IsEngineTarget() const { return engineTarget_; }
   // Raised when the renderer lost its targets: the box was cleared and must be drawn again.
   Event<> TargetLost;
+  // Raised after the box's size changed (its layer and target are already resized).
+  Event<> Resize;
 
   // ---- As a drawing surface: a CPU layer of ARGB pixels, uploaded when changed.
   void Cls();
@@ -109,6 +114,9 @@ class PictureBox final : public Control {
   void PSet(int x, int y, ColorRef color);
   // Writes text at CurrentX/CurrentY in the box's font and ForeColor; moves down one line.
   void Print(const std::string& text);
+  // Writes text into `area` of the box, wrapped between words at its width and clipped to it,
+  // in the box's font and ForeColor. CurrentX/CurrentY end at the start of the next line.
+  void PrintWrapped(const Rect& area, const std::string& text);
   int CurrentX() const { return currentX_; }
   int CurrentY() const { return currentY_; }
   void SetCurrentX(int v) { currentX_ = v; }
@@ -143,6 +151,7 @@ class PictureBox final : public Control {
  private:
   void ResizeLayer();
   void Blend(int x, int y, uint32_t argb);
+  void BlendText(const std::string& text, int x, int y, const Rect& clip);
   void Touched();
   bool engineTarget_ = false;
   SDL_Texture* target_ = nullptr;
@@ -182,6 +191,13 @@ class TextBox final : public Control {
   void SetSelText(const std::string& text);
   // What is drawn: the text, or one mask character per character.
   std::string DisplayText() const;
+  // The lines of DisplayText() as drawn: one for a single-line box; a multi-line box wraps
+  // between words at its width.
+  std::vector<TextLine> Layout() const;
+  // The first line shown of a multi-line box (the wheel scrolls it), and how many fit.
+  int TopLine() const { return topLine_; }
+  void SetTopLine(int line);
+  int VisibleLines() const;
 
   bool CanFocus() const override { return true; }
   bool TextCursor() const override { return true; }
@@ -190,6 +206,8 @@ class TextBox final : public Control {
   void DefaultMouseDown(int button, int shift, int x, int y) override;
   void DefaultMouseMove(int buttons, int shift, int x, int y) override;
   void DefaultDblClick(int x, int y) override;
+  Rect CaretRect() const override;
+  bool WheelScroll(int notches) override;
 
  private:
   void Replace(const std::string& text, bool user);
@@ -204,6 +222,7 @@ class TextBox final : public Control {
   int selStart_ = 0;
   int selLength_ = 0;
   int anchor_ = 0;
+  int topLine_ = 0;
 };
 
 class CheckBox final : public Control {

@@ -32,7 +32,8 @@ class DialogForm final : public Form {
     SetKeyPreview(true);
     const int maxW = app.Width() - 16, maxH = app.Height() - 16;
     const int wrap = app.Width() * 2 / 3;
-    const auto lines = SplitLines(prompt);
+    // Long lines wrap between words at about 2/3 of the window.
+    const auto lines = WrapLines(Font(), prompt, wrap);
     int textW = 0;
     for (const auto& l : lines) textW = std::max(textW, TextMetrics::TextWidth(Font(), l));
     textW = std::min(textW, wrap);
@@ -43,7 +44,9 @@ class DialogForm final : public Form {
     const int clientH = textH + 24 + (input ? 30 : 0) + 34;
     Move(0, 0, std::min(maxW, clientW + 2 * kFrameBorder),
          std::min(maxH, clientH + 2 * kFrameBorder + kCaptionHeight));
-    Add<Label>("lblPrompt", {12, 12, textW, textH}).SetCaption(prompt);
+    auto& label = Add<Label>("lblPrompt", {12, 12, textW, textH});
+    label.SetWordWrap(true);
+    label.SetCaption(prompt);
     int y = 12 + textH + 12;
     if (input) {
       auto& box = Add<TextBox>("txtInput", {12, y, clientW - 24, 20});
@@ -241,6 +244,9 @@ void EventInjector::DoubleClick(int x, int y) {
   Click(x, y);
   MouseDown(1, x, y);
   MouseUp(1, x, y);
+}
+void EventInjector::Wheel(int notches) {
+  PostEvent(InputEvent::Type::Wheel, [&](InputEvent& e) { e.code = notches; });
 }
 Point EventInjector::CentreOf(const Form& form, const std::string& name, int index) const {
   const Rect r = form.Ctl(name, index).WindowRect();

@@ -19,6 +19,8 @@ class EventInjector {
   // Down and up at one place (a move first when the pointer is elsewhere).
   void Click(int x, int y, int button = 1);
   void DoubleClick(int x, int y);
+  // Wheel notches at the pointer: positive away from the user (scrolls up).
+  void Wheel(int notches);
   // The centre of a control of a form.
   void Click(const Form& form, const std::string& name, int index = -1);
   Point CentreOf(const Form& form, const std::string& name, int index = -1) const;

@@ -54,6 +54,27 @@ bool HitMask::Contains(int x, int y) const {
   return false;
 }
 
+HitMask HitMask::FromImage(const Rgba32Image& image, Color key) {
+  const uint32_t k = ToArgb(key) & 0xFFFFFFu;
+  HitMask mask;
+  mask.width = image.Width();
+  mask.height = image.Height();
+  mask.rows.resize(static_cast<size_t>(mask.height));
+  for (int y = 0; y < mask.height; ++y) {
+    const uint32_t* row = image.Row(y);
+    int start = -1;
+    for (int x = 0; x <= mask.width; ++x) {
+      const bool keyed = x == mask.width || (row[x] & 0xFFFFFFu) == k;  // the end closes a run
+      if (!keyed && start < 0) start = x;
+      if (keyed && start >= 0) {
+        mask.rows[y].push_back({start, x});
+        start = -1;
+      }
+    }
+  }
+  return mask;
+}
+
 Form::Form(std::string name) : name_(std::move(name)), id_(NextFormId()) {}
 
 Form::~Form() = default;
@@ -369,7 +390,7 @@ void Form::SetBorderStyle(int style) {
 
 void Form::SetFocus() {
   if (!visible_ || !enabled_) throw VbError(5);
-  App::Get().ActivateForm(this);
+  App::Get().RequestFocus(*this, nullptr);
 }
 
 void Form::ZOrder(int position) {
@@ -435,26 +456,15 @@ void Form::RebuildBackground() {
         d = 0xFF000000u | mix(16) | mix(8) | mix(0);
       }
   }
-  if (key_) {
+  if (key_ && w > 0 && h > 0) {
+    Rgba32Image image(w, h);
+    image.MutablePixels() = background_;
+    mask_ = HitMask::FromImage(image, *key_);
     const uint32_t key = ToArgb(*key_);
-    HitMask mask;
-    mask.width = w;
-    mask.height = h;
-    mask.rows.resize(std::max(0, h));
-    for (int y = 0; y < h; ++y) {
-      int start = -1;
-      for (int x = 0; x <= w; ++x) {
-        uint32_t* p = x < w ? &background_[static_cast<size_t>(y) * w + x] : nullptr;
-        const bool keyed = p == nullptr || *p == key;
-        if (p && keyed) *p = 0;
-        if (!keyed && start < 0) start = x;
-        if (keyed && start >= 0) {
-          mask.rows[y].push_back({start, x});
-          start = -1;
-        }
-      }
-    }
-    mask_ = std::move(mask);
+    for (uint32_t& p : background_)
+      if (p == key) p = 0;
+  } else if (key_) {
+    mask_ = HitMask{w, h, std::vector<std::vector<std::pair<int, int>>>(std::max(0, h))};
   }
   ++backgroundVersion_;
   App::Get().MarkChanged();

@@ -40,6 +40,8 @@ struct HitMask {
   int height = 0;
   std::vector<std::vector<std::pair<int, int>>> rows;
   bool Contains(int x, int y) const;
+  // Per row, the runs of pixels whose colour (alpha ignored) differs from `key`.
+  static HitMask FromImage(const Rgba32Image& image, Color key);
 };
 
 // Properties a layout table may set, chained: LayoutProps().Caption("OK").Enabled(false).

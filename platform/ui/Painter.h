@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Capture.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
@@ -43,6 +44,7 @@ struct DrawOp {
   int alpha = 255;
   bool opaque = true;                   // whether the back colour is drawn
   int value = 0;                        // check-box value, caret position, shape border
+  Font font;                            // what the text is drawn in
   const Form* formPtr = nullptr;        // valid during the draw only
   const Control* controlPtr = nullptr;  // valid during the draw only
 };

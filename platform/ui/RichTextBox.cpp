@@ -1,7 +1,11 @@
-// The rich-text box control: the model's changes as Change, editing keys and the mask.
+// The rich-text box control: the model's changes as Change, word-wrapped layout, scrolling,
+// caret and mouse selection, link presses, editing keys and the mask.
 #include "platform/ui/RichTextBox.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "platform/ui/TextMetrics.h"
 
 namespace ui {
 
@@ -34,12 +38,169 @@ std::string RichTextBox::DisplayText() const {
   return Text();
 }
 
-void RichTextBox::ScrollToCaret() {
-  const std::string& text = Text();
-  const int caret = std::min<int>(SelStart(), static_cast<int>(text.size()));
-  topLine_ = static_cast<int>(std::count(text.begin(), text.begin() + caret, '\n'));
+// ---- Layout
+
+int RichTextBox::MeasureRange(int start, int length) const {
+  const std::string shown = DisplayText();
+  const std::string_view all(shown);
+  ui::Font font = Font();
+  int width = 0;
+  // One measure per stretch of one bold/italic style.
+  for (int i = start; i < start + length;) {
+    const TextStyle st = StyleAt(i);
+    int j = i + 1;
+    while (j < start + length) {
+      const TextStyle next = StyleAt(j);
+      if (next.bold != st.bold || next.italic != st.italic) break;
+      ++j;
+    }
+    font.Bold = st.bold;
+    font.Italic = st.italic;
+    width += TextMetrics::TextWidth(font,
+                                    all.substr(static_cast<size_t>(i), static_cast<size_t>(j - i)));
+    i = j;
+  }
+  return width;
+}
+
+const std::vector<TextLine>& RichTextBox::Layout() const {
+  const std::string shown = DisplayText();
+  std::vector<uint8_t> styles(shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const TextStyle st = StyleAt(static_cast<int32_t>(i));
+    styles[i] = static_cast<uint8_t>((st.bold ? 1 : 0) | (st.italic ? 2 : 0));
+  }
+  const ui::Font font = Font();
+  if (cache_.width == Width() && cache_.height == Height() && cache_.text == shown &&
+      cache_.styles == styles && cache_.font == font)
+    return cache_.lines;
+  cache_.text = shown;
+  cache_.styles = std::move(styles);
+  cache_.width = Width();
+  cache_.height = Height();
+  cache_.font = font;
+  auto measure = [this](int s, int n) { return MeasureRange(s, n); };
+  cache_.lines = WrapText(shown, Width() - 4, measure);
+  cache_.scrollBar = static_cast<int>(cache_.lines.size()) > VisibleLines();
+  // The scroll bar takes its width from the text.
+  if (cache_.scrollBar) cache_.lines = WrapText(shown, Width() - 4 - kScrollBarWidth, measure);
+  return cache_.lines;
+}
+
+bool RichTextBox::HasScrollBar() const {
+  Layout();
+  return cache_.scrollBar;
+}
+
+int RichTextBox::TextWidth() const {
+  return Width() - 4 - (HasScrollBar() ? kScrollBarWidth : 0);
+}
+
+int RichTextBox::VisibleLines() const {
+  const int skip = TextMetrics::LineSkip(Font());
+  return skip > 0 ? std::max(1, (Height() - 4) / skip) : 1;
+}
+
+void RichTextBox::SetTopLine(int line) {
+  const int lines = static_cast<int>(Layout().size());
+  line = std::clamp(line, 0, std::max(0, lines - VisibleLines()));
+  if (line == topLine_) return;
+  topLine_ = line;
   Invalidate();
 }
+
+int RichTextBox::LineOf(int position) const {
+  const auto& lines = Layout();
+  size_t at = 0;
+  while (at + 1 < lines.size() && position >= lines[at + 1].start) ++at;
+  return static_cast<int>(at);
+}
+
+void RichTextBox::ScrollToCaret() {
+  const int line = LineOf(SelStart());
+  if (line < topLine_)
+    SetTopLine(line);
+  else if (line >= topLine_ + VisibleLines())
+    SetTopLine(line - VisibleLines() + 1);
+  Invalidate();
+}
+
+void RichTextBox::KeepCaretVisible() {
+  ScrollToCaret();
+}
+
+bool RichTextBox::WheelScroll(int notches) {
+  SetTopLine(topLine_ - 3 * notches);
+  return true;
+}
+
+Rect RichTextBox::CaretRect() const {
+  const auto& lines = Layout();
+  const int caret = SelStart() + SelLength();
+  const int at = LineOf(caret);
+  const TextLine& line = lines[static_cast<size_t>(at)];
+  const int col = std::clamp(caret - line.start, 0, line.length);
+  const Rect w = WindowRect();
+  const int skip = std::max(1, TextMetrics::LineSkip(Font()));
+  return {w.x + 2 + MeasureRange(line.start, col), w.y + 2 + (at - topLine_) * skip, 1,
+          std::max(1, TextMetrics::TextHeight(Font()))};
+}
+
+// ---- Mouse
+
+int RichTextBox::CaretPositionAt(int x, int y) const {
+  const auto& lines = Layout();
+  const int skip = std::max(1, TextMetrics::LineSkip(Font()));
+  const int row =
+      std::clamp(topLine_ + std::max(0, y - 2) / skip, 0, static_cast<int>(lines.size()) - 1);
+  const TextLine& line = lines[static_cast<size_t>(row)];
+  // The boundary nearest to x.
+  int before = 0;
+  for (int i = 0; i < line.length; ++i) {
+    const int after = MeasureRange(line.start, i + 1);
+    if (x - 2 < (before + after) / 2) return line.start + i;
+    before = after;
+  }
+  return line.start + line.length;
+}
+
+int RichTextBox::CharacterAt(int x, int y) const {
+  const auto& lines = Layout();
+  const int skip = std::max(1, TextMetrics::LineSkip(Font()));
+  if (y < 2) return -1;
+  const int row = topLine_ + (y - 2) / skip;
+  if (row >= static_cast<int>(lines.size())) return -1;
+  const TextLine& line = lines[static_cast<size_t>(row)];
+  for (int i = 0; i < line.length; ++i)
+    if (x - 2 < MeasureRange(line.start, i + 1)) return x < 2 ? -1 : line.start + i;
+  return -1;
+}
+
+void RichTextBox::DefaultMouseDown(int button, int, int x, int y) {
+  anchor_ = -1;
+  if (button != 1) return;
+  // A press on a link opens it instead of moving the caret.
+  const int ch = CharacterAt(x, y);
+  if (linkClicks_ && ch >= 0)
+    for (const auto& [start, length] : Links())
+      if (ch >= start && ch < start + length) {
+        LeftButtonDownAt(ch);
+        return;
+      }
+  anchor_ = CaretPositionAt(x, y);
+  SetSelStart(anchor_);
+  Invalidate();
+}
+
+void RichTextBox::DefaultMouseMove(int buttons, int, int x, int y) {
+  if (!(buttons & 1) || anchor_ < 0) return;
+  const int caret = CaretPositionAt(x, y);
+  SetSelStart(std::min(anchor_, caret));
+  SetSelLength(std::abs(caret - anchor_));
+  Invalidate();
+}
+
+// ---- Keys
 
 void RichTextBox::DefaultKeyPress(int code) {
   if (code == 8) {
@@ -49,10 +210,14 @@ void RichTextBox::DefaultKeyPress(int code) {
       SetSelLength(1);
     }
     UserDelete();
+    KeepCaretVisible();
     return;
   }
   if (code == 13) return;  // single-line use: Enter is for the window's handlers
-  if (code >= 32 && code <= 255 && code != 127) UserType(std::string(1, static_cast<char>(code)));
+  if (code >= 32 && code <= 255 && code != 127) {
+    UserType(std::string(1, static_cast<char>(code)));
+    KeepCaretVisible();
+  }
 }
 
 void RichTextBox::DefaultKeyDown(int keyCode, int) {
@@ -76,6 +241,7 @@ void RichTextBox::DefaultKeyDown(int keyCode, int) {
     default:
       return;
   }
+  KeepCaretVisible();
   Invalidate();
 }
 

@@ -2,10 +2,17 @@
 // with the text box's editing keys (refused while locked), password mask and link clicks.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Control.h"
 #include "platform/ui/RichTextModel.h"
+#include "platform/ui/TextLayout.h"
 
 namespace ui {
+
+// Width of the vertical scroll bar a rich-text box shows when its text overflows.
+inline constexpr int kScrollBarWidth = 16;
 
 class RichTextBox : public Control, public RichTextModel {
  public:
@@ -18,7 +25,8 @@ class RichTextBox : public Control, public RichTextModel {
   void SetPasswordChar(char c);
   bool TransparentBackground() const { return transparent_; }
   void SetTransparentBackground(bool v);
-  // Whether a left press on a link raises LinkClicked (the console's link hook).
+  // Whether a left press on a link raises LinkClicked (the console's link hook). On by
+  // default; links exist only with AutoUrlDetect.
   bool LinkClicksOn() const { return linkClicks_; }
   void SetLinkClicksOn(bool v) { linkClicks_ = v; }
   // The first line shown; ScrollToCaret shows the caret's line (the console's last line).
@@ -27,17 +35,51 @@ class RichTextBox : public Control, public RichTextModel {
   // What is drawn: the text, or one mask character per character.
   std::string DisplayText() const;
 
+  // ---- Layout: DisplayText() in lines wrapped between words at the text width, each part
+  // measured in its own bold and italic.
+  const std::vector<TextLine>& Layout() const;
+  // The pixels a line of text may take: the box less its margins and, when the text
+  // overflows, the scroll bar.
+  int TextWidth() const;
+  bool HasScrollBar() const;
+  int VisibleLines() const;
+  void SetTopLine(int line);
+  // The width of [start, start + length) of DisplayText() as drawn.
+  int MeasureRange(int start, int length) const;
+  // Control coordinates to the caret position nearest to them, and to the character under
+  // them (-1 past the end of a line or the text).
+  int CaretPositionAt(int x, int y) const;
+  int CharacterAt(int x, int y) const;
+
   bool CanFocus() const override { return true; }
   bool TextCursor() const override { return true; }
   void DefaultKeyDown(int keyCode, int shift) override;
   void DefaultKeyPress(int keyAscii) override;
+  void DefaultMouseDown(int button, int shift, int x, int y) override;
+  void DefaultMouseMove(int buttons, int shift, int x, int y) override;
+  Rect CaretRect() const override;
+  bool WheelScroll(int notches) override;
 
  private:
+  int LineOf(int position) const;
+  void KeepCaretVisible();
   int refreshCount_ = 0;
   char passwordChar_ = 0;
   bool transparent_ = false;
-  bool linkClicks_ = false;
+  bool linkClicks_ = true;
   int topLine_ = 0;
+  int anchor_ = -1;  // where a press began a selection; -1: no drag selects
+  // The last layout and what it was made from.
+  struct LayoutCache {
+    std::string text;
+    std::vector<uint8_t> styles;  // bold | italic << 1, per character
+    int width = -1;
+    int height = -1;
+    ui::Font font;
+    std::vector<TextLine> lines;
+    bool scrollBar = false;
+  };
+  mutable LayoutCache cache_;
 };
 
 }  // namespace ui

@@ -26,6 +26,9 @@ namespace {
 SDL_Rect ToSdl(const Rect& r) {
   return SDL_Rect{r.x, r.y, r.w, r.h};
 }
+constexpr ColorRef kCaptionActive = 10 | 36 << 8 | 106 << 16;
+constexpr ColorRef kCaptionInactive = 128 | 128 << 8 | 128 << 16;
+constexpr ColorRef kWhite = 0xFFFFFF;
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, int width, int height)
@@ -39,6 +42,9 @@ void SdlPainter::DropTextures() {
   for (auto& [key, c] : cache_)
     if (c.texture) SDL_DestroyTexture(c.texture);
   cache_.clear();
+  for (auto& [key, t] : texts_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  texts_.clear();
   if (screen_) SDL_DestroyTexture(screen_);
   if (layer_) SDL_DestroyTexture(layer_);
   screen_ = layer_ = nullptr;
@@ -46,6 +52,25 @@ void SdlPainter::DropTextures() {
 
 void SdlPainter::Bind(SDL_Texture* target) {
   SDL_SetRenderTarget(renderer_, target);
+}
+
+std::unique_ptr<SdlPainter::Saved> SdlPainter::SaveState() const {
+  auto s = std::make_unique<Saved>();
+  s->target = SDL_GetRenderTarget(renderer_);
+  SDL_RenderGetViewport(renderer_, &s->viewport);
+  s->clipped = SDL_RenderIsClipEnabled(renderer_);
+  SDL_RenderGetClipRect(renderer_, &s->clip);
+  SDL_GetRenderDrawColor(renderer_, &s->r, &s->g, &s->b, &s->a);
+  SDL_GetRenderDrawBlendMode(renderer_, &s->blend);
+  return s;
+}
+
+void SdlPainter::RestoreState(const Saved& s) {
+  Bind(s.target);
+  SDL_RenderSetViewport(renderer_, &s.viewport);
+  SDL_RenderSetClipRect(renderer_, s.clipped ? &s.clip : nullptr);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_SetRenderDrawBlendMode(renderer_, s.blend);
 }
 
 SDL_Texture* SdlPainter::Upload(int key, uint64_t version, int w, int h,
@@ -69,14 +94,7 @@ SDL_Texture* SdlPainter::Upload(int key, uint64_t version, int w, int h,
 }
 
 void SdlPainter::BeginCompose(int width, int height) {
-  saved_ = std::make_unique<Saved>();
-  Saved& s = *saved_;
-  s.target = SDL_GetRenderTarget(renderer_);
-  SDL_RenderGetViewport(renderer_, &s.viewport);
-  s.clipped = SDL_RenderIsClipEnabled(renderer_);
-  SDL_RenderGetClipRect(renderer_, &s.clip);
-  SDL_GetRenderDrawColor(renderer_, &s.r, &s.g, &s.b, &s.a);
-  SDL_GetRenderDrawBlendMode(renderer_, &s.blend);
+  saved_ = SaveState();
   if (!screen_ || width != width_ || height != height_) {
     if (screen_) SDL_DestroyTexture(screen_);
     width_ = width, height_ = height;
@@ -84,6 +102,7 @@ void SdlPainter::BeginCompose(int width, int height) {
                                 width_, height_);
   }
   Bind(screen_);
+  SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -92,13 +111,9 @@ void SdlPainter::BeginCompose(int width, int height) {
 
 void SdlPainter::EndCompose() {
   if (!saved_) return;
-  const Saved& s = *saved_;
-  Bind(s.target);
-  SDL_RenderSetViewport(renderer_, &s.viewport);
-  SDL_RenderSetClipRect(renderer_, s.clipped ? &s.clip : nullptr);
-  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-  SDL_SetRenderDrawBlendMode(renderer_, s.blend);
+  RestoreState(*saved_);
   saved_.reset();
+  inLayer_ = false;
 }
 
 void SdlPainter::BeginLayer(const Rect&, int alpha) {
@@ -108,14 +123,18 @@ void SdlPainter::BeginLayer(const Rect&, int alpha) {
     if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_BLEND);
   }
   layerAlpha_ = alpha;
+  if (!layer_) return;  // drawn straight onto the screen, with the ops' own alpha
+  inLayer_ = true;
   Bind(layer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
   SDL_RenderClear(renderer_);
 }
 
 void SdlPainter::EndLayer() {
   Bind(screen_);
-  if (!layer_) return;
+  if (!layer_ || !inLayer_) return;
+  inLayer_ = false;
   SDL_SetTextureAlphaMod(layer_, static_cast<Uint8>(layerAlpha_));
   SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
 }
@@ -136,58 +155,197 @@ void SdlPainter::Frame(const Rect& r, ColorRef c) {
   SDL_RenderDrawRect(renderer_, &s);
 }
 
-void SdlPainter::Text(const DrawOp& op, const std::string& text, const Rect& r, int align) {
-  if (text.empty() || !op.controlPtr) return;
-  const ui::Font font = op.controlPtr->Font();
-  const Picture rendered = RenderText(font, FromColorLong(op.foreColor), text);
-  if (rendered.Empty()) return;
+int SdlPainter::TextAt(const Font& font, ColorRef color, int alpha, std::string_view text, int x,
+                       int y) {
+  if (text.empty()) return 0;
+  const Picture rendered = RenderText(font, FromColorLong(color), text);
+  if (rendered.Empty()) return 0;
   const Rgba32Image& img = rendered.Image();
-  SDL_Texture* t = Upload(-static_cast<int>(rendered.Id() & 0x3fffffff) - 1, rendered.Id(),
-                          img.Width(), img.Height(), img.Pixels());
-  if (!t) return;
+  CachedText& cached = texts_[rendered.Id()];
+  if (!cached.texture) {
+    cached.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, img.Width(), img.Height());
+    if (!cached.texture) {
+      texts_.erase(rendered.Id());
+      return img.Width();
+    }
+    SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(cached.texture, nullptr, img.Pixels().data(), img.PitchBytes());
+    cached.w = img.Width(), cached.h = img.Height();
+    if (texts_.size() > kTextTextures) {
+      auto oldest = std::min_element(
+          texts_.begin(), texts_.end(),
+          [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+      if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+      texts_.erase(oldest);
+    }
+  }
+  CachedText& t = texts_[rendered.Id()];
+  t.used = ++textUses_;
+  const SDL_Rect dest{x, y, t.w, t.h};
+  SDL_SetTextureAlphaMod(t.texture, static_cast<Uint8>(alpha));
+  SDL_RenderCopy(renderer_, t.texture, nullptr, &dest);
+  return t.w;
+}
+
+void SdlPainter::Text(const DrawOp& op, const std::string& text, const Rect& r, int align) {
+  if (text.empty()) return;
   int x = r.x;
-  if (align == vbRightJustify) x = r.x + r.w - img.Width();
-  if (align == vbCenter) x = r.x + (r.w - img.Width()) / 2;
-  const SDL_Rect dest{x, r.y, img.Width(), img.Height()};
-  SDL_SetTextureAlphaMod(t, static_cast<Uint8>(op.alpha));
-  SDL_RenderCopy(renderer_, t, nullptr, &dest);
+  if (align != vbLeftJustify) {
+    const int w = TextMetrics::TextWidth(op.font, text);
+    x = align == vbRightJustify ? r.x + r.w - w : r.x + (r.w - w) / 2;
+  }
+  TextAt(op.font, op.foreColor, AlphaOf(op), text, x, r.y);
+}
+
+// A line under character `at` of a text drawn at (x, y), as the toolkit draws underlines.
+void SdlPainter::Underline(const Font& font, ColorRef color, int alpha, std::string_view text,
+                           int at, int x, int y) {
+  if (at < 0 || at >= static_cast<int>(text.size())) return;
+  const int from = TextMetrics::TextWidth(font, text.substr(0, static_cast<size_t>(at)));
+  const int width = TextMetrics::TextWidth(font, text.substr(static_cast<size_t>(at), 1));
+  Fill({x + from, y + TextMetrics::Ascent(font) + 1, std::max(1, width), 1}, color, alpha);
+}
+
+// The classic frame: border, caption bar in the activation colour, white bold caption and,
+// with a control box, the close box with its cross.
+void SdlPainter::DrawFrame(const DrawOp& op) {
+  const Form& f = *op.formPtr;
+  const Rect& r = op.rect;
+  const int caption = f.CaptionHeight();
+  Fill({r.x, r.y, r.w, kFrameBorder + caption}, kSysButtonFace, 255);
+  Fill({r.x, r.y, kFrameBorder, r.h}, kSysButtonFace, 255);
+  Fill({r.x + r.w - kFrameBorder, r.y, kFrameBorder, r.h}, kSysButtonFace, 255);
+  Fill({r.x, r.y + r.h - kFrameBorder, r.w, kFrameBorder}, kSysButtonFace, 255);
+  const Rect bar{r.x + kFrameBorder, r.y + kFrameBorder, r.w - 2 * kFrameBorder, caption};
+  Fill(bar, op.value ? kCaptionActive : kCaptionInactive, 255);
+  Frame(r, kSysButtonShadow);
+  int textRight = bar.x + bar.w;
+  if (f.ControlBox()) {
+    // The same square the hit test uses for the close box.
+    const Rect box{bar.x + bar.w - bar.h, bar.y, bar.h, bar.h};
+    const Rect face{box.x + 2, box.y + 2, box.w - 4, box.h - 4};
+    Fill(face, kSysButtonFace, 255);
+    Frame(face, kSysButtonShadow);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const int l = face.x + 3, t = face.y + 3, rr = face.x + face.w - 4, b = face.y + face.h - 4;
+    for (int d = 0; d <= 1; ++d) {
+      SDL_RenderDrawLine(renderer_, l + d, t, rr + d - 1, b);
+      SDL_RenderDrawLine(renderer_, l + d, b, rr + d - 1, t);
+    }
+    textRight = box.x;
+  }
+  const SDL_Rect clip = ToSdl(Rect{bar.x, bar.y, std::max(0, textRight - bar.x), bar.h});
+  SDL_RenderSetClipRect(renderer_, &clip);
+  const int textH = TextMetrics::TextHeight(op.font);
+  TextAt(op.font, kWhite, 255, op.text, bar.x + 3, bar.y + (bar.h - textH) / 2);
+}
+
+void SdlPainter::DrawTextBox(const DrawOp& op) {
+  const Rect& r = op.rect;
+  if (op.opaque) Fill(r, op.backColor, AlphaOf(op));
+  const auto* box = dynamic_cast<const TextBox*>(op.controlPtr);
+  if (box == nullptr || !box->MultiLine()) {
+    Text(op, op.text, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, vbLeftJustify);
+    return;
+  }
+  const auto lines = box->Layout();
+  const int skip = TextMetrics::LineSkip(op.font);
+  int y = r.y + 2;
+  for (size_t i = static_cast<size_t>(box->TopLine()); i < lines.size() && y < r.y + r.h; ++i) {
+    TextAt(op.font, op.foreColor, AlphaOf(op),
+           std::string_view(op.text).substr(static_cast<size_t>(lines[i].start),
+                                            static_cast<size_t>(lines[i].length)),
+           r.x + 2, y);
+    y += skip;
+  }
+}
+
+// Each visible line in stretches of one style; links underlined in their own colour.
+void SdlPainter::DrawRichText(const DrawOp& op) {
+  const Rect& r = op.rect;
+  if (op.opaque) Fill(r, op.backColor, AlphaOf(op));
+  const auto* box = dynamic_cast<const RichTextBox*>(op.controlPtr);
+  if (box == nullptr) return;
+  const auto& lines = box->Layout();
+  const std::string_view shown(op.text);
+  const auto links = box->Links();
+  auto inLink = [&](int i) {
+    for (const auto& [start, length] : links)
+      if (i >= start && i < start + length) return true;
+    return false;
+  };
+  const int skip = TextMetrics::LineSkip(op.font);
+  int y = r.y + 2;
+  for (size_t li = static_cast<size_t>(box->TopLine()); li < lines.size() && y < r.y + r.h; ++li) {
+    const TextLine& line = lines[li];
+    int x = r.x + 2;
+    for (int i = line.start; i < line.start + line.length;) {
+      const TextStyle st = box->StyleAt(i);
+      const bool link = inLink(i);
+      int j = i + 1;
+      while (j < line.start + line.length && box->StyleAt(j) == st && inLink(j) == link) ++j;
+      Font font = op.font;
+      font.Bold = st.bold;
+      font.Italic = st.italic;
+      const auto part = shown.substr(static_cast<size_t>(i), static_cast<size_t>(j - i));
+      const int w = TextMetrics::TextWidth(font, part);
+      TextAt(font, static_cast<ColorRef>(st.color & 0xFFFFFF), AlphaOf(op), part, x, y);
+      if (link)
+        Fill({x, y + TextMetrics::Ascent(font) + 1, w, 1},
+             static_cast<ColorRef>(st.color & 0xFFFFFF), AlphaOf(op));
+      x += w;
+      i = j;
+    }
+    y += skip;
+  }
+  if (box->HasScrollBar()) {
+    // Track and a thumb sized and placed by the lines shown.
+    const Rect track{r.x + r.w - kScrollBarWidth, r.y, kScrollBarWidth, r.h};
+    Fill(track, kSysButtonFace, AlphaOf(op));
+    const int total = std::max(1, static_cast<int>(lines.size()));
+    const int shownLines = std::min(total, box->VisibleLines());
+    const int thumbH = std::max(8, track.h * shownLines / total);
+    const int thumbY =
+        track.y + (track.h - thumbH) * box->TopLine() / std::max(1, total - shownLines);
+    Fill({track.x + 1, thumbY, track.w - 2, thumbH}, kSysButtonShadow, AlphaOf(op));
+  }
 }
 
 void SdlPainter::Draw(const DrawOp& op) {
   const SDL_Rect clip = ToSdl(op.clip);
   SDL_RenderSetClipRect(renderer_, &clip);
   const Rect& r = op.rect;
+  const int alpha = AlphaOf(op);
   switch (op.kind) {
     case DrawKind::FormBack: {
       const Form& f = *op.formPtr;
       // A keyed form has no back colour of its own under the keyed pixels.
-      if (!f.TransparentKey() && !f.GetHitMask()) Fill(r, op.backColor, op.alpha);
+      if (!f.TransparentKey() && !f.GetHitMask()) Fill(r, op.backColor, alpha);
       const Point o = f.ClientOrigin();
       const auto& px = f.BackgroundPixels();
       if (SDL_Texture* t = Upload(-1000000 - f.Id(), f.BackgroundVersion(), f.ScaleWidth(),
                                   f.ScaleHeight(), px)) {
         const SDL_Rect dest{o.x, o.y, f.ScaleWidth(), f.ScaleHeight()};
         SDL_SetTextureBlendMode(t, f.TransparentKey() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(alpha));
+        if (alpha < 255) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_RenderCopy(renderer_, t, nullptr, &dest);
       }
       break;
     }
-    case DrawKind::FormFrame: {
-      Fill({r.x, r.y, r.w, kFrameBorder + op.formPtr->CaptionHeight()}, kSysButtonFace, 255);
-      const Rect bar{r.x + kFrameBorder, r.y + kFrameBorder, r.w - 2 * kFrameBorder,
-                     op.formPtr->CaptionHeight()};
-      Fill(bar, op.value ? ToColorLong(Rgb(10, 36, 106)) : ToColorLong(Rgb(128, 128, 128)), 255);
-      Frame(r, kSysButtonShadow);
+    case DrawKind::FormFrame:
+      DrawFrame(op);
       break;
-    }
     case DrawKind::Label:
-      if (op.opaque) Fill(r, op.backColor, op.alpha);
+      if (op.opaque) Fill(r, op.backColor, alpha);
       if (const auto* l = dynamic_cast<const Label*>(op.controlPtr)) {
         int y = r.y;
-        for (const auto& line : l->Lines()) {
+        for (const auto& line : l->DisplayLines()) {
           Text(op, line, {r.x, y, r.w, r.h}, l->Alignment());
-          y += TextMetrics::LineSkip(op.controlPtr->Font());
+          y += TextMetrics::LineSkip(op.font);
         }
+        if (l->BorderStyle() != 0) Frame(r, 0);
       }
       break;
     case DrawKind::Image:
@@ -199,7 +357,7 @@ void SdlPainter::Draw(const DrawOp& op) {
                                     img.Width(), img.Height(), img.Pixels())) {
           const SDL_Rect dest =
               i->Stretch() ? ToSdl(r) : SDL_Rect{r.x, r.y, img.Width(), img.Height()};
-          SDL_SetTextureAlphaMod(t, static_cast<Uint8>(op.alpha));
+          SDL_SetTextureAlphaMod(t, static_cast<Uint8>(alpha));
           SDL_RenderCopy(renderer_, t, nullptr, &dest);
         }
       }
@@ -218,33 +376,42 @@ void SdlPainter::Draw(const DrawOp& op) {
       if (t) {
         // Opaque: whatever alpha the engine left in its target.
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(t, 255);
         const SDL_Rect dest = ToSdl(r);
         SDL_RenderCopy(renderer_, t, nullptr, &dest);
       }
       break;
     }
     case DrawKind::TextBox:
+      DrawTextBox(op);
+      break;
     case DrawKind::RichTextBox:
-      if (op.opaque) Fill(r, op.backColor, op.alpha);
-      Text(op, op.text, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, vbLeftJustify);
+      DrawRichText(op);
       break;
     case DrawKind::CheckBox: {
       Frame({r.x, r.y + (r.h - 13) / 2, 13, 13}, 0);
       if (op.value == 1) Fill({r.x + 3, r.y + (r.h - 13) / 2 + 3, 7, 7}, op.foreColor, 255);
-      Text(op, op.text, {r.x + 17, r.y, r.w - 17, r.h}, vbLeftJustify);
+      const int textH = TextMetrics::TextHeight(op.font);
+      Text(op, op.text, {r.x + 17, r.y + (r.h - textH) / 2, r.w - 17, r.h}, vbLeftJustify);
       break;
     }
-    case DrawKind::CommandButton:
-      Fill(r, op.backColor, op.alpha);
+    case DrawKind::CommandButton: {
+      Fill(r, op.backColor, alpha);
       Frame(r, kSysButtonShadow);
-      Text(op, op.text, {r.x, r.y + 4, r.w, r.h}, vbCenter);
+      const int textW = TextMetrics::TextWidth(op.font, op.text);
+      const int textH = TextMetrics::TextHeight(op.font);
+      const int x = r.x + (r.w - textW) / 2, y = r.y + (r.h - textH) / 2;
+      TextAt(op.font, op.foreColor, alpha, op.text, x, y);
+      Underline(op.font, op.foreColor, alpha, op.text, op.value, x, y);
       break;
+    }
     case DrawKind::Caret:
-      Fill({r.x + 2, r.y + 2, 1, std::max(1, r.h - 4)}, op.foreColor, 255);
+      Fill(r, op.foreColor, 255);
       break;
     case DrawKind::Tooltip:
       Fill(r, op.backColor, 255);
       Frame(r, 0);
+      TextAt(op.font, op.foreColor, 255, op.text, r.x + 4, r.y + 2);
       break;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -252,20 +419,20 @@ void SdlPainter::Draw(const DrawOp& op) {
 
 void SdlPainter::Present() {
   if (!screen_) return;
-  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+  const auto saved = SaveState();
   Bind(nullptr);
   SDL_SetTextureBlendMode(screen_, SDL_BLENDMODE_NONE);
   SDL_RenderCopy(renderer_, screen_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
-  Bind(before);
+  RestoreState(*saved);
 }
 
 Rgb24Image SdlPainter::Read(const Rect& rect) {
   if (!screen_) return {};
-  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+  const auto saved = SaveState();
   Bind(screen_);
   Rgb24Image image = ReadRendererPixels(renderer_, CaptureRect{rect.x, rect.y, rect.w, rect.h});
-  Bind(before);
+  RestoreState(*saved);
   return image;
 }
 

@@ -4,9 +4,11 @@
 
 #include <SDL_render.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Painter.h"
@@ -32,6 +34,10 @@ class SdlPainter final : public Painter {
   // The renderer lost its textures: everything cached is made again.
   void DropTextures();
 
+  // Rendered texts kept as textures at most; the least recently drawn go first.
+  static constexpr size_t kTextTextures = 1024;
+  size_t TextTextureCount() const { return texts_.size(); }
+
  private:
   struct Saved;
   struct Cached {
@@ -40,11 +46,28 @@ class SdlPainter final : public Painter {
     int w = 0;
     int h = 0;
   };
+  struct CachedText {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+    uint64_t used = 0;
+  };
   SDL_Texture* Upload(int key, uint64_t version, int w, int h, const std::vector<uint32_t>& argb);
   void Fill(const Rect& r, ColorRef c, int alpha);
   void Frame(const Rect& r, ColorRef c);
+  // One line of text with its top-left at (x, y); returns its width.
+  int TextAt(const Font& font, ColorRef color, int alpha, std::string_view text, int x, int y);
   void Text(const DrawOp& op, const std::string& text, const Rect& r, int align);
+  void Underline(const Font& font, ColorRef color, int alpha, std::string_view text, int at, int x,
+                 int y);
+  void DrawFrame(const DrawOp& op);
+  void DrawTextBox(const DrawOp& op);
+  void DrawRichText(const DrawOp& op);
   void Bind(SDL_Texture* target);
+  // The op's alpha, or full inside a layer (the layer applies the form's alpha once).
+  int AlphaOf(const DrawOp& op) const { return inLayer_ ? 255 : op.alpha; }
+  std::unique_ptr<Saved> SaveState() const;
+  void RestoreState(const Saved& saved);
 
   SDL_Renderer* renderer_;
   int width_;
@@ -52,8 +75,11 @@ class SdlPainter final : public Painter {
   SDL_Texture* screen_ = nullptr;
   SDL_Texture* layer_ = nullptr;
   int layerAlpha_ = 255;
+  bool inLayer_ = false;
   std::unique_ptr<Saved> saved_;
-  std::map<int, Cached> cache_;  // by form id (backgrounds) and control id (layers)
+  std::map<int, Cached> cache_;           // by form id (backgrounds), control id (layers), picture
+  std::map<uint64_t, CachedText> texts_;  // by rendered picture id
+  uint64_t textUses_ = 0;
 };
 
 }  // namespace ui
