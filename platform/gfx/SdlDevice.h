@@ -23,6 +23,9 @@ class SdlDevice final : public Device {
   ~SdlDevice() override;
 
   SDL_Renderer* renderer() const { return renderer_; }
+  // The SDL texture behind a texture or target id (null when unknown), for the window's
+  // compositor, which shows the engine's boxes.
+  SDL_Texture* NativeTexture(int id) const { return Find(id); }
 
   bool TargetsSupported() const override;
   std::optional<Texture> CreateTexture(std::string_view bytes) override;
