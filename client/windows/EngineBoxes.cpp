@@ -33,7 +33,9 @@ void Bind(std::function<gfx::Target()> engineTarget, std::function<ui::PictureBo
   Bindings().push_back(Binding{std::move(engineTarget), std::move(box)});
 }
 
-void Clear() { Bindings().clear(); }
+void Clear() {
+  Bindings().clear();
+}
 
 void CopyIntoBoxes() {
   auto* device = dynamic_cast<gfx::SdlDevice*>(Mod_TileEngine::Frame.D3DDevice);

@@ -45,6 +45,7 @@
 #include "client/net/modNetwork.h"
 #include "client/windows/EngineBoxes.h"
 #include "client/windows/frmMain.h"
+#include "client/windows/frmScreenshots.h"
 #include "client/windows/frmMensaje.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/SdlDevice.h"
@@ -312,7 +313,7 @@ void StartupCalls::Reset() {
   // they exist.
   CreateInventoryGrid = nullptr;
   ReleaseInventoryGrid = nullptr;
-  LoadScreenshotWindow = nullptr;
+  LoadScreenshotWindow = [] { ui::Forms::Get<frmScreenshots>(); };
   UpdateAmbientSounds = nullptr;
   PollKernel = modNetwork::PollKernel;
   SetListener = modEngine_Audio::SetListener;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/frontend/frmConnect.h"
+#include "client/windows/frmScreenshots.h"
 #include "tests/windows/StartupFixture.h"
 
 namespace {
@@ -35,6 +36,8 @@ TEST_F(StartupTest, FullSampleFolderReachesTheStartMenuQuietly) {
   EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
   ASSERT_TRUE(ui::Forms::IsLoaded<frmMain>());
   EXPECT_FALSE(ui::Forms::IsVisible<frmMain>());
+  EXPECT_TRUE(ui::Forms::IsLoaded<frmScreenshots>());
+  EXPECT_FALSE(ui::Forms::IsVisible<frmScreenshots>());
   EXPECT_EQ(MainWindow.WindowMode, 1);
   EXPECT_TRUE(Mod_General::Start.MainLoopRunning);
   // The loading screen unloads itself at 100.
