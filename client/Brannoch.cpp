@@ -1,10 +1,44 @@
 // The game client program: the toolkit's window, then the start-up, the main loop and the
 // shutdown, which ends the process.
 #include "client/core/Application.h"
+#include "client/core/CharacterTable.h"
+#include "client/engine/WorldState.h"
+#include "client/frontend/frmCargando.h"
+#include "client/frontend/modConectarCaida.h"
+#include "client/net/modNetwork.h"
 #include "client/windows/Mod_General_Start.h"
+#include "client/windows/frmMain.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Automation.h"
 #include "platform/ui/MsgBox.h"
+
+namespace {
+
+// What the whole-program tests may ask of a running client; inert without their socket.
+void ConnectAutomation() {
+  ui::Automation::StartFromEnvironment();
+  if (!ui::Automation::Active()) return;
+  Mod_General::Calls.SetPercentage = [](uint8_t percent) {
+    // Reported first: at 100 the loading screen waits, then unloads.
+    ui::Automation::Percent(percent);
+    ui::Forms::Get<frmCargando>().NewPercentage(percent);
+  };
+  ui::Automation::SetStateProvider([] {
+    ui::AutomationState s;
+    s.Connected = modNetwork::State.Connected;
+    s.UserLogged = Session.UserLogged;
+    s.OwnCharIndex = World.OwnCharIndex;
+    s.OwnTileX = Mod_TileEngine::View.OwnTilePos.X;
+    s.OwnTileY = Mod_TileEngine::View.OwnTilePos.Y;
+    s.CurrentMap = UserStatus.CurrentMap;
+    s.PanelDropY = modConectarCaida::State.PanelDropY;
+    s.ExitPromptShown = modConectarCaida::State.ExitPromptShown;
+    return s;
+  });
+}
+
+}  // namespace
 
 int main() {
   // The toolkit sets its own hints (click-through, no minimise on focus loss, nearest
@@ -18,6 +52,7 @@ int main() {
         ui::vbCritical);
     sys::Terminate(1);
   }
+  ConnectAutomation();
   Application::SetForegroundQuery([] { return ui::App::Get().HasInputFocus(); });
   Mod_General::Main();
   Mod_General::RunMainLoop();

@@ -10,6 +10,7 @@
 
 #include "client/core/modCompression.h"
 #include "tests/support/SampleWorld.h"
+#include "tools/ToolArgs.h"
 #include "tools/demoserver/DemoServer.h"
 
 namespace {
@@ -22,16 +23,6 @@ void RequestStop(int) {
 int Usage() {
   std::fprintf(stderr, "usage: DemoServer [--port N] [--client-dir DIR]\n");
   return 2;
-}
-
-std::optional<uint16_t> ParsePort(const std::string& text) {
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  if (value < 1 || value > 65535) return std::nullopt;
-  return static_cast<uint16_t>(value);
 }
 
 // Map 1 of the client folder's maps archive, so the server walls what the client draws.
@@ -54,7 +45,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--port" && hasValue) {
-      const std::optional<uint16_t> parsed = ParsePort(args[++i]);
+      const std::optional<uint16_t> parsed = tools::ParsePort(args[++i]);
       if (!parsed) {
         std::fprintf(stderr, "DemoServer: the port must be a number 1..65535\n");
         return 2;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/registration/Registration.h"
+#include "tools/ToolArgs.h"
 #include "tools/samplegen/SampleClient.h"
 
 namespace {
@@ -21,16 +22,6 @@ int Usage() {
   std::fprintf(stderr,
                "usage: make_sample_client --out DIR [--server-port N] [--register-kernel PATH]\n");
   return 2;
-}
-
-std::optional<uint16_t> ParsePort(const std::string& text) {
-  if (text.empty() || text.size() > 5) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  if (value < 1 || value > 65535) return std::nullopt;
-  return static_cast<uint16_t>(value);
 }
 
 // regsvr-helper beside this program (an installed layout), else the one of the build.
@@ -56,7 +47,7 @@ int main(int argc, char** argv) {
     if (args[i] == "--out" && hasValue) {
       out = args[++i];
     } else if (args[i] == "--server-port" && hasValue) {
-      const std::optional<uint16_t> port = ParsePort(args[++i]);
+      const std::optional<uint16_t> port = tools::ParsePort(args[++i]);
       if (!port) {
         std::fprintf(stderr, "make_sample_client: the port must be a number 1..65535\n");
         return 2;

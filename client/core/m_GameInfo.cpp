@@ -146,23 +146,9 @@ int ClassNamed(const std::string& value) {
   return 0;
 }
 
-// Wipes the extracted file however the reader leaves.
-class TempFileWipe {
- public:
-  explicit TempFileWipe(std::string path) : path_(std::move(path)) {}
-  ~TempFileWipe() {
-    if (!path_.empty()) modCompression::DeleteTempFile(path_);
-  }
-  TempFileWipe(const TempFileWipe&) = delete;
-  TempFileWipe& operator=(const TempFileWipe&) = delete;
-
- private:
-  std::string path_;
-};
-
 void LoadFile(const char* name, void (*read)(const clsIniManager&)) {
   const std::string path = modCompression::ExtractToTemp(modCompression::kInits, name);
-  const TempFileWipe wipe(path);
+  const modCompression::TempFileWipe wipe(path);
   if (path.empty()) vb::Raise(vb::kErrFileNotFound);
   clsIniManager ini;
   ini.Initialize(path);

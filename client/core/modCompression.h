@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/core/PackedArchiveFormat.h"
@@ -91,6 +92,21 @@ std::string ExtractToTemp(int16_t Kind, const std::string& Name);
 // Overwrites a regular file of the temporary folder with zeros and deletes it. Paths outside
 // the temporary folder are left alone; a symbolic link is removed without touching its target.
 void DeleteTempFile(const std::string& Path);
+
+// Holds a path ExtractToTemp gave and wipes it with DeleteTempFile however the holder leaves
+// the scope, so an extracted file never outlives its reader; an empty path is left alone.
+class TempFileWipe {
+ public:
+  explicit TempFileWipe(std::string path) : path_(std::move(path)) {}
+  ~TempFileWipe() {
+    if (!path_.empty()) DeleteTempFile(path_);
+  }
+  TempFileWipe(const TempFileWipe&) = delete;
+  TempFileWipe& operator=(const TempFileWipe&) = delete;
+
+ private:
+  std::string path_;
+};
 
 // A Windows bitmap file held in the graphics archive: the info header and colour table into
 // Info, the pixel rows (BitmapStride x |height| bytes) into Pixels.

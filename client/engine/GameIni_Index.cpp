@@ -114,20 +114,6 @@ std::string_view View(const std::vector<uint8_t>& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// Wipes the extracted file however the reader leaves.
-class TempFileWipe {
- public:
-  explicit TempFileWipe(std::string path) : path_(std::move(path)) {}
-  ~TempFileWipe() {
-    if (!path_.empty()) modCompression::DeleteTempFile(path_);
-  }
-  TempFileWipe(const TempFileWipe&) = delete;
-  TempFileWipe& operator=(const TempFileWipe&) = delete;
-
- private:
-  std::string path_;
-};
-
 // The leading number of an INI value as a count, or -1 when it does not fit an Integer.
 int64_t CountOrInvalid(const std::string& value) {
   const double v = vb::RoundHalfEven(vb::Val(value));
@@ -250,7 +236,7 @@ void LoadWeapons() {
     path = modCompression::ExtractToTemp(modCompression::kInits, "armas.dat");
   } catch (const std::exception&) {
   }
-  const TempFileWipe wipe(path);
+  const modCompression::TempFileWipe wipe(path);
   try {
     const int64_t count = CountOrInvalid(Mod_General::ReadIniKey(path, "INIT", "NumArmas"));
     if (count < 0) {
@@ -272,7 +258,7 @@ void LoadWeapons() {
 
 void LoadShields() {
   const std::string path = modCompression::ExtractToTemp(modCompression::kInits, "escudos.dat");
-  const TempFileWipe wipe(path);
+  const modCompression::TempFileWipe wipe(path);
   if (path.empty()) vb::Raise(vb::kErrFileNotFound);
   clsIniReader ini;
   ini.Initialize(path);
@@ -295,7 +281,7 @@ void LoadNickColors() {
   // The colours keep their values through any failure; only a missing file is reported.
   try {
     const std::string path = modCompression::ExtractToTemp(modCompression::kInits, "colores.dat");
-    const TempFileWipe wipe(path);
+    const modCompression::TempFileWipe wipe(path);
     if (path.empty() || !Mod_General::PathExists(path, 0)) {
       ui::MsgBox("ERROR: Reinstale el cliente!", ui::vbCritical);
       return;

@@ -164,6 +164,10 @@ void RenderFrame(int32_t MouseX, int32_t MouseY) {
     }
   }
 
+  CountFrame();
+}
+
+void CountFrame() {
   const int64_t now = sys::TickCount();
   if (Frame.FpsSecondStart + 1000 < now) {
     Frame.CurrentFps = Frame.FramesThisSecond;
@@ -172,7 +176,6 @@ void RenderFrame(int32_t MouseX, int32_t MouseY) {
   } else {
     ++Frame.FramesThisSecond;
   }
-
   Frame.FrameTimeMs = FrameElapsed();
   Frame.TimerTicksPerFrame = Frame.FrameTimeMs * EngineBaseSpeed;
 }

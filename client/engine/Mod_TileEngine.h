@@ -87,6 +87,9 @@ void BeginFrame();
 void EndFrame(const std::optional<gfx::Rect>& SourceRect, const gfx::Target& Box);
 // One game frame (pointer position over the main window in pixels).
 void RenderFrame(int32_t MouseX, int32_t MouseY);
+// The end of every frame after its limiter: counts it into the current second (CurrentFps when
+// the second is over) and measures FrameTimeMs and TimerTicksPerFrame.
+void CountFrame();
 // Milliseconds since the previous call (restarts the measure).
 float FrameElapsed();
 // Reset -1 stores the counter and returns 0; otherwise milliseconds since that point.

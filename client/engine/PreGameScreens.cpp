@@ -125,16 +125,7 @@ void PacePreGameFrame() {
          static_cast<double>(sys::TickCount() - Frame.FpsSecondStart) / 28.0) {
     sys::SleepMs(5);
   }
-  const int64_t now = sys::TickCount();
-  if (Frame.FpsSecondStart + 1000 < now) {
-    Frame.CurrentFps = Frame.FramesThisSecond;
-    Frame.FramesThisSecond = 1;
-    Frame.FpsSecondStart = now;
-  } else {
-    ++Frame.FramesThisSecond;
-  }
-  Frame.FrameTimeMs = FrameElapsed();
-  Frame.TimerTicksPerFrame = Frame.FrameTimeMs * EngineBaseSpeed;
+  CountFrame();
 }
 
 void RenderConnectScreen() {

@@ -58,6 +58,7 @@ struct UserStatusState {
   bool UserTrading = false;
   bool UserBlind = false;
   bool GamePaused = false;
+  bool UserCombatMode = false;  // the server's combat mode (its status text on the view)
 
   void Reset() { *this = UserStatusState{}; }
 };

@@ -55,9 +55,9 @@ void SplitAt(const std::string& text, int32_t p, ParsedName& out) {
   }
 }
 
-// Rows 7/8 by flag A, then the "/" and "*" tags (removed from the text).
-void PlainColour(std::string& text, bool flagA, ParsedName& out) {
-  out.ColorRow = flagA ? 7 : 8;
+// The "/" tag (row 10, tag 2) or else the "*" tag (row 9, tag 1), removed from the text; tag 0
+// and the row left as it is without either.
+void NameTags(std::string& text, ParsedName& out) {
   out.NameTag = 0;
   if (Holds(text, "/")) {
     text = RemoveAll(text, '/');
@@ -69,6 +69,12 @@ void PlainColour(std::string& text, bool flagA, ParsedName& out) {
     out.NameTag = 1;
     out.ColorRow = 9;
   }
+}
+
+// Rows 7/8 by flag A, then the tags.
+void PlainColour(std::string& text, bool flagA, ParsedName& out) {
+  out.ColorRow = flagA ? 7 : 8;
+  NameTags(text, out);
 }
 
 // The opaque ARGB of a name colour row; 9 when the table has no such row.
@@ -163,17 +169,7 @@ ParsedName ParseNameText(NameMessage Message, const std::string& Text, int32_t F
       n = vb::Trim(RemoveAll(n, '_'));
       out.Invisible = Holds(n, "|");
       n = vb::Trim(RemoveAll(n, '|'));
-      out.NameTag = 0;
-      if (Holds(n, "/")) {
-        n = RemoveAll(n, '/');
-        out.NameTag = 2;
-        out.SetsRow10 = true;
-        out.ColorRow = 10;
-      } else if (Holds(n, "*")) {
-        n = RemoveAll(n, '*');
-        out.NameTag = 1;
-        out.ColorRow = 9;
-      }
+      NameTags(n, out);
       n = vb::Trim(n);
       int32_t p = PositionOf(n, '<');
       if (p == 0) p = PositionOf(n, '[');

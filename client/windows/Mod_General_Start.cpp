@@ -29,6 +29,9 @@
 #include "client/engine/GameIni_Index.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Movement.h"
+#include "client/engine/AmbientSounds.h"
+#include "client/engine/InventoryGrid.h"
+#include "client/engine/Mod_TileEngine_World.h"
 #include "client/engine/PreGameScreens.h"
 #include "client/engine/WorldState.h"
 #include "client/engine/clsAudio.h"
@@ -311,10 +314,14 @@ void StartupCalls::Reset() {
   SetPercentage = [](uint8_t percent) { ui::Forms::Get<frmCargando>().NewPercentage(percent); };
   // The inventory grid, the screenshot window and the ambient sounds are called here once
   // they exist.
-  CreateInventoryGrid = nullptr;
+  CreateInventoryGrid = [] {
+    OwnInventoryGrid.Initialize(Mod_TileEngine::Frame.D3DDevice, &MainForm().picInv(), 30, 7, 32,
+                                32, 0, 0, true, true);
+  };
+  // The grid holds only an engine target, which goes with the renderer when the process ends.
   ReleaseInventoryGrid = nullptr;
   LoadScreenshotWindow = [] { ui::Forms::Get<frmScreenshots>(); };
-  UpdateAmbientSounds = nullptr;
+  UpdateAmbientSounds = Mod_TileEngine::UpdateAmbientSounds;
   PollKernel = modNetwork::PollKernel;
   SetListener = modEngine_Audio::SetListener;
 }
@@ -347,6 +354,15 @@ void InstallStartHooks() {
   links.ClearUserLogged = [] { Session.UserLogged = false; };
 
   Mod_TileEngine::Steps.UserLogged = [] { return Session.UserLogged; };
+  Mod_TileEngine::InstallGameFrameSteps();
+  // The trade and bank windows are not built yet: their grids never need a redraw.
+  Mod_TileEngine::FrameWindows.WorkMacroRunning = [] {
+    frmMain* f = ui::Forms::Find<frmMain>();
+    return f != nullptr && f->Timer("macrotrabajo").Enabled();
+  };
+  Mod_TileEngine::FrameWindows.BankVisible = [] { return false; };
+  Mod_TileEngine::FrameWindows.NpcTradeVisible = [] { return false; };
+  Mod_TileEngine::FrameWindows.UserTradeVisible = [] { return false; };
 
   Resolution::DisplayHooks display;
   display.DesktopMode = [] {
@@ -391,6 +407,8 @@ void InstallStartHooks() {
                       frmCrearPersonaje* f = ui::Forms::Find<frmCrearPersonaje>();
                       return f != nullptr ? &f->MainViewPic() : nullptr;
                     });
+  EngineBoxes::Bind([] { return OwnInventoryGrid.BoxTarget(); },
+                    [] { return OwnInventoryGrid.InventoryWindow(); });
   EngineBoxes::InstallComposeHooks();
 }
 

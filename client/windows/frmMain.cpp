@@ -176,6 +176,15 @@ const StatusToggleText& StatusToggleTexts(int32_t Index) {
   return kToggleTexts[Index];
 }
 
+// A window destroyed without its Unload event (the toolkit's shutdown, a test's teardown) must
+// not leave its console registered for the game's messages.
+frmMain::~frmMain() {
+  const ui::Control* console = FindControl("RecTxt");
+  if (console != nullptr && Mod_General::MainConsole() == console) {
+    Mod_General::SetMainConsole(nullptr);
+  }
+}
+
 frmMain::frmMain() : Form("frmMain") {
   Move(0, 0, 800, 600);
   SetBorderStyle(ui::vbBSNone);

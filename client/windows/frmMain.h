@@ -91,6 +91,7 @@ extern MainWindowHooks MainWindowCalls;
 class frmMain : public ui::Form {
  public:
   frmMain();
+  ~frmMain() override;
 
   // ---- Public interface of the window.
   // Applies the lock-window option: only the top 120 pixels drag the window, windowed only.

@@ -2,7 +2,7 @@
 #include "client/windows/frmMensaje.h"
 
 #include "client/frontend/modConectarCaida.h"
-#include "client/frontend/mod_Transparencias.h"
+#include "client/windows/MessageWindowFrame.h"
 #include "client/windows/frmMain.h"
 #include "platform/paths/Paths.h"
 #include "platform/sys/Sys.h"
@@ -12,17 +12,11 @@
 namespace {
 
 constexpr int kEnter = 13;
-constexpr ui::Color kKey = ui::Rgb(255, 0, 0);  // pure red: see-through, gives the shape
 
 }  // namespace
 
 frmMensaje::frmMensaje() : Form("frmMensaje") {
-  Move(0, 0, 297, 147);
-  SetCaption("Mensaje");
-  SetStartUpPosition(ui::vbStartUpOwner);
-  SetShowInTaskbar(false);
-  SetKeyPreview(true);
-  SetBackColor(ui::Rgb(40, 32, 24));
+  FrameMessageWindow(*this, mover_);
   ui::Font bold;
   bold.Bold = true;
   // lblAceptar draws the button's face; the image above it takes the clicks.
@@ -52,10 +46,6 @@ frmMensaje::frmMensaje() : Form("frmMensaje") {
   Ctl<ui::Label>("lblAceptar").SetBorderStyle(1);
   Ctl("imgAceptar").Click.On([this] { imgAceptar_Click(); });
   KeyUp.On([this](int& KeyCode, int) { Form_KeyUp(KeyCode); });
-  Load.On([this] {
-    mod_Transparencias::MakeTransparentForm(*this, ui::ToColorLong(kKey));
-    mover_.Initialize(*this, 0);
-  });
 }
 
 void frmMensaje::ShowText(const std::string& Text, ui::Form* Owner, bool Modal) {

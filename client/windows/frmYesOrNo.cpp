@@ -5,8 +5,8 @@
 #include "client/core/Mod_General.h"
 #include "client/engine/WorldState.h"
 #include "client/frontend/modConectarCaida.h"
-#include "client/frontend/mod_Transparencias.h"
 #include "client/net/Protocol_Writes.h"
+#include "client/windows/MessageWindowFrame.h"
 #include "client/windows/frmMain.h"
 
 ConfirmState Confirm;
@@ -14,7 +14,6 @@ ConfirmState Confirm;
 namespace {
 
 constexpr int kEnter = 13;
-constexpr ui::Color kKey = ui::Rgb(255, 0, 0);
 constexpr int kInventorySlots = 30;
 constexpr int kDeadNoticeFont = 3;
 
@@ -39,12 +38,7 @@ void PrintDeadNotice() {
 }  // namespace
 
 frmYesOrNo::frmYesOrNo() : Form("frmYesOrNo") {
-  Move(0, 0, 297, 147);
-  SetCaption("Mensaje");
-  SetStartUpPosition(ui::vbStartUpOwner);
-  SetShowInTaskbar(false);
-  SetKeyPreview(true);
-  SetBackColor(ui::Rgb(40, 32, 24));
+  FrameMessageWindow(*this, mover_);
   ui::Font bold;
   bold.Bold = true;
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
@@ -80,10 +74,6 @@ frmYesOrNo::frmYesOrNo() : Form("frmYesOrNo") {
   Ctl("imgYes").Click.On([this] { imgYes_Click(); });
   Ctl("imgNo").Click.On([this] { imgNo_Click(); });
   KeyUp.On([this](int& KeyCode, int) { Form_KeyUp(KeyCode); });
-  Load.On([this] {
-    mod_Transparencias::MakeTransparentForm(*this, ui::ToColorLong(kKey));
-    mover_.Initialize(*this, 0);
-  });
 }
 
 void frmYesOrNo::Form_KeyUp(int& KeyCode) {

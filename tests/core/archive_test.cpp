@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -550,6 +551,18 @@ TEST_F(ArchiveTest, DeleteTempFileZeroesTheFileThroughEveryNameAndRemovesIt) {
   EXPECT_FALSE(ExistsNoFollow(path));
   EXPECT_EQ(ReadAll(link), std::string(data.size(), '\0'));
   std::remove(link.c_str());
+}
+
+TEST_F(ArchiveTest, TempFileWipeRemovesTheExtractedFileWhenItsReaderThrows) {
+  WriteGraphics(ArchiveWriter().Add("armas.dat", "[INIT]\r\nNumArmas=1\r\n"));
+  const std::string path = modCompression::ExtractToTemp(0, "armas.dat");
+  ASSERT_TRUE(ExistsNoFollow(path));
+  try {
+    const modCompression::TempFileWipe wipe(path);
+    throw std::runtime_error("reader failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(ExistsNoFollow(path));
 }
 
 TEST_F(ArchiveTest, DeleteTempFileLeavesLinkTargetsAndOtherFoldersAlone) {

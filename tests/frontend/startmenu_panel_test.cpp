@@ -384,13 +384,10 @@ TEST_F(StartMenuTest, EscWithoutTheQuestionLeavesFullScreenAndEndsWithoutTheShut
   ShowMenu();
   ui::App::Get().SetFullscreen(true);
   State.PanelDropY = 300;  // also while the panel moves
-  int code = -1;
-  try {
+  const std::optional<int> code = testsupport::ExitCodeOf([&] {
     inject.KeyDown(frmConnect_Keys::kEscape);
     ui::DoEvents();
-  } catch (const testsupport::ProcessEnded& e) {
-    code = e.code;
-  }
+  });
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(ui::App::Get().Fullscreen());
   EXPECT_FALSE(folder.Exists("init/vo.dat"));

@@ -223,12 +223,10 @@ TEST_F(LoginHandlersTest, CloseClientEndsInsideTheFrameAndTheNextMessageNeverRun
   testsupport::ScopedTerminator terminator;
   int shutdowns = 0;
   MainWindowCalls.ShutdownClient = [&] { ++shutdowns; };
-  try {
+  const std::optional<int> code = testsupport::ExitCodeOf([&] {
     Deliver({ServerMsg::CloseClient{}, ServerMsg::ChangeMap{2}});
-    ADD_FAILURE() << "the process did not end";
-  } catch (const testsupport::ProcessEnded& e) {
-    EXPECT_EQ(e.code, 0);
-  }
+  });
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(shutdowns, 1);
   EXPECT_NE(UserStatus.CurrentMap, 2);
 }

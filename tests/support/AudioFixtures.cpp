@@ -48,12 +48,19 @@ std::string PcmWav(int ms, double hz, int rate, double amplitude) {
   return out;
 }
 
-std::string OneNoteMidi(int note, int velocity, int ticks) {
+std::string NotesMidi(const std::vector<int>& notes, int velocity, int ticks,
+                      std::optional<int> program) {
   std::string track;
-  Vlq(track, 0);
-  track += {static_cast<char>(0x90), static_cast<char>(note), static_cast<char>(velocity)};
-  Vlq(track, static_cast<uint32_t>(ticks));
-  track += {static_cast<char>(0x80), static_cast<char>(note), static_cast<char>(0x40)};
+  if (program) {
+    Vlq(track, 0);
+    track += {static_cast<char>(0xC0), static_cast<char>(*program)};
+  }
+  for (int note : notes) {
+    Vlq(track, 0);
+    track += {static_cast<char>(0x90), static_cast<char>(note), static_cast<char>(velocity)};
+    Vlq(track, static_cast<uint32_t>(ticks));
+    track += {static_cast<char>(0x80), static_cast<char>(note), static_cast<char>(0x40)};
+  }
   Vlq(track, 0);
   track += {static_cast<char>(0xFF), static_cast<char>(0x2F), static_cast<char>(0x00)};
 
@@ -65,6 +72,10 @@ std::string OneNoteMidi(int note, int velocity, int ticks) {
   out += "MTrk";
   Be(out, static_cast<uint32_t>(track.size()), 4);
   return out + track;
+}
+
+std::string OneNoteMidi(int note, int velocity, int ticks) {
+  return NotesMidi({note}, velocity, ticks);
 }
 
 StereoEnergy EnergyOfStereoS16(const std::string& raw) {

@@ -19,6 +19,11 @@ std::string PcmWav(int ms = 200, double hz = 440.0, int rate = 44100, double amp
 // quarter note at the default 120 beats a minute), end of track. 34 bytes.
 std::string OneNoteMidi(int note = 60, int velocity = 100, int ticks = 96);
 
+// The same with several notes one after another, each `ticks` long, after a program change
+// when `program` is given.
+std::string NotesMidi(const std::vector<int>& notes, int velocity, int ticks,
+                      std::optional<int> program = std::nullopt);
+
 // "resources/WAV", "resources/Midi" and "resources/music" under the folder; the resolver finds
 // them as "Resources/Wav", "Resources/Midi" and "Resources/Music".
 void MakeSoundFolders(const TempClientFolder& folder);

@@ -83,6 +83,15 @@ ScopedTerminator::ScopedTerminator() {
 
 ScopedTerminator::~ScopedTerminator() { sys::SetTerminatorForTests({}); }
 
+std::optional<int> ExitCodeOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ProcessEnded& ended) {
+    return ended.code;
+  }
+  return std::nullopt;
+}
+
 MsgBoxRecorder::MsgBoxRecorder(int limit) : limit_(limit) {
   ui::SetMsgBoxSink([this](const std::string& prompt, int flags, const std::string& title) -> int {
     boxes_.push_back({prompt, flags, title});

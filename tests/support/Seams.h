@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,10 @@ class ScopedTerminator {
   ScopedTerminator();
   ~ScopedTerminator();
 };
+
+// Runs `body` (under a ScopedTerminator the caller holds): the exit code when it ended the
+// process, nullopt when it returned.
+std::optional<int> ExitCodeOf(const std::function<void()>& body);
 
 // Records every message box and answers from a script (OK or Yes when the script is empty).
 // More than `limit` boxes fail the test instead of letting a loop run for ever.

@@ -97,12 +97,7 @@ TEST(Terminate, TestTerminatorThrowsAfterCleaningUp) {
   const std::string folder = sys::PrivateTempFolder();
   ASSERT_TRUE(IsFolder(folder));
   testsupport::ScopedTerminator terminator;
-  try {
-    sys::Terminate(3);
-    ADD_FAILURE() << "Terminate returned";
-  } catch (const testsupport::ProcessEnded& e) {
-    EXPECT_EQ(e.code, 3);
-  }
+  EXPECT_EQ(testsupport::ExitCodeOf([] { sys::Terminate(3); }), 3);
   EXPECT_FALSE(fs::exists(folder));
   // A later use makes a fresh folder.
   const std::string again = sys::PrivateTempFolder();

@@ -48,4 +48,15 @@ class ToolkitTest : public ::testing::Test {
   std::vector<std::string> log;
 };
 
+// Skins a 100 x 100 form keyed on pure red: its left half red (see-through), its right half
+// an opaque green picture.
+inline void SetHalfKeyedSkin(ui::Form& form) {
+  form.SetBackColor(ui::ToColorLong(ui::Rgb(255, 0, 0)));
+  ui::Rgba32Image img(100, 100, 0xFFFF0000u);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 50; x < 100; ++x) img.SetPixel(x, y, 0xFF00FF00u);
+  form.SetPicture(ui::Picture::FromImage(img, ui::Picture::Kind::Bitmap, "skin"));
+  form.SetTransparentKey(ui::Rgb(255, 0, 0));
+}
+
 }  // namespace toolkit_test

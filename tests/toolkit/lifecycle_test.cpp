@@ -281,13 +281,7 @@ class Skin : public ui::Form {
  public:
   Skin() : Form("Skin") {
     Move(100, 100, 100, 100);
-    SetBackColor(ui::ToColorLong(ui::Rgb(255, 0, 0)));
-    // The left half is red (keyed), the right half a green picture.
-    ui::Rgba32Image img(100, 100, 0xFFFF0000u);
-    for (int y = 0; y < 100; ++y)
-      for (int x = 50; x < 100; ++x) img.SetPixel(x, y, 0xFF00FF00u);
-    SetPicture(ui::Picture::FromImage(img, ui::Picture::Kind::Bitmap, "skin"));
-    SetTransparentKey(ui::Rgb(255, 0, 0));
+    SetHalfKeyedSkin(*this);
     Build({{"cmdOn", ui::ControlKind::CommandButton, -1, {0, 0, 20, 20}, {}}});
   }
 };

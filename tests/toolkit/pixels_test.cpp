@@ -31,12 +31,7 @@ class Keyed : public ui::Form {
  public:
   Keyed() : Form("Keyed") {
     Move(100, 350, 100, 100);
-    SetBackColor(ui::ToColorLong(ui::Rgb(255, 0, 0)));
-    ui::Rgba32Image img(100, 100, 0xFFFF0000u);
-    for (int y = 0; y < 100; ++y)
-      for (int x = 50; x < 100; ++x) img.SetPixel(x, y, 0xFF00FF00u);
-    SetPicture(ui::Picture::FromImage(img, ui::Picture::Kind::Bitmap, "skin"));
-    SetTransparentKey(ui::Rgb(255, 0, 0));
+    SetHalfKeyedSkin(*this);
   }
 };
 

@@ -6,14 +6,14 @@
 
 #include "platform/ui/Ani.h"
 #include "platform/ui/Cursor.h"
+#include "tests/support/CursorFiles.h"
 #include "tests/support/Seams.h"
-#include "tests/uiextras/AniFixture.h"
 
 namespace {
 
-using uiextras_test::AniFile;
-using uiextras_test::AniParts;
-using uiextras_test::IconFile;
+using testsupport::AniFile;
+using testsupport::AniParts;
+using testsupport::IconFile;
 
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kBlue = 0xFF0000FFu;

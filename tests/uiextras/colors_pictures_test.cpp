@@ -5,9 +5,9 @@
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Picture.h"
+#include "tests/support/CursorFiles.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/Seams.h"
-#include "tests/uiextras/AniFixture.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST(Pictures, UndecodableBytesGiveNoPicture) {
 TEST(Pictures, FromFileReadsBitmapsAndIconsByContent) {
   testsupport::TempClientFolder folder;
   folder.WriteFile("a.bmp", testsupport::Bmp24FromArgb(3, 2, std::vector<uint32_t>(6, 0x123456)));
-  folder.WriteFile("c.cur", uiextras_test::IconFile(2, 8, 0xFF00FF00u, 1, 1));
+  folder.WriteFile("c.cur", testsupport::IconFile(2, 8, 0xFF00FF00u, 1, 1));
   const ui::Picture bmp = ui::Picture::FromFile(folder.Abs("a.bmp"));
   EXPECT_EQ(bmp.Width(), 3);
   EXPECT_EQ(bmp.SourceName(), folder.Abs("a.bmp"));

@@ -160,14 +160,7 @@ class StartupTest : public ::testing::Test {
   }
 
   // Runs the start-up; the exit code when it ended the process.
-  std::optional<int> RunMain() {
-    try {
-      Mod_General::Main();
-    } catch (const testsupport::ProcessEnded& ended) {
-      return ended.code;
-    }
-    return std::nullopt;
-  }
+  std::optional<int> RunMain() { return testsupport::ExitCodeOf(Mod_General::Main); }
 
   // Rewrites the game data archive without one entry.
   void RemoveInitEntry(const std::string& name) {

@@ -124,14 +124,10 @@ TEST_F(DialogsTest, AcceptOffersTheUpdaterOnlyForTheOutdatedTexts) {
     testsupport::RecordingSpawner spawner;
     sounds.clear();
     frmMensaje::ShowText(c.text, nullptr, false);
-    bool ended = false;
-    try {
+    const std::optional<int> code = testsupport::ExitCodeOf([&] {
       inject.Click(ui::Forms::Get<frmMensaje>(), "imgAceptar");
       ui::DoEvents();
-    } catch (const testsupport::ProcessEnded& e) {
-      ended = true;
-      EXPECT_EQ(e.code, 0);
-    }
+    });
     EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav"}));
     ASSERT_EQ(boxes.boxes().size(), c.asks ? 1u : 0u);
     if (c.asks) {
@@ -139,7 +135,7 @@ TEST_F(DialogsTest, AcceptOffersTheUpdaterOnlyForTheOutdatedTexts) {
       EXPECT_EQ(boxes.boxes()[0].title, "Morvane");
       EXPECT_EQ(boxes.boxes()[0].flags & 7, ui::vbYesNo);
     }
-    EXPECT_EQ(ended, c.starts);
+    EXPECT_EQ(code, c.starts ? std::optional<int>(0) : std::nullopt);
     ASSERT_EQ(spawner.calls().size(), c.starts ? 1u : 0u);
     if (c.starts) {
       EXPECT_EQ(spawner.calls()[0].path, folder.path() + "/updater.exe");

@@ -138,13 +138,7 @@ TEST_F(LoopTurn, ClearingTheLoopFlagInAHandlerEndsAfterTheTurnThroughTheShutdown
     Session.UserLogged = true;
     Mod_General::Start.MainLoopRunning = false;
   };
-  std::optional<int> ended;
-  try {
-    Mod_General::RunMainLoop();
-  } catch (const testsupport::ProcessEnded& e) {
-    ended = e.code;
-  }
-  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(testsupport::ExitCodeOf(Mod_General::RunMainLoop), 0);
   EXPECT_EQ(polls_, 1);
   EXPECT_EQ(listener_.size(), 1u);  // the turn completed
   EXPECT_FALSE(Session.UserLogged);
@@ -155,13 +149,7 @@ TEST_F(LoopTurn, ACloseRequestEndsTheLoopAndTheShutdownFollows) {
   ui::InputEvent close;
   close.type = ui::InputEvent::Type::CloseRequest;
   ui::App::Get().Post(close);
-  std::optional<int> ended;
-  try {
-    Mod_General::RunMainLoop();
-  } catch (const testsupport::ProcessEnded& e) {
-    ended = e.code;
-  }
-  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(testsupport::ExitCodeOf(Mod_General::RunMainLoop), 0);
   EXPECT_EQ(polls_, 1);
   EXPECT_EQ(folder_.ReadFile("init/vo.dat").size(), 32u);
 }

@@ -21,14 +21,7 @@ class Shutdown : public StartupTest {
     StartupTest::SetUp();
     ASSERT_EQ(RunMain(), std::nullopt);
   }
-  std::optional<int> RunShutdown() {
-    try {
-      Mod_General::ShutdownClient();
-    } catch (const testsupport::ProcessEnded& e) {
-      return e.code;
-    }
-    return std::nullopt;
-  }
+  std::optional<int> RunShutdown() { return testsupport::ExitCodeOf(Mod_General::ShutdownClient); }
 };
 
 TEST_F(Shutdown, WritesTheSetupRecordButNoUnusedBindingsAndEndsWithZero) {
@@ -72,13 +65,7 @@ TEST_F(Shutdown, NothingAfterItRunsInsideAHandler) {
     e.button = type == ui::InputEvent::Type::MouseMove ? 0 : 1;
     ui::App::Get().Post(e);
   }
-  std::optional<int> ended;
-  try {
-    Mod_General::RunLoopTurn();
-  } catch (const testsupport::ProcessEnded& e) {
-    ended = e.code;
-  }
-  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(testsupport::ExitCodeOf(Mod_General::RunLoopTurn), 0);
   EXPECT_FALSE(after);
   EXPECT_EQ(folder_.ReadFile("init/vo.dat").size(), 32u);
 }

@@ -226,13 +226,7 @@ TEST_F(PreGameFrame, StartMenuErrorShowsItsMessageLeavesFullScreenAndEnds) {
   ui::App::Get().InitHeadless(800, 600);
   ui::App::Get().SetFullscreen(true);
   PreGameFrontEnd.UpdateCaida = [] { throw VbError(9); };
-  bool ended = false;
-  try {
-    RenderConnectScreen();
-  } catch (const testsupport::ProcessEnded&) {
-    ended = true;
-  }
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(testsupport::ExitCodeOf(RenderConnectScreen).has_value());
   EXPECT_FALSE(ui::App::Get().Fullscreen());
   ui::App::Get().Shutdown();
   ASSERT_EQ(boxes_.boxes().size(), 1u);

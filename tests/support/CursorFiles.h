@@ -1,11 +1,12 @@
-// Builds ".ani" and ICO/CUR file images byte by byte for the cursor tests.
+// Builds ".ani" and ICO/CUR file images byte by byte for the cursor tests of the toolkit and
+// the client.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace uiextras_test {
+namespace testsupport {
 
 inline void Le16(std::string& s, uint32_t v) {
   s += static_cast<char>(v & 255);
@@ -95,4 +96,4 @@ inline std::string AniFile(const AniParts& p) {
   return Chunk("RIFF", body);
 }
 
-}  // namespace uiextras_test
+}  // namespace testsupport

@@ -1,0 +1,381 @@
+// The automation channel: commands read between deliveries and turned into ordinary toolkit
+// input, and one-line events about forms, dialogs, captures, state and the process end.
+#include "platform/ui/Automation.h"
+
+#include <SDL_image.h>
+#include <SDL_surface.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/runtime/Cp1252.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/App.h"
+#include "platform/ui/AppImpl.h"
+#include "platform/ui/Capture.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/Form.h"
+
+namespace ui {
+namespace {
+
+// A command line longer than this is garbage; it is dropped whole.
+constexpr size_t kMaxLine = 64 * 1024;
+// The toolkit's own message and input boxes are forms of this name.
+constexpr const char* kDialogForm = "ui.dialog";
+
+struct Channel {
+  int fd = -1;
+  std::string input;
+  bool overlong = false;  // dropping the rest of an overlong line
+  // A capture waits for the next delivery, so it shows what the turn in between drew.
+  std::optional<std::string> capturePath;
+  bool polling = false;
+  std::function<AutomationState()> provider;
+  Connection notice;
+};
+
+Channel& TheChannel() {
+  static Channel channel;
+  return channel;
+}
+
+void Send(const std::string& line) {
+  Channel& c = TheChannel();
+  if (c.fd < 0) return;
+  std::string data = line + "\n";
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::send(c.fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The harness went away: the program goes on without it.
+      ::close(c.fd);
+      c.fd = -1;
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+bool ParseInt(std::string_view token, int lo, int hi, int* out) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (ec != std::errc() || end != token.data() + token.size() || value < lo || value > hi)
+    return false;
+  *out = value;
+  return true;
+}
+
+// Splits off the first word; `rest` is what follows the single separating space.
+std::string_view FirstWord(std::string_view line, std::string_view* rest) {
+  const size_t space = line.find(' ');
+  if (space == std::string_view::npos) {
+    *rest = {};
+    return line;
+  }
+  *rest = line.substr(space + 1);
+  return line.substr(0, space);
+}
+
+std::string Utf8Field(const std::string& cp1252Text) {
+  return Automation::Escape(cp1252::ToUtf8(cp1252Text));
+}
+
+std::string LabelCaption(const Form& form, const char* name) {
+  if (auto* label = dynamic_cast<const Label*>(form.FindControl(name))) return label->Caption();
+  return {};
+}
+
+void OnNotice(const Form& form, FormNotice notice) {
+  const char* what = notice == FormNotice::Shown    ? "shown"
+                     : notice == FormNotice::Hidden ? "hidden"
+                                                    : "unloaded";
+  Send("form " + Automation::Escape(form.Name()) + " " + what);
+  if (notice != FormNotice::Shown) return;
+  if (form.Name() == "frmMensaje") Send("message " + Utf8Field(LabelCaption(form, "msg")));
+  if (form.Name() == kDialogForm)
+    Send("msgbox " + Utf8Field(form.Caption()) + "\t" + Utf8Field(LabelCaption(form, "lblPrompt")));
+}
+
+std::vector<Form*> VisibleForms() {
+  std::vector<Form*> forms;
+  for (Form* f : App::Get().impl().ZOrdered())
+    if (f->IsVisible()) forms.push_back(f);
+  return forms;
+}
+
+void SendState() {
+  std::string line = "state forms=";
+  bool first = true;
+  for (Form* f : VisibleForms()) {
+    if (!first) line += ",";
+    line += Automation::Escape(f->Name());
+    first = false;
+  }
+  if (const auto& provider = TheChannel().provider) {
+    const AutomationState s = provider();
+    line += " connected=" + std::to_string(s.Connected ? 1 : 0);
+    line += " logged=" + std::to_string(s.UserLogged ? 1 : 0);
+    line += " char=" + std::to_string(s.OwnCharIndex);
+    line += " pos=" + std::to_string(s.OwnTileX) + "," + std::to_string(s.OwnTileY);
+    line += " map=" + std::to_string(s.CurrentMap);
+    line += " dropy=" + std::to_string(s.PanelDropY);
+    line += " exitprompt=" + std::to_string(s.ExitPromptShown ? 1 : 0);
+  }
+  Send(line);
+}
+
+void DoCapture(const std::string& path) {
+  App& app = App::Get();
+  const Rgb24Image image = app.Capture({0, 0, app.Width(), app.Height()});
+  bool saved = false;
+  if (!image.Empty()) {
+    std::vector<uint8_t> bytes = image.Bytes();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        bytes.data(), image.Width(), image.Height(), 24, image.Stride(), SDL_PIXELFORMAT_RGB24);
+    if (surface != nullptr) {
+      saved = IMG_SavePNG(surface, path.c_str()) == 0;
+      SDL_FreeSurface(surface);
+    }
+  }
+  Send((saved ? "captured " : "capture-failed ") + Automation::Escape(path));
+}
+
+void Answer(const std::string& button) {
+  Form* dialog = nullptr;
+  for (Form* f : VisibleForms())
+    if (f->Name() == kDialogForm) dialog = f;  // the topmost one
+  if (dialog == nullptr) {
+    Send("error answer: no dialog");
+    return;
+  }
+  int wanted = -1;
+  ParseInt(button, 0, 16, &wanted);
+  const std::string caption = cp1252::FromUtf8(button);
+  for (Control* c : dialog->Controls()) {
+    auto* b = dynamic_cast<CommandButton*>(c);
+    if (b == nullptr || b->Name() != "cmdButton") continue;
+    if (b->Caption() == caption || b->Index() == wanted) {
+      EventInjector().Click(*dialog, "cmdButton", b->Index());
+      return;
+    }
+  }
+  Send("error answer: no such button");
+}
+
+void Act(const AutomationCommand& cmd) {
+  EventInjector in;
+  using K = AutomationCommand::Kind;
+  switch (cmd.kind) {
+    case K::KeyDown:
+      in.KeyDown(cmd.a);
+      break;
+    case K::KeyUp:
+      in.KeyUp(cmd.a);
+      break;
+    case K::Text:
+      // Typed text is never repeated back: it may be a password.
+      in.TextInput(cmd.text);
+      break;
+    case K::Click:
+      in.MouseMove(cmd.a, cmd.b);
+      in.MouseDown(1, cmd.a, cmd.b);
+      in.MouseUp(1, cmd.a, cmd.b);
+      break;
+    case K::Capture:
+      TheChannel().capturePath = cmd.text;
+      break;
+    case K::Query:
+      SendState();
+      break;
+    case K::Answer:
+      Answer(cmd.text);
+      break;
+  }
+}
+
+}  // namespace
+
+std::optional<AutomationCommand> Automation::Parse(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::string_view rest;
+  const std::string_view verb = FirstWord(line, &rest);
+  AutomationCommand cmd;
+  using K = AutomationCommand::Kind;
+  if (verb == "key") {
+    std::string_view number;
+    const std::string_view dir = FirstWord(rest, &number);
+    if (dir != "down" && dir != "up") return std::nullopt;
+    if (!ParseInt(number, 1, 255, &cmd.a)) return std::nullopt;
+    cmd.kind = dir == "down" ? K::KeyDown : K::KeyUp;
+    return cmd;
+  }
+  if (verb == "text") {
+    if (line.size() == verb.size()) return std::nullopt;
+    cmd.kind = K::Text;
+    cmd.text = std::string(rest);
+    return cmd;
+  }
+  if (verb == "click") {
+    std::string_view yText;
+    const std::string_view xText = FirstWord(rest, &yText);
+    if (!ParseInt(xText, 0, 32767, &cmd.a) || !ParseInt(yText, 0, 32767, &cmd.b))
+      return std::nullopt;
+    cmd.kind = K::Click;
+    return cmd;
+  }
+  if (verb == "capture" || verb == "answer") {
+    if (rest.empty()) return std::nullopt;
+    cmd.kind = verb == "capture" ? K::Capture : K::Answer;
+    cmd.text = std::string(rest);
+    return cmd;
+  }
+  if (verb == "query" && line.size() == verb.size()) {
+    cmd.kind = K::Query;
+    return cmd;
+  }
+  return std::nullopt;
+}
+
+std::string Automation::Escape(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (const char ch : utf8) {
+    switch (ch) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += ch;
+    }
+  }
+  return out;
+}
+
+bool Automation::StartFromEnvironment() {
+  const char* path = std::getenv("BRANNOCH_AUTOMATION");
+  if (path == nullptr || *path == '\0') return false;
+  return Start(path);
+}
+
+bool Automation::Start(const std::string& socketPath) {
+  Stop();
+  sockaddr_un address{};
+  if (socketPath.size() >= sizeof(address.sun_path)) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(fd);
+    return false;
+  }
+  Channel& c = TheChannel();
+  c.fd = fd;
+  App& app = App::Get();
+  app.BeforeDelivery = [] { Poll(); };
+  c.notice = app.Notice.Connect(OnNotice);
+  sys::SetTerminatorForTests([](int code) { Exit(code); });
+  return true;
+}
+
+void Automation::Stop() {
+  Channel& c = TheChannel();
+  if (c.fd < 0 && !c.notice.Connected()) return;
+  if (c.fd >= 0) ::close(c.fd);
+  c.fd = -1;
+  c.input.clear();
+  c.overlong = false;
+  c.capturePath.reset();
+  c.notice.Disconnect();
+  App::Get().BeforeDelivery = nullptr;
+  sys::SetTerminatorForTests(nullptr);
+}
+
+bool Automation::Active() {
+  return TheChannel().fd >= 0;
+}
+
+void Automation::Percent(int percent) {
+  Send("percent " + std::to_string(percent));
+}
+
+void Automation::Exit(int code) {
+  Send("exit " + std::to_string(code));
+}
+
+void Automation::SetStateProvider(std::function<AutomationState()> provider) {
+  TheChannel().provider = std::move(provider);
+}
+
+void Automation::Poll() {
+  Channel& c = TheChannel();
+  if (c.fd < 0 || c.polling) return;
+  c.polling = true;
+  struct Done {
+    Channel& c;
+    ~Done() { c.polling = false; }
+  } done{c};
+  if (c.capturePath) {
+    const std::string path = *c.capturePath;
+    c.capturePath.reset();
+    DoCapture(path);
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;  // nothing more for now
+    if (n == 0) {
+      ::close(c.fd);
+      c.fd = -1;
+      break;
+    }
+    c.input.append(buffer, static_cast<size_t>(n));
+  }
+  size_t start = 0;
+  for (size_t end; (end = c.input.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (c.overlong) {
+      c.overlong = false;
+      continue;
+    }
+    const std::string_view line(c.input.data() + start, end - start);
+    if (auto cmd = Parse(line)) {
+      Act(*cmd);
+      // A key or click ends this delivery's commands: the next turn sees a key held, as a
+      // player's key is, and later commands see what the click did.
+      using K = AutomationCommand::Kind;
+      if (cmd->kind == K::KeyDown || cmd->kind == K::KeyUp || cmd->kind == K::Click) {
+        start = end + 1;
+        break;
+      }
+    } else {
+      // The line itself is not repeated: it may hold typed text.
+      Send("error command");
+    }
+  }
+  c.input.erase(0, start);
+  if (c.input.size() > kMaxLine) {
+    c.input.clear();
+    c.overlong = true;
+    Send("error command");
+  }
+}
+
+}  // namespace ui

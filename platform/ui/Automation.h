@@ -1,0 +1,66 @@
+// The automation channel: a local test seam that drives the real program through a Unix stream
+// socket named by BRANNOCH_AUTOMATION, inert when the variable is unset.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// What the program reports for a `query`; the visible forms the channel finds itself.
+struct AutomationState {
+  bool Connected = false;
+  bool UserLogged = false;
+  int OwnCharIndex = 0;
+  int OwnTileX = 0;
+  int OwnTileY = 0;
+  int CurrentMap = 0;
+  int PanelDropY = 0;
+  bool ExitPromptShown = false;
+};
+
+// One command line from the harness.
+struct AutomationCommand {
+  enum class Kind { KeyDown, KeyUp, Text, Click, Capture, Query, Answer };
+  Kind kind = Kind::Query;
+  int a = 0;         // the virtual key, or x
+  int b = 0;         // y
+  std::string text;  // UTF-8 text, the capture path, or the button
+};
+
+class Automation {
+ public:
+  // Connects to the socket BRANNOCH_AUTOMATION names and hooks the toolkit's event delivery,
+  // its form notices and the process terminator. False, and inert, without the variable or
+  // when the socket does not answer. The program's main calls this once, first thing.
+  static bool StartFromEnvironment();
+  // The same with an explicit socket path (tests).
+  static bool Start(const std::string& socketPath);
+  // Closes the socket and removes every hook.
+  static void Stop();
+  static bool Active();
+
+  // ---- Reports from the program (each does nothing while the channel is inert).
+  // The loading bar reached `percent` (frmCargando.NewPercentage).
+  static void Percent(int percent);
+  // The process is ending with `code` (the terminator hook calls this too).
+  static void Exit(int code);
+  // Game state for `query`; an empty function leaves only the visible forms in the answer.
+  static void SetStateProvider(std::function<AutomationState()> provider);
+
+  // Reads pending commands without blocking and acts on them; the delivery hook calls this.
+  // A `key` or `click` command is the last one acted on in a delivery; the lines after it wait
+  // for the next, so a key sent down and up at once is still held for one turn.
+  static void Poll();
+
+  // ---- Parts exposed for tests.
+  // One command line (no line end). nullopt for an unknown or malformed command.
+  static std::optional<AutomationCommand> Parse(std::string_view line);
+  // A field made safe for one event line: backslash, CR, LF and tab escaped.
+  static std::string Escape(std::string_view utf8);
+};
+
+}  // namespace ui

@@ -1,0 +1,340 @@
+// The login road end to end: start-up to the start menu, the login panel, the world, a step,
+// speech over the speaker, a disconnect and the shutdown; and a refused login left with Esc.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "client/net/ServerMessages.h"
+#include "tests/e2e/ClientHarness.h"
+#include "tests/support/SampleWorld.h"
+#include "tests/support/ScriptedServer.h"
+#include "tools/samplegen/Palette.h"
+
+namespace e2e {
+namespace {
+
+namespace palette = samplegen::palette;
+using testsupport::ScriptedServer;
+using testsupport::WireField;
+
+// Window coordinates of the world view and of the own tile's top-left corner in it.
+constexpr int kViewX = 10, kViewY = 152, kViewW = 544, kViewH = 416;
+constexpr int kOwnTileX = 266, kOwnTileY = 344;
+// A pixel inside a character's body, 16 right of and 16 below a tile's top-left corner.
+constexpr int kInset = 16;
+constexpr uint32_t kYellow = 0xFFFF00;
+constexpr const char* kRefusal =
+    "Usuario o contrase\xF1"
+    "a incorrectos.";  // Windows-1252
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A file of the client folder found without regard to letter case ("init" is "INIT").
+std::optional<std::filesystem::path> FindNoCase(const std::string& root, const std::string& rel) {
+  std::filesystem::path at = root;
+  std::istringstream parts(rel);
+  for (std::string part; std::getline(parts, part, '/');) {
+    std::optional<std::filesystem::path> next;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(at, ec)) {
+      std::string name = entry.path().filename().string();
+      if (std::equal(name.begin(), name.end(), part.begin(), part.end(),
+                     [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+        next = entry.path();
+    }
+    if (!next) return std::nullopt;
+    at = *next;
+  }
+  return at;
+}
+
+int CountInView(const ui::Rgb24Image& shot, const std::function<bool(uint32_t)>& which,
+                int maxY = kViewY + kViewH) {
+  int n = 0;
+  for (int y = kViewY; y < std::min(maxY, kViewY + kViewH); ++y)
+    for (int x = kViewX; x < kViewX + kViewW; ++x) n += which(ColourAt(shot, x, y)) ? 1 : 0;
+  return n;
+}
+
+bool StartsWith(const std::string& line, const char* prefix) {
+  return line.rfind(prefix, 0) == 0;
+}
+
+std::string Field(const testsupport::ClientMessage& m, size_t i) {
+  if (i >= m.fields.size()) return "<missing>";
+  const auto* s = std::get_if<std::string>(&m.fields[i].value);
+  return s ? *s : "<not a string>";
+}
+
+// Captures until `ready` holds for one, at most for the deadline; the last capture. A screen
+// is drawn by the loop's turns, so the first frame after a window shows may still be blank.
+ui::Rgb24Image CaptureWhen(ClientHarness& client,
+                           const std::function<bool(const ui::Rgb24Image&)>& ready) {
+  const auto end = std::chrono::steady_clock::now() + kDeadline;
+  ui::Rgb24Image shot;
+  do {
+    shot = client.Capture();
+    if (!shot.Empty() && ready(shot)) break;
+    std::this_thread::sleep_for(Millis{50});
+  } while (std::chrono::steady_clock::now() < end);
+  return shot;
+}
+
+bool MenuBackgroundShows(const ui::Rgb24Image& shot) {
+  return ColourAt(shot, 60, 400) == palette::kMenuBackground;
+}
+
+bool WorldShows(const ui::Rgb24Image& shot) {
+  const uint32_t c = ColourAt(shot, kViewX + 4, kViewY + 4);
+  return c == palette::kGroundA || c == palette::kGroundB;
+}
+
+class LoginRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    client = std::make_unique<ClientHarness>(server.port());
+    ASSERT_EQ(client->Error(), "");
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      std::string events;
+      for (const auto& l : client->Lines()) events += "  " + l + "\n";
+      ADD_FAILURE() << "events:\n" << events << "program output:\n" << client->ErrorOutput();
+    }
+    client.reset();
+  }
+
+  // Step 1: start-up to the start menu with its background showing.
+  void StartToStartMenu() {
+    SCOPED_TRACE("start-up");
+    ASSERT_TRUE(client->Start()) << client->Error();
+    ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
+    std::vector<int> percents;
+    for (const auto& line : client->Lines()) {
+      if (StartsWith(line, "percent ")) percents.push_back(std::stoi(line.substr(8)));
+      EXPECT_FALSE(StartsWith(line, "message ") || StartsWith(line, "msgbox ")) << line;
+      if (line == "form frmConnect shown") break;
+    }
+    EXPECT_EQ(percents,
+              (std::vector<int>{10, 20, 30, 40, 50, 51, 52, 53, 54, 60, 70, 80, 90, 100}));
+    const ui::Rgb24Image shot = CaptureWhen(*client, MenuBackgroundShows);
+    ASSERT_FALSE(shot.Empty());
+    EXPECT_EQ(ColourAt(shot, 60, 400), palette::kMenuBackground);
+  }
+
+  // Step 2: "C" opens the login panel; name, Tab, password, Enter send the login once.
+  void LogIn() {
+    SCOPED_TRACE("login panel");
+    client->Send("key down 67");
+    client->Send("text c");
+    client->Send("key up 67");
+    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje shown"));
+    client->Send("text tester");
+    client->Send("key down 9");
+    client->Send("key up 9");
+    client->Send("text secreto");
+    client->Send("key down 13");
+    client->Send("key up 13");
+    ASSERT_TRUE(server.WaitForClient());
+    const auto login = server.Expect(8, kDeadline);
+    ASSERT_TRUE(login.has_value()) << ::testing::PrintToString(server.Errors());
+    ASSERT_EQ(login->fields.size(), 7u);
+    EXPECT_EQ(Field(*login, 1), "tester");  // "ctester" would be a key-routing fault
+    EXPECT_TRUE(Field(*login, 2) == "secreto") << "the password field differs";
+    EXPECT_TRUE(std::regex_match(Field(*login, 3), std::regex("^-?[0-9]+$"))) << Field(*login, 3);
+    EXPECT_EQ(login->fields[4], WireField::Long(1));
+    EXPECT_EQ(login->fields[5], WireField::Long(1));
+    EXPECT_EQ(login->fields[6], WireField::Long(0));
+  }
+
+  ScriptedServer server;
+  std::unique_ptr<ClientHarness> client;
+};
+
+TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
+  StartToStartMenu();
+  if (HasFatalFailure()) return;
+  LogIn();
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("step 3: the login sequence shows the world");
+    server.SendFrame(testsupport::LoginSequence("Tester"));
+    ASSERT_TRUE(client->WaitForLine("form frmMain shown"));
+    const auto lines = client->Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "form frmConnect unloaded"), lines.end());
+    const ui::Rgb24Image shot = CaptureWhen(*client, WorldShows);
+    ASSERT_FALSE(shot.Empty());
+    const int ground = CountInView(
+        shot, [](uint32_t c) { return c == palette::kGroundA || c == palette::kGroundB; });
+    EXPECT_GT(ground, kViewW * kViewH / 2);
+    EXPECT_EQ(ColourAt(shot, kOwnTileX + kInset, kOwnTileY + kInset), palette::kBodyA);
+    EXPECT_EQ(ColourAt(shot, kOwnTileX + 2 * 32 + kInset, kOwnTileY + kInset), palette::kBodyB);
+    EXPECT_EQ(ColourAt(shot, kOwnTileX + kInset, kOwnTileY - 4 * 32 + kInset),
+              palette::kMarkerStone);
+    EXPECT_EQ(CountInView(shot, [](uint32_t c) { return c == kYellow; }), 0);
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("step 4: Up sends one step and the view scrolls");
+    // Held as a player holds a key: the movement keys are polled every 20 ms.
+    client->Send("key down 38");
+    std::this_thread::sleep_for(Millis{60});
+    client->Send("key up 38");
+    const auto step = server.Expect(14, kDeadline);
+    ASSERT_TRUE(step.has_value()) << ::testing::PrintToString(server.Errors());
+    EXPECT_EQ(step->fields, (std::vector<WireField>{WireField::Long(14), WireField::Long(1)}));
+    std::this_thread::sleep_for(Millis{500});
+    const ui::Rgb24Image shot = client->Capture();
+    ASSERT_FALSE(shot.Empty());
+    // The stone is one row nearer; the player stays in the middle.
+    EXPECT_EQ(ColourAt(shot, kOwnTileX + kInset, kOwnTileY - 3 * 32 + kInset),
+              palette::kMarkerStone);
+    EXPECT_EQ(ColourAt(shot, kOwnTileX + kInset, kOwnTileY + kInset), palette::kBodyA);
+    const auto state = client->Query();
+    EXPECT_EQ(state.count("pos") ? state.at("pos") : "<none>", "50,49");
+
+    // The NPC, now one row below the player, steps east to (53,50).
+    server.SendFrame({ServerMsg::CharacterStep{testsupport::SampleWorld::kNpcIndex, 2}});
+    std::this_thread::sleep_for(Millis{500});
+    const ui::Rgb24Image after = client->Capture();
+    ASSERT_FALSE(after.Empty());
+    EXPECT_EQ(ColourAt(after, kOwnTileX + 3 * 32 + kInset, kOwnTileY + 32 + kInset),
+              palette::kBodyB);
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("step 5: speech over the speaker");
+    // The typed chat line belongs to a later piece of work; the server speaks on its own.
+    server.SendFrame({ServerMsg::ChatOverHead{"hola", 1, 65535}});
+    std::this_thread::sleep_for(Millis{300});
+    const ui::Rgb24Image shot = client->Capture();
+    ASSERT_FALSE(shot.Empty());
+    const auto yellow = [](uint32_t c) { return c == kYellow; };
+    EXPECT_GT(CountInView(shot, yellow, kOwnTileY), 0);
+    EXPECT_EQ(CountInView(shot, yellow), CountInView(shot, yellow, kOwnTileY))
+        << "speech drawn below the speaker's tile";
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("step 6: a disconnect returns to the start menu");
+    server.SendFrame({ServerMsg::Disconnect{}});
+    ASSERT_TRUE(server.Close());
+    ASSERT_TRUE(client->WaitForLine("form frmMain hidden"));
+    ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
+    const ui::Rgb24Image shot = CaptureWhen(*client, MenuBackgroundShows);
+    ASSERT_FALSE(shot.Empty());
+    EXPECT_EQ(ColourAt(shot, 60, 400), palette::kMenuBackground);
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("step 7: the exit question ends the program through the shutdown");
+    bool dropped = false;
+    for (int i = 0; i < 100 && !dropped; ++i) {
+      const auto state = client->Query();
+      dropped = state.count("dropy") && state.at("dropy") == "580";
+      if (!dropped) std::this_thread::sleep_for(Millis{100});
+    }
+    ASSERT_TRUE(dropped) << "the menu panel did not drop";
+    client->Send("click 420 496");
+    std::this_thread::sleep_for(Millis{200});
+    client->Send("click 352 332");
+    EXPECT_TRUE(client->WaitForLine("exit 0", Millis{5000}));
+    EXPECT_EQ(client->WaitExit(Millis{5000}), std::optional<int>(0));
+
+    const auto vo = FindNoCase(client->ClientDir(), "init/vo.dat");
+    ASSERT_TRUE(vo.has_value());
+    const std::string setup = ReadFile(*vo);
+    ASSERT_EQ(setup.size(), 32u);
+    auto i16 = [&](size_t at) {
+      return static_cast<int16_t>(static_cast<uint8_t>(setup[at]) |
+                                  (static_cast<uint8_t>(setup[at + 1]) << 8));
+    };
+    EXPECT_EQ(i16(0), -1);   // marker
+    EXPECT_EQ(i16(5), -1);   // switch A
+    EXPECT_EQ(i16(7), -1);   // switch B
+    EXPECT_EQ(i16(11), -1);  // switch C
+    EXPECT_EQ(i16(26), 0);   // guild news shown
+    EXPECT_EQ(i16(28), 0);   // guild dialogs on
+    EXPECT_EQ(static_cast<uint8_t>(setup[30]), 5);
+
+    const auto keys = FindNoCase(client->ClientDir(), "init/BindKeys.bin");
+    ASSERT_TRUE(keys.has_value()) << "keys reached the game window";
+    const std::string codes = ReadFile(*keys);
+    ASSERT_EQ(codes.size(), 58u);
+    const std::vector<int> defaults = {38,  40,  37,  39, 65, 69, 68, 82, 79, 84,
+                                       85,  17,  13,  46, 77, 76, 78, 83, 70, 123,
+                                       119, 115, 106, 36, 35, 81, 0,  67, 120};
+    std::vector<int> held;
+    for (size_t at = 0; at < 58; at += 2)
+      held.push_back(static_cast<int16_t>(static_cast<uint8_t>(codes[at]) |
+                                          (static_cast<uint8_t>(codes[at + 1]) << 8)));
+    EXPECT_EQ(held, defaults);
+
+    const auto accounts = FindNoCase(client->ClientDir(), "init/accts.ini");
+    ASSERT_TRUE(accounts.has_value());
+    const std::string store = ReadFile(*accounts);
+    EXPECT_NE(store.find("NOMBRE1=TESTER"), std::string::npos);
+    EXPECT_NE(store.find("CLAVE1="), std::string::npos);
+    EXPECT_EQ(store.find("secreto"), std::string::npos) << "a password stored in the clear";
+    struct stat info {};
+    ASSERT_EQ(stat((client->DataHome() + "/brannoch/accounts.key").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_FALSE(FindNoCase(client->ClientDir(), "logs/Errores.log").has_value());
+  }
+  EXPECT_EQ(server.Errors(), std::vector<std::string>{});
+}
+
+TEST_F(LoginRoadTest, RefusedLoginThenEscEndsWithoutTheShutdown) {
+  StartToStartMenu();
+  if (HasFatalFailure()) return;
+  LogIn();
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("the refusal shows over the start menu");
+    const size_t mark = client->ReadPosition();
+    server.SendFrame({ServerMsg::ErrorMessage{kRefusal}});
+    ASSERT_TRUE(server.Close());
+    ASSERT_TRUE(
+        client->WaitForLine("message Usuario o contrase\xC3\xB1"
+                            "a incorrectos."));
+    client->Rewind(mark);  // the login panel may go before or after the message shows
+    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje unloaded"));
+    client->WaitForLine("form frmMensaje shown");
+    client->Send("key up 13");
+    ASSERT_TRUE(client->WaitFor([](const std::string& l) {
+      return l == "form frmMensaje hidden" || l == "form frmMensaje unloaded";
+    }));
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("Esc on the start menu ends at once");
+    client->Send("key down 27");
+    client->Send("key up 27");
+    EXPECT_EQ(client->WaitExit(Millis{5000}), std::optional<int>(0));
+    EXPECT_FALSE(FindNoCase(client->ClientDir(), "init/vo.dat").has_value());
+    EXPECT_FALSE(FindNoCase(client->ClientDir(), "init/BindKeys.bin").has_value());
+    const auto lines = client->Lines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "form frmMain shown"), lines.end());
+  }
+}
+
+}  // namespace
+}  // namespace e2e

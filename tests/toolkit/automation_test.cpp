@@ -1,0 +1,362 @@
+// The automation channel: command parsing, inertness without its variable, commands reaching
+// the toolkit as ordinary input, its events, captures, and typed text never coming back.
+#include <SDL_image.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/ui/Automation.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Picture.h"
+#include "tests/toolkit/ToolkitFixture.h"
+
+namespace toolkit_test {
+namespace {
+
+using Kind = ui::AutomationCommand::Kind;
+
+TEST(AutomationParseTest, CommandLines) {
+  struct Case {
+    const char* line;
+    bool ok;
+    Kind kind;
+    int a, b;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"key down 67", true, Kind::KeyDown, 67, 0, ""},
+      {"key up 38", true, Kind::KeyUp, 38, 0, ""},
+      {"key up 38\r", true, Kind::KeyUp, 38, 0, ""},
+      {"text tester", true, Kind::Text, 0, 0, "tester"},
+      {"text two words ", true, Kind::Text, 0, 0, "two words "},
+      {"text \xC3\xB1", true, Kind::Text, 0, 0, "\xC3\xB1"},
+      {"click 420 496", true, Kind::Click, 420, 496, ""},
+      {"capture /tmp/a b.png", true, Kind::Capture, 0, 0, "/tmp/a b.png"},
+      {"query", true, Kind::Query, 0, 0, ""},
+      {"answer Aceptar", true, Kind::Answer, 0, 0, "Aceptar"},
+      // Malformed or unknown.
+      {"", false, Kind::Query, 0, 0, ""},
+      {"key", false, Kind::Query, 0, 0, ""},
+      {"key left 38", false, Kind::Query, 0, 0, ""},
+      {"key down", false, Kind::Query, 0, 0, ""},
+      {"key down 0", false, Kind::Query, 0, 0, ""},
+      {"key down 256", false, Kind::Query, 0, 0, ""},
+      {"key down 38x", false, Kind::Query, 0, 0, ""},
+      {"key down -1", false, Kind::Query, 0, 0, ""},
+      {"text", false, Kind::Query, 0, 0, ""},
+      {"click 10", false, Kind::Query, 0, 0, ""},
+      {"click 10 -1", false, Kind::Query, 0, 0, ""},
+      {"click a 10", false, Kind::Query, 0, 0, ""},
+      {"click 10 40000", false, Kind::Query, 0, 0, ""},
+      {"capture", false, Kind::Query, 0, 0, ""},
+      {"answer", false, Kind::Query, 0, 0, ""},
+      {"query now", false, Kind::Query, 0, 0, ""},
+      {"QUERY", false, Kind::Query, 0, 0, ""},
+      {"type hola", false, Kind::Query, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto cmd = ui::Automation::Parse(c.line);
+    ASSERT_EQ(cmd.has_value(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(cmd->kind, c.kind);
+    EXPECT_EQ(cmd->a, c.a);
+    EXPECT_EQ(cmd->b, c.b);
+    EXPECT_EQ(cmd->text, c.text);
+  }
+}
+
+TEST(AutomationParseTest, EscapeKeepsEveryFieldOnOneLine) {
+  EXPECT_EQ(ui::Automation::Escape("a\\b\nc\td\r"), "a\\\\b\\nc\\td\\r");
+  EXPECT_EQ(ui::Automation::Escape("plain \xC3\xB1"), "plain \xC3\xB1");
+}
+
+// A listening socket in a private folder; the channel connects to it.
+class Harness {
+ public:
+  Harness() {
+    char dir[] = "/tmp/automation-test-XXXXXX";
+    folder_ = mkdtemp(dir);
+    path_ = folder_ + "/channel";
+    listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof(address.sun_path) - 1);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    listen(listener_, 1);
+  }
+  ~Harness() {
+    if (peer_ >= 0) close(peer_);
+    close(listener_);
+    std::filesystem::remove_all(folder_);
+  }
+  const std::string& path() const { return path_; }
+  std::string folder() const { return folder_; }
+  void Accept() { peer_ = accept(listener_, nullptr, nullptr); }
+  void HangUp() {
+    close(peer_);
+    peer_ = -1;
+  }
+  void Write(const std::string& lines) {
+    ASSERT_EQ(write(peer_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  }
+  // Everything the channel sent so far, split into lines; kept in `all`.
+  std::vector<std::string> Read() {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = recv(peer_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+      pending_.append(buffer, static_cast<size_t>(n));
+    std::vector<std::string> lines;
+    for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+      lines.push_back(pending_.substr(0, end));
+      all += pending_.substr(0, end + 1);
+      pending_.erase(0, end + 1);
+    }
+    return lines;
+  }
+  std::string all;
+
+ private:
+  std::string folder_;
+  std::string path_;
+  int listener_ = -1;
+  int peer_ = -1;
+  std::string pending_;
+};
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(AutomationInertTest, WithoutTheVariableOrAListenerNothingHooks) {
+  unsetenv("BRANNOCH_AUTOMATION");
+  EXPECT_FALSE(ui::Automation::StartFromEnvironment());
+  EXPECT_FALSE(ui::Automation::Active());
+  EXPECT_FALSE(static_cast<bool>(ui::App::Get().BeforeDelivery));
+
+  Harness nobody;  // a path where nothing listens once the listener is gone
+  const std::string missing = nobody.folder() + "/none";
+  setenv("BRANNOCH_AUTOMATION", missing.c_str(), 1);
+  EXPECT_FALSE(ui::Automation::StartFromEnvironment());
+  EXPECT_FALSE(ui::Automation::Active());
+  EXPECT_FALSE(static_cast<bool>(ui::App::Get().BeforeDelivery));
+  unsetenv("BRANNOCH_AUTOMATION");
+  ui::Automation::Percent(10);  // harmless while inert
+}
+
+// A login-like form: a name box, a password box and a button.
+class Login : public ui::Form {
+ public:
+  Login() : Form("Login") {
+    Move(0, 0, 400, 300);
+    SetKeyPreview(true);
+    Build({
+        {"txtName", ui::ControlKind::TextBox, -1, {10, 10, 200, 20}, {}},
+        {"txtPass",
+         ui::ControlKind::TextBox,
+         -1,
+         {10, 40, 200, 20},
+         ui::LayoutProps().PasswordChar('*')},
+        {"cmdGo", ui::ControlKind::CommandButton, -1, {10, 80, 80, 24}, {}},
+        {"msg", ui::ControlKind::Label, -1, {10, 120, 300, 20}, {}},
+    });
+  }
+};
+
+// A form that carries the program's message-window name.
+class Mensaje : public ui::Form {
+ public:
+  Mensaje() : Form("frmMensaje") {
+    Move(100, 100, 297, 147);
+    Build({{"msg", ui::ControlKind::Label, -1, {10, 10, 270, 60}, {}}});
+  }
+};
+
+class AutomationChannelTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    setenv("BRANNOCH_AUTOMATION", harness.path().c_str(), 1);
+    ASSERT_TRUE(ui::Automation::StartFromEnvironment());
+    unsetenv("BRANNOCH_AUTOMATION");
+    harness.Accept();
+    login = &ui::Forms::Get<Login>();
+    login->Show();
+    ui::DoEvents();
+    harness.Read();
+  }
+  void TearDown() override {
+    ui::Automation::SetStateProvider(nullptr);
+    ui::Automation::Stop();
+    ui::SetMsgBoxSink(nullptr);
+    ToolkitTest::TearDown();
+  }
+  ui::TextBox& Box(const char* name) { return login->Ctl<ui::TextBox>(name); }
+
+  Harness harness;
+  Login* login = nullptr;
+};
+
+TEST_F(AutomationChannelTest, KeysTextAndClicksGoThroughTheToolkitsInputPath) {
+  std::vector<int> keys;
+  login->KeyDown.On([&](int& k, int) { keys.push_back(k); });
+  int clicks = 0;
+  login->Ctl("cmdGo").Click.On([&] { ++clicks; });
+  ui::App::Get().FocusControl(*login, &Box("txtName"));
+
+  harness.Write("key down 38\n");
+  ui::DoEvents();
+  // The key-state table, which the movement keys read, sees the injected key.
+  EXPECT_NE(ui::KeyState(38) & 0x8000, 0);
+  EXPECT_EQ(keys, std::vector<int>{38});
+  harness.Write("key up 38\ntext t\xC3\xA9st\nclick 50 92\n");
+  ui::DoEvents();
+  EXPECT_EQ(ui::KeyState(38) & 0x8000, 0);
+  ui::DoEvents();
+  EXPECT_EQ(Box("txtName").Text(), "t\xE9st");  // Windows-1252 in the program
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(harness.Read().empty());  // input commands answer nothing
+}
+
+TEST_F(AutomationChannelTest, AKeySentDownAndUpTogetherIsHeldForOneDelivery) {
+  harness.Write("key down 37\nkey up 37\nkey down 39\nquery\n");
+  std::vector<bool> held;
+  for (int i = 0; i < 3; ++i) {
+    ui::DoEvents();
+    held.push_back((ui::KeyState(37) & 0x8000) != 0);
+  }
+  EXPECT_EQ(held, (std::vector<bool>{true, false, false}));
+  EXPECT_NE(ui::KeyState(39) & 0x8000, 0);
+  EXPECT_TRUE(harness.Read().empty());  // the query waits behind the key
+  ui::DoEvents();
+  EXPECT_TRUE(Contains(harness.Read(), "state forms=Login"));
+}
+
+TEST_F(AutomationChannelTest, PasswordTextIsNeverEchoed) {
+  ui::App::Get().FocusControl(*login, &Box("txtPass"));
+  harness.Write("text secreto\nquery\nsecreto\ntext\nkey down secreto\n");
+  ui::DoEvents();
+  login->Hide();
+  ui::DoEvents();
+  const auto lines = harness.Read();
+  EXPECT_EQ(Box("txtPass").Text(), "secreto");
+  EXPECT_EQ(harness.all.find("secreto"), std::string::npos) << harness.all;
+  EXPECT_TRUE(Contains(lines, "state forms=Login"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "error command"), 3);
+}
+
+TEST_F(AutomationChannelTest, ReportsFormsPercentStateAndMessages) {
+  ui::Automation::Percent(51);
+  auto& mensaje = ui::Forms::Get<Mensaje>();
+  mensaje.Ctl<ui::Label>("msg").SetCaption(
+      "Usuario o contrase\xF1"
+      "a incorrectos.\r\nOtra");
+  mensaje.Show();
+  login->Hide();
+  login->Unload();
+  ui::Automation::SetStateProvider([] {
+    ui::AutomationState s;
+    s.Connected = true;
+    s.UserLogged = true;
+    s.OwnCharIndex = 1;
+    s.OwnTileX = 50;
+    s.OwnTileY = 49;
+    s.CurrentMap = 1;
+    s.PanelDropY = 580;
+    return s;
+  });
+  harness.Write("query\n");
+  ui::DoEvents();
+  const std::vector<std::string> expected = {
+      "percent 51",
+      "form frmMensaje shown",
+      "message Usuario o contrase\xC3\xB1"
+      "a incorrectos.\\r\\nOtra",
+      "form Login hidden",
+      "form Login unloaded",
+      "state forms=frmMensaje connected=1 logged=1 char=1 pos=50,49 map=1 dropy=580 "
+      "exitprompt=0",
+  };
+  EXPECT_EQ(harness.Read(), expected);
+}
+
+TEST_F(AutomationChannelTest, MessageBoxIsReportedAndAnsweredByCaption) {
+  ui::InstallModalMsgBox();
+  harness.Write("answer No\n");
+  EXPECT_EQ(ui::MsgBox("\xBFSalir?", ui::vbYesNo, "T\xEDtulo"), ui::vbNo);
+  EXPECT_TRUE(Contains(harness.Read(), "msgbox T\xC3\xADtulo\t\xC2\xBFSalir?"));
+
+  harness.Write("answer 0\n");  // by position: the first button
+  EXPECT_EQ(ui::MsgBox("Otra", ui::vbYesNo), ui::vbYes);
+  harness.Write("answer Aceptar\n");
+  ui::DoEvents();
+  EXPECT_TRUE(Contains(harness.Read(), "error answer: no dialog"));
+}
+
+TEST_F(AutomationChannelTest, AHarnessThatGoesAwayLeavesTheProgramRunning) {
+  harness.HangUp();
+  ui::DoEvents();
+  EXPECT_FALSE(ui::Automation::Active());
+  ui::Automation::Percent(10);
+  login->Hide();
+  ui::DoEvents();
+}
+
+// Captures read the composed window on the dummy video driver.
+const bool kDummyDrivers = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return true;
+}();
+
+class Quartered : public ui::Form {
+ public:
+  Quartered() : Form("Quartered") {
+    Move(0, 0, 800, 600);
+    SetBackColor(ui::ToColorLong(ui::Rgb(0, 0, 255)));
+    // The top-left quarter yellow, so a flipped capture or swapped channels show.
+    ui::Rgba32Image img(400, 300, 0xFFFFFF00u);
+    SetPicture(ui::Picture::FromImage(img, ui::Picture::Kind::Bitmap, "quarter"));
+  }
+};
+
+TEST(AutomationCaptureTest, CaptureWritesTheNextComposedFrameAsPng) {
+  testsupport::ScopedFakeClock clock;
+  ASSERT_TRUE(ui::App::Get().Init("Brannoch", 800, 600)) << SDL_GetError();
+  Harness harness;
+  ASSERT_TRUE(ui::Automation::Start(harness.path()));
+  harness.Accept();
+  ui::Forms::Get<Quartered>().Show();
+  const std::string png = harness.folder() + "/shot.png";
+  harness.Write("capture " + png + "\n");
+  ui::DoEvents();
+  EXPECT_FALSE(std::filesystem::exists(png));  // taken at the next delivery
+  ui::DoEvents();
+  EXPECT_TRUE(Contains(harness.Read(), "captured " + png));
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgb, nullptr);
+  EXPECT_EQ(rgb->w, 800);
+  EXPECT_EQ(rgb->h, 600);
+  auto at = [&](int x, int y) {
+    const auto* p = static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch + x * 3;
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(at(10, 10), (std::vector<int>{255, 255, 0}));
+  EXPECT_EQ(at(700, 500), (std::vector<int>{0, 0, 255}));
+  SDL_FreeSurface(rgb);
+  ui::Automation::Stop();
+  ui::App::Get().Shutdown();
+}
+
+}  // namespace
+}  // namespace toolkit_test
