@@ -9,6 +9,7 @@
 #include "client/core/clsDialogs.h"
 #include "client/core/m_GameInfo.h"
 #include "client/engine/GameIni_Index.h"
+#include "client/engine/Overlays.h"
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol.h"
 #include "client/net/Protocol_Handlers_Common.h"
@@ -365,13 +366,14 @@ void HandleChatOverHead(const ServerMsg::ChatOverHead& m) {
   CharDialogs.CreateDialog(text, static_cast<int16_t>(m.index), m.colour);
 }
 
+// 40: a number rising over the character's tile.
 void HandleCreateDamage(const ServerMsg::CreateDamage& m) {
   RequireCharIndex(m.index);
-  (void)AsByte(m.red);
-  (void)AsByte(m.green);
-  (void)AsByte(m.blue);
-  // The damage numbers of the overlay renderer take the amount at the character's tile here
-  // once they exist.
+  const uint8_t red = AsByte(m.red);
+  const uint8_t green = AsByte(m.green);
+  const uint8_t blue = AsByte(m.blue);
+  const CharacterSlot& slot = World.CharacterTable(m.index);
+  mod_RenderDamages::AddDamageNumber(slot.X, slot.Y, m.amount, red, green, blue);
 }
 
 void HandleCreateFX(const ServerMsg::CreateFX& m) {
@@ -379,10 +381,11 @@ void HandleCreateFX(const ServerMsg::CreateFX& m) {
   Mod_TileEngine::SetCharacterFx(m.index, m.effect, m.loops);
 }
 
+// 42: a projectile from the attacker to the target.
 void HandleCreateProjectile(const ServerMsg::CreateProjectile& m) {
   RequireCharIndex(m.attacker);
   RequireCharIndex(m.target);
-  // The overlay renderer launches the projectile here once it exists.
+  mDx8_Proyectiles::LaunchProjectile(m.attacker, m.target, m.graphic);
 }
 
 // 61: the weapon and shield swing of the current heading.
@@ -465,7 +468,7 @@ void HandleIndexedChatOverHead(const ServerMsg::IndexedChatOverHead& m) {
   if (m.spell == 0 || m.spell > m_GameInfo::Tables.SpellCount) return;
   if (!mod_CharManagement::IsCharacterActive(c)) return;
   CharDialogs.CreateDialog(m_GameInfo::Tables.SpellTable(m.spell).PalabrasMagicas,
-                           static_cast<int16_t>(c), kSpellWordsColour);
+                           static_cast<int16_t>(c), kSpellWordsColour, 1);
 }
 
 }  // namespace Protocol

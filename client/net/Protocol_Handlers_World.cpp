@@ -8,6 +8,7 @@
 #include "client/engine/GameIni_Index.h"
 #include "client/engine/Mod_Maps.h"
 #include "client/engine/Mod_TileEngine.h"
+#include "client/engine/Overlays.h"
 #include "client/engine/WorldState.h"
 #include "client/engine/modEngine_Audio.h"
 #include "client/net/Protocol.h"
@@ -159,10 +160,11 @@ void HandleRainToggle(const ServerMsg::RainToggle& m) {
   }
 }
 
+// 89: a sign with its text over a tile.
 void HandleShowSignal(const ServerMsg::ShowSignal& m) {
-  (void)AsByte(m.x);
-  (void)AsByte(m.y);
-  // The sign overlay shows the text and graphic here once it exists.
+  const uint8_t x = AsByte(m.x);
+  const uint8_t y = AsByte(m.y);
+  Carteles::ShowCartel(m.text, m.graphic, x, y);
 }
 
 // 111: the server names the user's character; its slot gives the position.

@@ -1,6 +1,7 @@
 // The character handlers: the name grammar as a table, creation through the dispatch, steps
 // and turns, speech and spell words, invisibility, and slot numbers out of the table.
 #include "client/core/m_GameInfo.h"
+#include "client/engine/Overlays.h"
 #include "client/net/Protocol_Handlers_Common.h"
 #include "tests/net/HandlersFixture.h"
 
@@ -192,6 +193,33 @@ TEST_F(CharacterHandlersTest, SpellWordsNeedAKnownSpell) {
   ASSERT_NE(CharDialogs.Find(2), nullptr);
   EXPECT_EQ(CharDialogs.Find(2)->Text, "RAHMA NAWAN");
   EXPECT_EQ(CharDialogs.Find(2)->Color, 16776960);
+  // Spell words live shorter than speech: the dialog carries the spell flag.
+  EXPECT_EQ(CharDialogs.Find(2)->IsSpell, 1);
+}
+
+TEST_F(CharacterHandlersTest, DamageNumbersAndProjectilesGoToTheOverlays) {
+  mod_RenderDamages::Damages.Reset();
+  mDx8_Proyectiles::Flying.Reset();
+  Deliver({ServerMsg::CreateDamage{2, 17, 255, 0, 0}});
+  ASSERT_EQ(mod_RenderDamages::Damages.DamageNumbers.size(), 1u);
+  const mod_RenderDamages::DamageNumber& d = mod_RenderDamages::Damages.DamageNumbers[0];
+  EXPECT_EQ(d.TileX, 52);
+  EXPECT_EQ(d.TileY, 50);
+  EXPECT_EQ(d.Text, "17");
+  EXPECT_EQ(d.Red, 255);
+  // A colour part outside a byte, or a slot outside the table, adds nothing.
+  Deliver({ServerMsg::CreateDamage{2, 5, 300, 0, 0}});
+  Deliver({ServerMsg::CreateDamage{20000, 5, 1, 1, 1}});
+  EXPECT_EQ(mod_RenderDamages::Damages.DamageNumbers.size(), 1u);
+
+  Deliver({ServerMsg::CreateProjectile{1, 2, 7}});
+  ASSERT_EQ(mDx8_Proyectiles::Flying.Projectiles.size(), 1u);
+  EXPECT_EQ(mDx8_Proyectiles::Flying.Projectiles[0].Anim.GrhIndex, 7);
+  EXPECT_EQ(mDx8_Proyectiles::Flying.Projectiles[0].TargetX, 52 * 32);
+  Deliver({ServerMsg::CreateProjectile{1, 0, 7}});
+  EXPECT_EQ(mDx8_Proyectiles::Flying.Projectiles.size(), 1u);
+  mod_RenderDamages::Damages.Reset();
+  mDx8_Proyectiles::Flying.Reset();
 }
 
 TEST_F(CharacterHandlersTest, InvisibilityWithIndexZeroReadsOnlyTheIndex) {

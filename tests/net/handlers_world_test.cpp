@@ -4,6 +4,7 @@
 #include <new>
 
 #include "client/engine/Mod_Maps.h"
+#include "client/engine/Overlays.h"
 #include "tests/net/HandlersFixture.h"
 
 namespace handlers_test {
@@ -174,6 +175,18 @@ TEST_F(WorldHandlersTest, AreaWindowTilesObjectsAndSounds) {
   EXPECT_EQ(Deliver({ServerMsg::WaveSound{256, 0, 0}, ServerMsg::ChangeMap{2}}),
             Protocol::DispatchResult::Abandon);
   EXPECT_NE(UserStatus.CurrentMap, 2);
+}
+
+TEST_F(WorldHandlersTest, ASignShowsItsTextOverItsTile) {
+  Carteles::Cartel.Reset();
+  Deliver({ServerMsg::ShowSignal{"Bienvenido", 9, 50, 50}});
+  EXPECT_TRUE(Carteles::Cartel.CartelActive);
+  EXPECT_EQ(Carteles::Cartel.CartelText, "Bienvenido");
+  EXPECT_EQ(Carteles::Cartel.CartelGrh, 9);
+  Carteles::Cartel.Reset();
+  // A place outside a byte takes the handler's failure path: no sign.
+  Deliver({ServerMsg::ShowSignal{"Fuera", 9, 300, 50}});
+  EXPECT_FALSE(Carteles::Cartel.CartelActive);
 }
 
 }  // namespace
