@@ -32,6 +32,7 @@
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Mod_TileEngine_World.h"
 #include "client/engine/Movement.h"
+#include "client/engine/Overlays.h"
 #include "client/engine/PreGameScreens.h"
 #include "client/engine/WorldState.h"
 #include "client/engine/clsAudio.h"
@@ -355,6 +356,19 @@ void InstallStartHooks() {
 
   Mod_TileEngine::Steps.UserLogged = [] { return Session.UserLogged; };
   Mod_TileEngine::InstallGameFrameSteps();
+  // What the movement keys ask of the windows; the new-password window and the spell macro
+  // are not built yet, so their hooks stay empty.
+  Mod_General::MovementUi.ChatBoxVisible = [] {
+    frmMain* f = ui::Forms::Find<frmMain>();
+    return f != nullptr && f->SendTxt().Visible();
+  };
+  Mod_General::MovementUi.HideSign = Carteles::HideCartel;
+  Mod_General::MovementUi.StopWorkMacro = [] {
+    if (frmMain* f = ui::Forms::Find<frmMain>()) f->DesactivarMacroTrabajo();
+  };
+  Mod_General::MovementUi.SetCoordCaption = [](const std::string& text) {
+    if (frmMain* f = ui::Forms::Find<frmMain>()) f->SetCoordCaption(text);
+  };
   // The trade and bank windows are not built yet: their grids never need a redraw.
   Mod_TileEngine::FrameWindows.WorkMacroRunning = [] {
     frmMain* f = ui::Forms::Find<frmMain>();

@@ -20,7 +20,6 @@ struct MainWindowState {
   bool DragSafeOn = false;
   bool StatsWindowOpen = false;
   bool WorldMapShown = false;
-  bool SignShown = false;
   int32_t CountdownSeconds = 0;
   int32_t CountdownKind = 0;  // 1 home, else challenge
   int32_t PotionEffectSeconds = 0;
