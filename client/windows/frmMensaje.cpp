@@ -75,7 +75,7 @@ void frmMensaje::imgAceptar_Click() {
   modConectarCaida::Links.PlayEffect("Click.wav");
   if (OffersUpdater(msg().Caption()) &&
       ui::MsgBox("Deseas actualizar el cliente?", ui::vbYesNo, "Morvane") == ui::vbYes) {
-    sys::StartProgram(App::Path() + "/updater.exe", {App::EXEName() + ".exe"}, App::Path());
+    sys::StartProgram(App::Path() + "/updater", {App::EXEName()}, App::Path());
     // A failed start is not reported: the client ends in any case.
     if (MainWindowCalls.ShutdownClient) MainWindowCalls.ShutdownClient();
     sys::Terminate(0);

@@ -138,8 +138,8 @@ TEST_F(DialogsTest, AcceptOffersTheUpdaterOnlyForTheOutdatedTexts) {
     EXPECT_EQ(code, c.starts ? std::optional<int>(0) : std::nullopt);
     ASSERT_EQ(spawner.calls().size(), c.starts ? 1u : 0u);
     if (c.starts) {
-      EXPECT_EQ(spawner.calls()[0].path, folder.path() + "/updater.exe");
-      EXPECT_EQ(spawner.calls()[0].args, (std::vector<std::string>{App::EXEName() + ".exe"}));
+      EXPECT_EQ(spawner.calls()[0].path, folder.path() + "/updater");
+      EXPECT_EQ(spawner.calls()[0].args, (std::vector<std::string>{App::EXEName()}));
       EXPECT_EQ(spawner.calls()[0].workdir, folder.path());
     } else {
       EXPECT_FALSE(ui::Forms::IsLoaded<frmMensaje>());
