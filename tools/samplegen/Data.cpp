@@ -158,14 +158,14 @@ std::string MapFileBytes() {
   for (int y = 1; y <= kMapSize; ++y) {
     for (int x = 1; x <= kMapSize; ++x) {
       const MapTile& t = map.At(x, y);
-      testsupport::MapTileSpec spec;
-      spec.blocked = t.blocked;
-      spec.l1 = t.layer[0];
-      spec.l2 = t.layer[1];
-      spec.l3 = t.layer[2];
-      spec.l4 = t.layer[3];
-      spec.trigger = t.trigger;
-      writer.Tile(x, y, spec);
+      testsupport::MapTileSpec tile;
+      tile.blocked = t.blocked;
+      tile.l1 = t.layer[0];
+      tile.l2 = t.layer[1];
+      tile.l3 = t.layer[2];
+      tile.l4 = t.layer[3];
+      tile.trigger = t.trigger;
+      writer.Tile(x, y, tile);
     }
   }
   return writer.Bytes();
