@@ -237,11 +237,16 @@ void UpdateDayNight() {
                                           static_cast<uint32_t>(blue));
 }
 
-void RenderWorldView(int32_t TileX, int32_t TileY, int32_t PixelOffsetX, int32_t PixelOffsetY) {
+namespace {
+
+// The two passes differ only in the x-ray's still ground, see-through tall graphics and the
+// missing roofs.
+void RunWorldPass(int32_t TileX, int32_t TileY, int32_t PixelOffsetX, int32_t PixelOffsetY,
+                  bool XRay) {
   const PassFrame f = SetBounds(TileX, TileY, PixelOffsetX, PixelOffsetY);
   UpdateDayNight();
-  GroundPass(f, ClientOptions.TerrainAnim != 0);
-  StandingPass(f, false);
+  GroundPass(f, !XRay && ClientOptions.TerrainAnim != 0);
+  StandingPass(f, XRay);
   if (ClientOptions.EfectComb) {
     WorldPass.ProjectilesTicked = true;
     TickProjectiles(true, PixelOffsetX, PixelOffsetY);
@@ -251,23 +256,17 @@ void RenderWorldView(int32_t TileX, int32_t TileY, int32_t PixelOffsetX, int32_t
     WorldPass.DamageNumbersTicked = true;
     TickDamageNumbers(true);
   }
-  RoofPass(f);
+  if (!XRay) RoofPass(f);
+}
+
+}  // namespace
+
+void RenderWorldView(int32_t TileX, int32_t TileY, int32_t PixelOffsetX, int32_t PixelOffsetY) {
+  RunWorldPass(TileX, TileY, PixelOffsetX, PixelOffsetY, false);
 }
 
 void RenderWorldViewXRay(int32_t TileX, int32_t TileY, int32_t PixelOffsetX, int32_t PixelOffsetY) {
-  const PassFrame f = SetBounds(TileX, TileY, PixelOffsetX, PixelOffsetY);
-  UpdateDayNight();
-  GroundPass(f, false);
-  StandingPass(f, true);
-  if (ClientOptions.EfectComb) {
-    WorldPass.ProjectilesTicked = true;
-    TickProjectiles(true, PixelOffsetX, PixelOffsetY);
-  }
-  if (Session.Raining) RainOverlay();
-  if (ClientOptions.EfectComb) {
-    WorldPass.DamageNumbersTicked = true;
-    TickDamageNumbers(true);
-  }
+  RunWorldPass(TileX, TileY, PixelOffsetX, PixelOffsetY, true);
 }
 
 // ---- The game frame's steps.
