@@ -354,7 +354,8 @@ TEST_F(DemoServerTest, TheNpcWaitsForAPlayerInItsWay) {
   ASSERT_EQ(LogIn(c).size(), 6u);
   // Stand on (53,50), the NPC's next tile: up, east three, down.
   for (int heading : {1, 2, 2, 2, 3}) c.WithLong(14, heading);
-  EXPECT_TRUE(c.Drain().empty());
+  // Every step must be taken before the NPC's next move comes due, even on a loaded machine.
+  EXPECT_TRUE(c.Drain(200).empty());
   clock_.AdvanceMs(1000);
   EXPECT_TRUE(c.Drain().empty());
   EXPECT_EQ(server_.NpcPosition(), SampleWorld::kNpc);
