@@ -25,6 +25,7 @@
 namespace {
 
 using testsupport::SampleWorld;
+using testsupport::TilePos;
 
 // One server message: its id and the whole message re-parsed into its struct.
 struct Received {
@@ -355,7 +356,11 @@ TEST_F(DemoServerTest, TheNpcWaitsForAPlayerInItsWay) {
   // Stand on (53,50), the NPC's next tile: up, east three, down.
   for (int heading : {1, 2, 2, 2, 3}) c.WithLong(14, heading);
   // Every step must be taken before the NPC's next move comes due, even on a loaded machine.
-  EXPECT_TRUE(c.Drain(200).empty());
+  const TilePos blocking = testsupport::StepFrom(SampleWorld::kNpc, 2);
+  for (int i = 0; i < 500 && server_.PositionOf("tester") != blocking; ++i) {
+    EXPECT_TRUE(c.Drain(1).empty());
+  }
+  ASSERT_EQ(server_.PositionOf("tester"), blocking);
   clock_.AdvanceMs(1000);
   EXPECT_TRUE(c.Drain().empty());
   EXPECT_EQ(server_.NpcPosition(), SampleWorld::kNpc);

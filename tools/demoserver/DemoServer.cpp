@@ -106,6 +106,13 @@ bool DemoServer::Listen(uint16_t port, std::string* error) {
   return true;
 }
 
+std::optional<TilePos> DemoServer::PositionOf(const std::string& name) const {
+  for (const Connection& c : connections_) {
+    if (c.logged && c.name == name) return c.pos;
+  }
+  return std::nullopt;
+}
+
 size_t DemoServer::LoggedInCount() const {
   size_t n = 0;
   for (const Connection& c : connections_) n += c.logged ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ class DemoServer {
   size_t ConnectionCount() const { return connections_.size(); }
   size_t LoggedInCount() const;
   TilePos NpcPosition() const { return npc_; }
+  // Where the logged-in character of that name stands (as typed); nullopt when nobody is.
+  std::optional<TilePos> PositionOf(const std::string& name) const;
 
  private:
   struct Connection {
