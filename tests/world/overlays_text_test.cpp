@@ -15,6 +15,7 @@
 #include "client/engine/clsSurfaceManager.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/SceneBuilder.h"
+#include "tests/world/GlyphRuns.h"
 
 namespace {
 
@@ -39,38 +40,11 @@ class OverlayText : public rendertest::RecordingEngine {
     testsupport::ResetWorldForTests();
   }
 
-  struct Text {
-    std::string text;
-    int x = 0, y = 0;
-    uint32_t argb = 0;
-    bool operator==(const Text&) const = default;
-  };
+  using Text = worldtest::GlyphRun;
   // Font 2's glyphs read back as runs on one line, in one colour, 8 px apart.
   std::vector<Text> Texts() {
     QuadBatch.Flush();
-    std::vector<Text> out;
-    const int font = BitmapFonts(2).Texture->id;
-    int nextX = -1000;
-    for (const Call& c : device_.calls()) {
-      if (c.kind != Call::Kind::Draw || c.id != font) continue;
-      for (size_t q = 0; q + 3 < c.vertices.size(); q += 4) {
-        const SDL_Vertex& tl = c.vertices[q + 1];
-        const int x = static_cast<int>(tl.position.x);
-        const int y = static_cast<int>(tl.position.y);
-        const uint32_t argb = (uint32_t{tl.color.a} << 24) | (uint32_t{tl.color.r} << 16) |
-                              (uint32_t{tl.color.g} << 8) | tl.color.b;
-        const int col = static_cast<int>(tl.tex_coord.x * 16 + 0.5f);
-        const int row = static_cast<int>(tl.tex_coord.y * 8 + 0.5f);
-        const char glyph = static_cast<char>(32 + row * 16 + col);
-        if (!out.empty() && x == nextX && y == out.back().y && argb == out.back().argb) {
-          out.back().text += glyph;
-        } else {
-          out.push_back({std::string(1, glyph), x, y, argb});
-        }
-        nextX = x + 8;
-      }
-    }
-    return out;
+    return worldtest::ReadGlyphRuns(device_.calls(), BitmapFonts(2).Texture->id);
   }
   testsupport::FakeWorldAudio audio_;  // the world asks for emitters
   // The texts without their shadows.
