@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
@@ -64,9 +65,16 @@ std::optional<WriteFailure> WriteRecord(int32_t number, const std::string& descr
     if (!path) return WriteFailure{1, vb::kErrPathNotFound};
 
     step = 2;
-    const int fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A link planted at the log's name is refused rather than written through, and something
+    // other than a file there (a FIFO, a device) is neither waited on nor written.
+    const int fd =
+        ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+               0644);
     if (fd < 0) return WriteFailure{2, vb::ErrorForErrno(errno)};
     FileCloser file(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return WriteFailure{2, vb::ErrorForErrno(errno)};
+    if (!S_ISREG(st.st_mode)) return WriteFailure{2, vb::kErrPathFileAccess};
 
     step = 3;
     const std::string bytes = Record(number, description, component, line);

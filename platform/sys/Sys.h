@@ -87,8 +87,11 @@ using Spawner = std::function<bool(const std::string& path, const std::vector<st
 void SetSpawnerForTests(Spawner spawner);
 
 // Opens an http://, https:// or www. link (any letter case) with xdg-open; refuses anything
-// else and any control character. Returns whether it started anything.
+// else and any control character. Returns whether it started anything. xdg-open is looked up
+// once, at the first link, in the absolute folders of PATH only, and run by its full path.
 bool OpenLink(const std::string& text1252);
+// Forgets the looked-up xdg-open, so the next link searches PATH again.
+void ResetLinksForTests();
 
 // ---- Machine number: HMAC-SHA256 of the machine id, first four bytes as a little-endian i32;
 // 0 when the file is missing, unreadable or empty.

@@ -4,12 +4,15 @@
 
 #include <SDL_image.h>
 #include <SDL_surface.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,11 +42,37 @@ struct Channel {
   bool polling = false;
   std::function<AutomationState()> provider;
   Connection notice;
+  // The socket's folder as the socket path spells it, and that folder opened; captures are
+  // written only directly inside it.
+  std::string folder;
+  int folderFd = -1;
 };
 
 Channel& TheChannel() {
   static Channel channel;
   return channel;
+}
+
+// The folder holding the socket, opened, when it is a folder of this user that nobody else may
+// write into (so nobody else can have put a socket there); -1 otherwise.
+int OpenPrivateFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Whether the process listening at the other end runs as this user.
+bool PeerIsThisUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+         peer.uid == ::geteuid();
 }
 
 void Send(const std::string& line) {
@@ -132,18 +161,45 @@ void SendState() {
   Send(line);
 }
 
+// The capture file for `path`, emptied, or nullptr when refused. The path must be the channel's
+// folder as the socket path spells it, "/", and one file name: nothing above or below the
+// folder, no link followed, nothing but a regular file written.
+FILE* OpenCaptureFile(const std::string& path) {
+  const Channel& c = TheChannel();
+  const std::string prefix = c.folder == "/" ? c.folder : c.folder + "/";
+  if (c.folderFd < 0 || path.compare(0, prefix.size(), prefix) != 0) return nullptr;
+  const std::string name = path.substr(prefix.size());
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    return nullptr;
+  const int fd = ::openat(c.folderFd, name.c_str(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  FILE* file = nullptr;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0)
+    file = ::fdopen(fd, "wb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
 void DoCapture(const std::string& path) {
   App& app = App::Get();
   const Rgb24Image image = app.Capture({0, 0, app.Width(), app.Height()});
   bool saved = false;
-  if (!image.Empty()) {
+  FILE* file = image.Empty() ? nullptr : OpenCaptureFile(path);
+  if (file != nullptr) {
     std::vector<uint8_t> bytes = image.Bytes();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         bytes.data(), image.Width(), image.Height(), 24, image.Stride(), SDL_PIXELFORMAT_RGB24);
-    if (surface != nullptr) {
-      saved = IMG_SavePNG(surface, path.c_str()) == 0;
-      SDL_FreeSurface(surface);
+    SDL_RWops* out = SDL_RWFromFP(file, SDL_TRUE);
+    if (out == nullptr) {
+      std::fclose(file);
+    } else if (surface == nullptr) {
+      SDL_RWclose(out);
+    } else {
+      saved = IMG_SavePNG_RW(surface, out, 1) == 0;  // closes the file
     }
+    if (surface != nullptr) SDL_FreeSurface(surface);
   }
   Send((saved ? "captured " : "capture-failed ") + Automation::Escape(path));
 }
@@ -278,16 +334,27 @@ bool Automation::Start(const std::string& socketPath) {
   Stop();
   sockaddr_un address{};
   if (socketPath.size() >= sizeof(address.sun_path)) return false;
+  // The channel drives the program and writes files: it talks only to this user's harness.
+  const size_t slash = socketPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : socketPath.substr(0, slash);
+  const int folderFd = OpenPrivateFolder(folder);
+  if (folderFd < 0) return false;
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    ::close(fd);
+  if (fd < 0 ||
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+      !PeerIsThisUser(fd)) {
+    if (fd >= 0) ::close(fd);
+    ::close(folderFd);
     return false;
   }
   Channel& c = TheChannel();
   c.fd = fd;
+  c.folder = folder;
+  c.folderFd = folderFd;
   App& app = App::Get();
   app.BeforeDelivery = [] { Poll(); };
   c.notice = app.Notice.Connect(OnNotice);
@@ -297,9 +364,12 @@ bool Automation::Start(const std::string& socketPath) {
 
 void Automation::Stop() {
   Channel& c = TheChannel();
-  if (c.fd < 0 && !c.notice.Connected()) return;
+  if (c.fd < 0 && c.folderFd < 0 && !c.notice.Connected()) return;
   if (c.fd >= 0) ::close(c.fd);
   c.fd = -1;
+  if (c.folderFd >= 0) ::close(c.folderFd);
+  c.folderFd = -1;
+  c.folder.clear();
   c.input.clear();
   c.overlong = false;
   c.capturePath.reset();

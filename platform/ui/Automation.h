@@ -34,8 +34,11 @@ struct AutomationCommand {
 class Automation {
  public:
   // Connects to the socket BRANNOCH_AUTOMATION names and hooks the toolkit's event delivery,
-  // its form notices and the process terminator. False, and inert, without the variable or
-  // when the socket does not answer. The program's main calls this once, first thing.
+  // its form notices and the process terminator. False, and inert, without the variable, when
+  // the socket's folder is not this user's or others may write into it, when the socket does
+  // not answer, or when its listener runs as another user. The program's main calls this once,
+  // first thing. `capture` writes only a file directly inside the socket's folder, named by
+  // that folder's path as the socket path spells it; any other path answers `capture-failed`.
   static bool StartFromEnvironment();
   // The same with an explicit socket path (tests).
   static bool Start(const std::string& socketPath);

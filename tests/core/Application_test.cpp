@@ -1,7 +1,10 @@
 // The error log record, its failure paths, the trap helper and the foreground query.
 #include "client/core/Application.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <new>
@@ -97,6 +100,47 @@ TEST(RegistrarError, AnUnopenableLogNeverReachesTheCaller) {
   EXPECT_NO_THROW(Application::RegistrarError(9, "Subscript out of range", "X", 1));
 
   EXPECT_EQ(EntryCount(client.path()), 2u);  // logs and logs/Errores.log, nothing more
+}
+
+TEST(RegistrarError, ALinkPlantedAtTheLogsNameIsNotWrittenThrough) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  client.MakeDir("logs");
+  client.WriteFile("elsewhere.txt", "kept\n");
+  // One link to an existing file, one to a file that does not exist yet.
+  for (const char* target : {"elsewhere.txt", "created.txt"}) {
+    SCOPED_TRACE(target);
+    const std::string log = client.Abs("logs/Errores.log");
+    ASSERT_EQ(symlink(client.Abs(target).c_str(), log.c_str()), 0);
+
+    EXPECT_NO_THROW(Application::RegistrarError(9, "Subscript out of range", "X", 1));
+
+    struct stat st;
+    ASSERT_EQ(lstat(log.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(unlink(log.c_str()), 0);
+  }
+  EXPECT_EQ(client.ReadFile("elsewhere.txt"), "kept\n");
+  EXPECT_FALSE(client.Exists("created.txt"));
+  EXPECT_EQ(EntryCount(client.path()), 2u);  // logs and elsewhere.txt
+}
+
+TEST(RegistrarError, AFifoAtTheLogsNameIsNeitherWaitedOnNorWritten) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  client.MakeDir("logs");
+  const std::string log = client.Abs("logs/Errores.log");
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+
+  // Nobody reading: the writer must not block on the open.
+  EXPECT_NO_THROW(Application::RegistrarError(9, "Subscript out of range", "X", 1));
+  // Someone reading: the open succeeds, and still nothing goes into the pipe.
+  const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  EXPECT_NO_THROW(Application::RegistrarError(9, "Subscript out of range", "X", 1));
+  char byte;
+  EXPECT_EQ(read(reader, &byte, 1), 0);  // end of file: no writer holds it, nothing was written
+  close(reader);
 }
 
 TEST(LogTrap, MapsTheCaughtErrorToANumberAndAFixedDescription) {

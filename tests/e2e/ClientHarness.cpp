@@ -75,6 +75,8 @@ uint32_t ColourAt(const ui::Rgb24Image& image, int x, int y) {
 }
 
 ClientHarness::ClientHarness(uint16_t serverPort) {
+  // The automation socket and the captures live directly in this folder; mkdtemp makes it 0700,
+  // and the program refuses a socket in a folder others may write into.
   char pattern[] = "/tmp/brannoch-e2e-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
     Fail("mkdtemp failed");

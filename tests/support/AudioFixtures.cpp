@@ -91,24 +91,6 @@ StereoEnergy EnergyOfStereoS16(const std::string& raw) {
   return e;
 }
 
-ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
-    : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) previous_ = old;
-  if (value) {
-    setenv(name_.c_str(), value->c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (previous_) {
-    setenv(name_.c_str(), previous_->c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
-
 ScopedDiskAudio::ScopedDiskAudio(const std::string& file) {
   // 1024 frames every 2 ms instead of every 23 ms.
   const std::pair<const char*, std::string> settings[] = {

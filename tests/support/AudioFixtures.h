@@ -49,17 +49,4 @@ class ScopedDiskAudio {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// Sets (or with nullopt removes) one environment variable while it lives.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, const std::optional<std::string>& value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> previous_;
-};
-
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/paths/Paths.h"
 #include "platform/ui/MsgBox.h"
@@ -18,6 +19,24 @@
 namespace fs = std::filesystem;
 
 namespace testsupport {
+
+ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)) {
+  if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+  if (value) {
+    setenv(name_.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (previous_) {
+    setenv(name_.c_str(), previous_->c_str(), 1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
 
 TempClientFolder::TempClientFolder() {
   std::string tmpl = (fs::temp_directory_path() / "brannoch-test-XXXXXX").string();

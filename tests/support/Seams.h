@@ -1,5 +1,5 @@
-// Seams every test uses: a temporary client folder, the fake clocks, the throwing terminator,
-// the message-box recorder and the recording spawner.
+// Seams every test uses: environment variables, a temporary client folder, the fake clocks, the
+// throwing terminator, the message-box recorder and the recording spawner.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,19 @@ class TempClientFolder {
   std::string path_;
   std::string previous_;
   bool hadPrevious_ = false;
+};
+
+// Sets (or with nullopt removes) one environment variable while it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
 };
 
 // Installs a fake monotonic clock (starting at 0 µs) and a fixed wall clock while it lives.

@@ -1,5 +1,6 @@
 // Starting programs (for real, and through the recording spawner) and opening links.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +22,32 @@ bool AppearsWithin(const testsupport::TempClientFolder& dir, const std::string& 
   }
   return dir.Exists(rel);
 }
+
+// A shell script at `rel` that writes its first argument into the file `marker`.
+void PlantScript(const testsupport::TempClientFolder& dir, const std::string& rel,
+                 const std::string& marker, mode_t mode = 0755) {
+  if (const size_t slash = rel.rfind('/'); slash != std::string::npos)
+    dir.MakeDir(rel.substr(0, slash));
+  dir.WriteFile(rel, "#!/bin/sh\nprintf %s \"$1\" > '" + dir.Abs(marker) + "'\n");
+  ASSERT_EQ(chmod(dir.Abs(rel).c_str(), mode), 0);
+}
+
+// Works in `folder` while it lives, as the program works in the client folder.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const std::string& folder) {
+    char* previous = getcwd(nullptr, 0);
+    previous_ = previous != nullptr ? previous : "/";
+    free(previous);
+    if (chdir(folder.c_str()) != 0) ADD_FAILURE() << "chdir " << folder;
+  }
+  ~ScopedWorkingFolder() {
+    if (chdir(previous_.c_str()) != 0) ADD_FAILURE() << "chdir " << previous_;
+  }
+
+ private:
+  std::string previous_;
+};
 
 TEST(StartProgram, RunsAProgramByPathWithItsArguments) {
   testsupport::TempClientFolder dir;
@@ -80,6 +107,10 @@ TEST(OpenLink, OpensOnlyWebLinks) {
       {"http://a\x7F", ""},
       {std::string("http://a\0b", 10), ""},
   };
+  testsupport::TempClientFolder dir;
+  PlantScript(dir, "bin/xdg-open", "ran");
+  testsupport::ScopedEnv path("PATH", dir.Abs("bin"));
+  sys::ResetLinksForTests();
   for (const Case& c : cases) {
     testsupport::RecordingSpawner spawner;
     EXPECT_EQ(sys::OpenLink(c.text), !c.opened.empty()) << c.text;
@@ -87,16 +118,65 @@ TEST(OpenLink, OpensOnlyWebLinks) {
       EXPECT_TRUE(spawner.calls().empty()) << c.text;
     } else {
       ASSERT_EQ(spawner.calls().size(), 1u) << c.text;
-      EXPECT_EQ(spawner.calls()[0].path, "xdg-open");
+      EXPECT_EQ(spawner.calls()[0].path, dir.Abs("bin/xdg-open"));
       EXPECT_EQ(spawner.calls()[0].args, std::vector<std::string>{c.opened});
     }
   }
 }
 
 TEST(OpenLink, ReportsAFailedStart) {
+  testsupport::TempClientFolder dir;
+  PlantScript(dir, "bin/xdg-open", "ran");
+  testsupport::ScopedEnv path("PATH", dir.Abs("bin"));
+  sys::ResetLinksForTests();
   testsupport::RecordingSpawner spawner(false);
   EXPECT_FALSE(sys::OpenLink("www.a.b"));
   EXPECT_EQ(spawner.calls().size(), 1u);
+}
+
+// The program works in the client folder, so a PATH entry that is empty, "." or relative would
+// run a file planted there; only absolute entries count, and the handler is run by full path.
+TEST(OpenLink, FindsTheHandlerOnlyInAbsolutePathFolders) {
+  testsupport::TempClientFolder dir;
+  PlantScript(dir, "xdg-open", "planted here ran");
+  PlantScript(dir, "rel/xdg-open", "planted in rel ran");
+  PlantScript(dir, "notexec/xdg-open", "not executable ran", 0644);
+  dir.MakeDir("folder/xdg-open");
+  PlantScript(dir, "abs/xdg-open", "handler ran");
+  ScopedWorkingFolder work(dir.path());
+  testsupport::ScopedEnv path("PATH", ":.:rel::" + dir.Abs("notexec") + ":" + dir.Abs("folder") +
+                                          ":" + dir.Abs("abs/") + ":");
+  sys::ResetLinksForTests();
+
+  ASSERT_TRUE(sys::OpenLink("www.a.b"));
+  ASSERT_TRUE(AppearsWithin(dir, "handler ran"));
+  EXPECT_EQ(dir.ReadFile("handler ran"), "http://www.a.b");
+  EXPECT_FALSE(dir.Exists("planted here ran"));
+  EXPECT_FALSE(dir.Exists("planted in rel ran"));
+  EXPECT_FALSE(dir.Exists("not executable ran"));
+
+  // Looked up once: a later change of PATH does not move it.
+  testsupport::ScopedEnv later("PATH", dir.Abs("rel"));
+  testsupport::RecordingSpawner spawner;
+  EXPECT_TRUE(sys::OpenLink("www.c.d"));
+  ASSERT_EQ(spawner.calls().size(), 1u);
+  EXPECT_EQ(spawner.calls()[0].path, dir.Abs("abs/xdg-open"));
+}
+
+TEST(OpenLink, OnlyRelativeOrMissingHandlersStartNothing) {
+  testsupport::TempClientFolder dir;
+  PlantScript(dir, "xdg-open", "planted here ran");
+  PlantScript(dir, "rel/xdg-open", "planted in rel ran");
+  ScopedWorkingFolder work(dir.path());
+  const std::string cases[] = {"", ".", ":.:rel:", "rel", dir.Abs("empty")};
+  for (const std::string& entries : cases) {
+    SCOPED_TRACE(entries);
+    testsupport::ScopedEnv path("PATH", entries);
+    sys::ResetLinksForTests();
+    testsupport::RecordingSpawner spawner;
+    EXPECT_FALSE(sys::OpenLink("www.a.b"));
+    EXPECT_TRUE(spawner.calls().empty());
+  }
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// The automation channel: command parsing, inertness without its variable, commands reaching
-// the toolkit as ordinary input, its events, captures, and typed text never coming back.
+// The automation channel: command parsing, inertness without its variable, refusing a socket
+// another user could own, commands reaching the toolkit as ordinary input, its events, captures
+// and where they may be written, and typed text never coming back.
 #include <SDL_image.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/ui/Automation.h"
 #include "platform/ui/Colors.h"
@@ -78,10 +83,11 @@ TEST(AutomationParseTest, EscapeKeepsEveryFieldOnOneLine) {
   EXPECT_EQ(ui::Automation::Escape("plain \xC3\xB1"), "plain \xC3\xB1");
 }
 
-// A listening socket in a private folder; the channel connects to it.
+// A listening socket in a private folder (mode 0700); the channel connects to it.
 class Harness {
  public:
-  Harness() {
+  // Without `listening`, the socket is bound and Listen() makes it listen.
+  explicit Harness(bool listening = true) {
     char dir[] = "/tmp/automation-test-XXXXXX";
     folder_ = mkdtemp(dir);
     path_ = folder_ + "/channel";
@@ -90,7 +96,14 @@ class Harness {
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path_.c_str(), sizeof(address.sun_path) - 1);
     bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(listener_, 1);
+    if (listening) Listen();
+  }
+  // The listener's user is the one who calls this.
+  void Listen() { listen(listener_, 1); }
+  // Whether a connection waits to be accepted.
+  bool ConnectionWaiting() const {
+    pollfd p{listener_, POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
   }
   ~Harness() {
     if (peer_ >= 0) close(peer_);
@@ -100,6 +113,11 @@ class Harness {
   const std::string& path() const { return path_; }
   std::string folder() const { return folder_; }
   void Accept() { peer_ = accept(listener_, nullptr, nullptr); }
+  // Whether the channel's end has closed (and sent nothing before).
+  bool PeerClosed() const {
+    char byte;
+    return recv(peer_, &byte, 1, MSG_DONTWAIT) == 0;
+  }
   void HangUp() {
     close(peer_);
     peer_ = -1;
@@ -133,6 +151,57 @@ class Harness {
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Whether the program went back to its inert state.
+void ExpectInert() {
+  EXPECT_FALSE(ui::Automation::Active());
+  EXPECT_FALSE(static_cast<bool>(ui::App::Get().BeforeDelivery));
+}
+
+// The channel drives the program and writes files, so it talks only to a listener of this user
+// in a folder nobody else can write into.
+TEST(AutomationRefusalTest, AFolderOthersMayWriteIntoIsRefusedBeforeConnecting) {
+  const struct {
+    mode_t mode;
+    bool accepted;
+  } cases[] = {{0700, true}, {0755, true}, {0500, true},  {0770, false},
+               {0720, false}, {0702, false}, {0777, false}, {01777, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    Harness harness;
+    ASSERT_EQ(chmod(harness.folder().c_str(), c.mode), 0);
+    EXPECT_EQ(ui::Automation::Start(harness.path()), c.accepted);
+    EXPECT_EQ(harness.ConnectionWaiting(), c.accepted);
+    if (!c.accepted) ExpectInert();
+    ui::Automation::Stop();
+    chmod(harness.folder().c_str(), 0700);
+  }
+}
+
+TEST(AutomationRefusalTest, AFolderOfAnotherUserIsRefusedBeforeConnecting) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  Harness harness;
+  ASSERT_EQ(chown(harness.folder().c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(ui::Automation::Start(harness.path()));
+  EXPECT_FALSE(harness.ConnectionWaiting());
+  ExpectInert();
+}
+
+TEST(AutomationRefusalTest, AListenerOfAnotherUserIsDroppedOnceConnected) {
+  if (geteuid() != 0) GTEST_SKIP() << "listening as another user needs root";
+  Harness harness(false);
+  {
+    testsupport::UnprivilegedScope nobody;
+    ASSERT_TRUE(nobody.ok());
+    harness.Listen();
+  }
+  EXPECT_FALSE(ui::Automation::Start(harness.path()));
+  ExpectInert();
+  // The folder passed and the connection was made; the peer's user ended it.
+  ASSERT_TRUE(harness.ConnectionWaiting());
+  harness.Accept();
+  EXPECT_TRUE(harness.PeerClosed());
 }
 
 TEST(AutomationInertTest, WithoutTheVariableOrAListenerNothingHooks) {
@@ -354,6 +423,79 @@ TEST(AutomationCaptureTest, CaptureWritesTheNextComposedFrameAsPng) {
   EXPECT_EQ(at(10, 10), (std::vector<int>{255, 255, 0}));
   EXPECT_EQ(at(700, 500), (std::vector<int>{0, 0, 255}));
   SDL_FreeSurface(rgb);
+  ui::Automation::Stop();
+  ui::App::Get().Shutdown();
+}
+
+// Reads a whole file; "" when missing.
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(AutomationCaptureTest, CapturesGoOnlyDirectlyIntoTheSocketsFolder) {
+  testsupport::ScopedFakeClock clock;
+  ASSERT_TRUE(ui::App::Get().Init("Brannoch", 800, 600)) << SDL_GetError();
+  Harness harness;
+  testsupport::TempClientFolder elsewhere;
+  elsewhere.WriteFile("victim.png", "kept");
+  const std::string folder = harness.folder();
+  const std::string base = std::filesystem::path(folder).filename().string();
+  ASSERT_EQ(symlink(elsewhere.Abs("victim.png").c_str(), (folder + "/link.png").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.Abs("new.png").c_str(), (folder + "/dangling.png").c_str()), 0);
+  std::filesystem::create_directory(folder + "/sub");
+  // A sibling whose name starts the same, removed however the test ends.
+  struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() { std::filesystem::remove_all(path); }
+  } const sibling{folder + "x"};
+  std::filesystem::create_directory(sibling.path);
+  ASSERT_EQ(mkfifo((folder + "/pipe.png").c_str(), 0600), 0);
+  ASSERT_TRUE(ui::Automation::Start(harness.path()));
+  harness.Accept();
+  ui::Forms::Get<Quartered>().Show();
+  auto capture = [&](const std::string& path) {
+    harness.Write("capture " + path + "\n");
+    ui::DoEvents();
+    ui::DoEvents();
+    return harness.Read();
+  };
+
+  const std::string refused[] = {
+      folder + "/../" + base + "-above.png",  // lands beside the folder
+      folder + "/sub/../../" + base + "-above.png",
+      folder + "x/shot.png",
+      folder + "/sub/shot.png",
+      elsewhere.Abs("shot.png"),
+      "shot.png",  // relative to the program's working folder
+      folder + "/link.png",
+      folder + "/dangling.png",
+      folder + "/pipe.png",
+      folder + "/",
+      folder + "/.",
+      folder + "/..",
+      folder,
+  };
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(Contains(capture(path), "capture-failed " + path));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/../" + base + "-above.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "x/shot.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/sub/shot.png"));
+  EXPECT_FALSE(elsewhere.Exists("shot.png"));
+  EXPECT_FALSE(elsewhere.Exists("new.png"));
+  EXPECT_EQ(elsewhere.ReadFile("victim.png"), "kept");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.png"));
+
+  // A file already there is replaced whole: nothing of the longer old content remains after
+  // the picture's end chunk.
+  const std::string png = folder + "/shot.png";
+  std::ofstream(png, std::ios::binary) << std::string(1 << 20, 'x');
+  EXPECT_TRUE(Contains(capture(png), "captured " + png));
+  const std::string bytes = FileBytes(png);
+  ASSERT_GE(bytes.size(), 12u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
   ui::Automation::Stop();
   ui::App::Get().Shutdown();
 }
