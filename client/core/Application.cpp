@@ -67,9 +67,8 @@ std::optional<WriteFailure> WriteRecord(int32_t number, const std::string& descr
     step = 2;
     // A link planted at the log's name is refused rather than written through, and something
     // other than a file there (a FIFO, a device) is neither waited on nor written.
-    const int fd =
-        ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-               0644);
+    const int fd = ::open(
+        path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return WriteFailure{2, vb::ErrorForErrno(errno)};
     FileCloser file(fd);
     struct stat st;

@@ -27,6 +27,7 @@ class ConsoleLinks : public ::testing::Test {
 
   ui::RichTextBox console;
   int form = 0;  // stands for the main window
+  testsupport::ScopedLinkHandler handler;
   testsupport::RecordingSpawner spawner;
 };
 

@@ -155,6 +155,24 @@ UnprivilegedScope::~UnprivilegedScope() {
   prctl(PR_SET_DUMPABLE, 1);
 }
 
+ScopedLinkHandler::ScopedLinkHandler() {
+  std::string tmpl = (fs::temp_directory_path() / "brannoch-links-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  folder_ = tmpl;
+  handler_ = folder_ + "/xdg-open";
+  std::ofstream(handler_) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(handler_, fs::perms::owner_all);
+  path_.emplace("PATH", folder_);
+  sys::ResetLinksForTests();
+}
+
+ScopedLinkHandler::~ScopedLinkHandler() {
+  path_.reset();
+  sys::ResetLinksForTests();
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
 std::string RunCommand(const std::string& command, int* status) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");

@@ -1,5 +1,5 @@
 // Seams every test uses: environment variables, a temporary client folder, the fake clocks, the
-// throwing terminator, the message-box recorder and the recording spawner.
+// throwing terminator, the message-box recorder, the recording spawner and a stand-in link handler.
 #pragma once
 
 #include <cstdint>
@@ -132,6 +132,23 @@ class UnprivilegedScope {
  private:
   bool ok_ = false;
   bool dropped_ = false;
+};
+
+// A stand-in "xdg-open" (a script that does nothing) in a fresh folder that PATH names alone
+// while this lives, so links reach sys::StartProgram, and a RecordingSpawner, on a machine
+// without a desktop. The link handler is looked up again on entry and on exit.
+class ScopedLinkHandler {
+ public:
+  ScopedLinkHandler();
+  ~ScopedLinkHandler();
+  ScopedLinkHandler(const ScopedLinkHandler&) = delete;
+  ScopedLinkHandler& operator=(const ScopedLinkHandler&) = delete;
+  const std::string& path() const { return handler_; }  // the handler's full path
+
+ private:
+  std::string folder_;
+  std::string handler_;
+  std::optional<ScopedEnv> path_;
 };
 
 // The number of the VbError a call raises, or 0 when it raises none.

@@ -107,10 +107,7 @@ TEST(OpenLink, OpensOnlyWebLinks) {
       {"http://a\x7F", ""},
       {std::string("http://a\0b", 10), ""},
   };
-  testsupport::TempClientFolder dir;
-  PlantScript(dir, "bin/xdg-open", "ran");
-  testsupport::ScopedEnv path("PATH", dir.Abs("bin"));
-  sys::ResetLinksForTests();
+  testsupport::ScopedLinkHandler handler;
   for (const Case& c : cases) {
     testsupport::RecordingSpawner spawner;
     EXPECT_EQ(sys::OpenLink(c.text), !c.opened.empty()) << c.text;
@@ -118,17 +115,14 @@ TEST(OpenLink, OpensOnlyWebLinks) {
       EXPECT_TRUE(spawner.calls().empty()) << c.text;
     } else {
       ASSERT_EQ(spawner.calls().size(), 1u) << c.text;
-      EXPECT_EQ(spawner.calls()[0].path, dir.Abs("bin/xdg-open"));
+      EXPECT_EQ(spawner.calls()[0].path, handler.path());
       EXPECT_EQ(spawner.calls()[0].args, std::vector<std::string>{c.opened});
     }
   }
 }
 
 TEST(OpenLink, ReportsAFailedStart) {
-  testsupport::TempClientFolder dir;
-  PlantScript(dir, "bin/xdg-open", "ran");
-  testsupport::ScopedEnv path("PATH", dir.Abs("bin"));
-  sys::ResetLinksForTests();
+  testsupport::ScopedLinkHandler handler;
   testsupport::RecordingSpawner spawner(false);
   EXPECT_FALSE(sys::OpenLink("www.a.b"));
   EXPECT_EQ(spawner.calls().size(), 1u);

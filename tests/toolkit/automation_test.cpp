@@ -165,7 +165,7 @@ TEST(AutomationRefusalTest, AFolderOthersMayWriteIntoIsRefusedBeforeConnecting) 
   const struct {
     mode_t mode;
     bool accepted;
-  } cases[] = {{0700, true}, {0755, true}, {0500, true},  {0770, false},
+  } cases[] = {{0700, true},  {0755, true},  {0500, true},  {0770, false},
                {0720, false}, {0702, false}, {0777, false}, {01777, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << c.mode);
