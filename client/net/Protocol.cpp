@@ -23,7 +23,7 @@ std::array<ApplyFn, kServerMessageCount> handlers{};
 
 // Reads M whole, then hands it to the hook (tests) and to the handler bound to its id.
 template <class M>
-void ParseAndApply(MessageReader& reader, bool& applying) {
+void ParseAndApply(FrameFields& reader, bool& applying) {
   M message{};
   ServerMsg::ParseIO io(reader);
   Fields(io, message);
@@ -34,7 +34,7 @@ void ParseAndApply(MessageReader& reader, bool& applying) {
 
 // 118 to 121: the heading comes from the id.
 template <uint8_t Heading>
-void ParseAndApplyStep(MessageReader& reader, bool& applying) {
+void ParseAndApplyStep(FrameFields& reader, bool& applying) {
   ServerMsg::CharacterStep message{};
   message.heading = Heading;
   ServerMsg::ParseIO io(reader);
@@ -238,7 +238,7 @@ bool AfterFailure(const ServerMessageEntry& entry, bool applying, const std::exc
 
 }  // namespace
 
-DispatchResult DispatchIncomingMessages(MessageReader& reader) {
+DispatchResult DispatchIncomingMessages(FrameFields& reader) {
   while (reader.Remaining() > 0) {
     int32_t id = 0;
     try {

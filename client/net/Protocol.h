@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -16,6 +17,42 @@ namespace Protocol {
 
 // ---- Dispatch.
 
+// The fields of one received frame as the dispatch reads them, in order: the kernel's reader of
+// a received frame, read where it lies, or the codec's reader over a payload (tests, tools).
+// A field of another kind raises 13, a read past the end 62; a failed read moves nothing.
+class FrameFields {
+ public:
+  virtual ~FrameFields() = default;
+  virtual int32_t Remaining() const = 0;  // unread payload bytes
+  virtual bool ReadBool() = 0;
+  virtual int32_t ReadInt() = 0;
+  virtual uint8_t ReadInt8() = 0;
+  virtual int16_t ReadInt16() = 0;
+  virtual int32_t ReadInt32() = 0;
+  virtual void ReadSingle(float& Value) = 0;
+  virtual double ReadDouble() = 0;
+  virtual std::string ReadString() = 0;
+};
+
+// FrameFields over any reader with those reads.
+template <class Reader>
+class FrameFieldsOf final : public FrameFields {
+ public:
+  explicit FrameFieldsOf(Reader& reader) : reader_(reader) {}
+  int32_t Remaining() const override { return reader_.Remaining(); }
+  bool ReadBool() override { return reader_.ReadBool(); }
+  int32_t ReadInt() override { return reader_.ReadInt(); }
+  uint8_t ReadInt8() override { return reader_.ReadInt8(); }
+  int16_t ReadInt16() override { return reader_.ReadInt16(); }
+  int32_t ReadInt32() override { return reader_.ReadInt32(); }
+  void ReadSingle(float& Value) override { reader_.ReadSingle(Value); }
+  double ReadDouble() override { return reader_.ReadDouble(); }
+  std::string ReadString() override { return reader_.ReadString(); }
+
+ private:
+  Reader& reader_;
+};
+
 // How a handler's failures end (see DispatchIncomingMessages).
 enum class TrapMode { Yes, No, Resume };
 
@@ -26,7 +63,7 @@ struct ServerMessageEntry {
   const char* prefix;     // put before a trapped failure's description; mostly ""
   // Reads the message's fields (all of them, or raises), sets `applying`, then runs the
   // handler bound to the id on the message read.
-  void (*parseAndApply)(MessageReader& reader, bool& applying);
+  void (*parseAndApply)(FrameFields& reader, bool& applying);
 };
 
 inline constexpr size_t kServerMessageCount = 137;  // ids 0..136
@@ -47,7 +84,13 @@ enum class DispatchResult {
 //   message runs.
 // Failures are VbError (its number) and other std::exception (out of memory 7, else 51); other
 // exceptions (the terminator's) pass through untouched.
-DispatchResult DispatchIncomingMessages(MessageReader& reader);
+DispatchResult DispatchIncomingMessages(FrameFields& reader);
+template <class Reader>
+requires(!std::derived_from<Reader, FrameFields>) DispatchResult
+    DispatchIncomingMessages(Reader& reader) {
+  FrameFieldsOf<Reader> fields(reader);
+  return DispatchIncomingMessages(static_cast<FrameFields&>(fields));
+}
 
 // Tests watch the apply step through this hook: it runs with each message read, just before
 // its handler and inside the same failure rules (so raising from it is a failing handler).

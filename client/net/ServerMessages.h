@@ -40,12 +40,14 @@ inline constexpr int32_t kMinStringBytes = 5;
 
 // Reads a message's fields from the reader. A field of another kind raises 13, a read past
 // the end 62 (the reader's own errors); a repeat count larger than the data left could hold
-// raises 62 before anything is sized. Fills a fresh (default) message.
+// raises 62 before anything is sized. Fills a fresh (default) message. Reader is any reader
+// with the codec reader's reads: the codec's own, or the kernel's reader of a received frame.
+template <class Reader = MessageReader>
 class ParseIO {
  public:
   static constexpr bool kFills = true;
 
-  explicit ParseIO(MessageReader& reader) : reader_(reader) {}
+  explicit ParseIO(Reader& reader) : reader_(reader) {}
 
   void Int(int32_t& v) { v = reader_.ReadInt(); }
   void Int32(int32_t& v) { v = reader_.ReadInt32(); }
@@ -67,7 +69,7 @@ class ParseIO {
   }
 
  private:
-  MessageReader& reader_;
+  Reader& reader_;
 };
 
 // Writes a message's fields. A repeat writes exactly the items held: whoever builds a message

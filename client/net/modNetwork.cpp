@@ -11,7 +11,6 @@
 #include "client/net/Protocol.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/mod_Connect.h"
-#include "platform/kernel/MessageReader.h"
 #include "platform/kernel/MessageWriter.h"
 #include "platform/ui/MsgBox.h"
 
@@ -35,45 +34,6 @@ SendSink& Sink() {
 
 bool IsCurrent(const Aveloth::Connection& Object) {
   return !State.ServerConnection.IsNothing() && Object == State.ServerConnection;
-}
-
-// The received frame's unread fields, copied field by field into a codec payload. The kernel
-// hands over only well-formed frames; a field no read accepts ends the copy, and the dispatch
-// then sees the frame end there.
-std::string CopyRemaining(const Aveloth::MessageReader& Reader) {
-  IMessageReader* r = Reader.Raw();
-  ::MessageWriter copy;
-  if (r == nullptr) return {};
-  for (;;) {
-    int32_t remaining = 0;
-    if (r->GetRemaining(&remaining) < 0 || remaining <= 0) break;
-    int32_t l = 0;
-    uint8_t b = 0;
-    bool t = false;
-    const char* text = nullptr;
-    uint32_t length = 0;
-    int16_t i = 0;
-    float f = 0;
-    double d = 0;
-    if (r->ReadInt32(&l) >= 0) {
-      copy.WriteInt32(l);
-    } else if (r->ReadInt8(&b) >= 0) {
-      copy.WriteInt8(b);
-    } else if (r->ReadBool(&t) >= 0) {
-      copy.WriteBool(t);
-    } else if (r->ReadString(&text, &length) >= 0) {
-      copy.WriteString(std::string(text, length));
-    } else if (r->ReadInt16(&i) >= 0) {
-      copy.WriteInt16(i);
-    } else if (r->ReadSingle(&f) >= 0) {
-      copy.WriteSingle(f);
-    } else if (r->ReadDouble(&d) >= 0) {
-      copy.WriteDouble(d);
-    } else {
-      break;
-    }
-  }
-  return copy.Content();
 }
 
 }  // namespace
@@ -189,7 +149,8 @@ void CallbackClosed(const Aveloth::Connection& Object) {
 
 void CallbackReceived(const Aveloth::Connection& Object, Aveloth::MessageReader& Reader) {
   if (!IsCurrent(Object)) return;
-  ::MessageReader frame(CopyRemaining(Reader));
+  // The dispatch reads the kernel's reader where it lies.
+  Protocol::FrameFieldsOf<Aveloth::MessageReader> frame(Reader);
   while (frame.Remaining() > 0) {
     if (Protocol::DispatchIncomingMessages(frame) == Protocol::DispatchResult::Abandon) break;
     // A handler may have replaced the connection: the rest of this frame is not for the new one.

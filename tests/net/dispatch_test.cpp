@@ -422,3 +422,115 @@ TEST(TextFormsTest, ColouredText) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The handler table the program installs.
+
+namespace bound {
+std::vector<std::string> calls;
+void Pause(const ServerMsg::PauseToggle&) {
+  calls.push_back("pause");
+}
+void Step(const ServerMsg::CharacterStep& m) {
+  calls.push_back("step " + std::to_string(m.heading));
+}
+void Gone(const ServerMsg::CharacterGone& m) {
+  calls.push_back("gone " + std::to_string(m.index));
+  if (m.index == 0) vb::Raise(9);
+}
+}  // namespace bound
+
+class HandlerTableTest : public DispatchTest {
+ protected:
+  void SetUp() override {
+    DispatchTest::SetUp();
+    bound::calls.clear();
+  }
+  void TearDown() override { Protocol::SetHandlers({}); }
+};
+
+TEST_F(HandlerTableTest, BoundIdsRunTheirHandlerAndOthersAreReadWhole) {
+  const Protocol::HandlerBinding bindings[] = {
+      Protocol::On<ServerMsg::PauseToggle, bound::Pause>(),
+      Protocol::On<ServerMsg::CharacterStep, bound::Step>(),
+      Protocol::Ignore<ServerMsg::ConsoleMessage>()};
+  Protocol::SetHandlers(bindings);
+  MessageWriter w;
+  w.WriteInt(39);  // ignored: its three fields are still read
+  w.WriteString("hola");
+  w.WriteInt(1);
+  w.WriteInt(0);
+  w.WriteInt(70);
+  w.WriteInt(74);                  // bound to nothing
+  for (int32_t id : {118, 121}) {  // the four step ids share the first one's handler
+    w.WriteInt(id);
+    w.WriteInt(9);
+  }
+  MessageReader reader(w.Content());
+  EXPECT_EQ(Protocol::DispatchIncomingMessages(reader), DispatchResult::Continue);
+  EXPECT_EQ(reader.Remaining(), 0);
+  EXPECT_EQ(bound::calls, (std::vector<std::string>{"pause", "step 1", "step 4"}));
+
+  // A new table replaces the whole old one.
+  const Protocol::HandlerBinding none[] = {Protocol::Ignore<ServerMsg::PauseToggle>()};
+  Protocol::SetHandlers(none);
+  MessageReader again(testsupport::EncodeServerMessages({ServerMsg::PauseToggle{}}));
+  EXPECT_EQ(Protocol::DispatchIncomingMessages(again), DispatchResult::Continue);
+  EXPECT_EQ(bound::calls.size(), 3u);
+}
+
+TEST_F(HandlerTableTest, ABoundHandlerFailsUnderItsIdsTrapRule) {
+  const Protocol::HandlerBinding bindings[] = {
+      Protocol::On<ServerMsg::CharacterGone, bound::Gone>(),
+      Protocol::On<ServerMsg::PauseToggle, bound::Pause>()};
+  Protocol::SetHandlers(bindings);
+  // 32 does not trap: its failure is logged under its name and the rest of the frame dropped.
+  MessageReader reader(testsupport::EncodeServerMessages(
+      {ServerMsg::CharacterGone{.index = 0}, ServerMsg::PauseToggle{}}));
+  EXPECT_EQ(Protocol::DispatchIncomingMessages(reader), DispatchResult::Abandon);
+  EXPECT_EQ(bound::calls, (std::vector<std::string>{"gone 0"}));
+  EXPECT_EQ(Log(),
+            (std::vector<LogRecord>{{"9", "Subscript out of range", "HandleCharacterGone"}}));
+}
+
+TEST_F(HandlerTableTest, AMessageFromElsewhereRunsTheBoundHandler) {
+  const Protocol::HandlerBinding bindings[] = {
+      Protocol::On<ServerMsg::PauseToggle, bound::Pause>()};
+  Protocol::SetHandlers(bindings);
+  Protocol::ApplyBound(ServerMsg::PauseToggle{});
+  Protocol::ApplyBound(ServerMsg::Pong{});  // bound to nothing
+  EXPECT_EQ(bound::calls, (std::vector<std::string>{"pause"}));
+}
+
+TEST_F(HandlerTableTest, AnIdOutsideTheTableIsRefusedAndTheOldTableStays) {
+  const Protocol::HandlerBinding good[] = {Protocol::On<ServerMsg::PauseToggle, bound::Pause>()};
+  Protocol::SetHandlers(good);
+  const Protocol::HandlerBinding bad[] = {Protocol::HandlerBinding{137, nullptr}};
+  EXPECT_THROW(Protocol::SetHandlers(bad), VbError);
+  Protocol::ApplyBound(ServerMsg::PauseToggle{});
+  EXPECT_EQ(bound::calls, (std::vector<std::string>{"pause"}));
+}
+
+TEST(HandlerTableCheck, EveryMessageExactlyOnce) {
+  std::vector<Protocol::HandlerBinding> all;
+  for (int32_t id = 0; id < static_cast<int32_t>(Protocol::kServerMessageCount); ++id) {
+    if (Protocol::HandlerSlot(id) == id) all.push_back({id, nullptr});
+  }
+  EXPECT_EQ(all.size(), 134u);  // 137 ids, the four step ids one message
+  EXPECT_TRUE(Protocol::NamesEveryMessageOnce(all));
+
+  std::vector<Protocol::HandlerBinding> missing(all.begin() + 1, all.end());
+  EXPECT_FALSE(Protocol::NamesEveryMessageOnce(missing));
+  std::vector<Protocol::HandlerBinding> twice = all;
+  twice.push_back({70, nullptr});
+  EXPECT_FALSE(Protocol::NamesEveryMessageOnce(twice));
+  std::vector<Protocol::HandlerBinding> stepAgain = all;
+  stepAgain.push_back({120, nullptr});
+  EXPECT_FALSE(Protocol::NamesEveryMessageOnce(stepAgain));
+  std::vector<Protocol::HandlerBinding> outside = all;
+  outside.push_back({137, nullptr});
+  EXPECT_FALSE(Protocol::NamesEveryMessageOnce(outside));
+}
+
+}  // namespace

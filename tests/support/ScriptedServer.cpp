@@ -6,6 +6,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -162,6 +164,29 @@ bool ScriptedServer::Flush(Duration timeout) {
   return acceptCount_ == connection && client_ >= 0 && out_.empty();
 }
 
+uint64_t ScriptedServer::Written() const {
+  std::lock_guard lock(mutex_);
+  return written_;
+}
+
+uint64_t ScriptedServer::Stalls() const {
+  std::lock_guard lock(mutex_);
+  return stalls_;
+}
+
+bool ScriptedServer::WaitForStall(uint64_t after, Duration timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout,
+                           [&] { return stalls_ > after || out_.empty() || client_ < 0; });
+}
+
+int ScriptedServer::UnsentInSocket() const {
+  std::lock_guard lock(mutex_);
+  int bytes = 0;
+  if (client_ < 0 || ::ioctl(client_, SIOCOUTQNSD, &bytes) != 0) return 0;
+  return bytes;
+}
+
 bool ScriptedServer::Close(Duration timeout) {
   bool onServerThread = false;
   {
@@ -273,6 +298,7 @@ void ScriptedServer::AcceptClient() {
   const int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   client_ = fd;
+  written_ = 0;
   ++acceptCount_;
 }
 
@@ -340,14 +366,27 @@ void ScriptedServer::DeliverFrame(std::string payload, std::unique_lock<std::mut
 
 void ScriptedServer::WriteClient() {
   while (client_ >= 0 && !out_.empty() && !stalled_) {
-    const ssize_t n = ::send(client_, out_.data(), out_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    const ssize_t n = ::send(client_, out_.data() + outSent_, out_.size() - outSent_,
+                             MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      ++stalls_;  // the socket is full: the client is not taking more
+      return;
+    }
     if (n < 0) {
       EndConnection();  // the client went away; what it did not take is lost
       return;
     }
-    out_.erase(0, static_cast<size_t>(n));
+    written_ += static_cast<uint64_t>(n);
+    outSent_ += static_cast<size_t>(n);
+    // Written bytes leave the queue in large steps, so a long queue is not moved per send.
+    if (outSent_ == out_.size()) {
+      out_.clear();
+      outSent_ = 0;
+    } else if (outSent_ >= (1u << 20) && outSent_ * 2 >= out_.size()) {
+      out_.erase(0, outSent_);
+      outSent_ = 0;
+    }
   }
 }
 
@@ -377,6 +416,7 @@ void ScriptedServer::EndConnection() {
   resetRequested_ = false;
   in_.clear();
   out_.clear();
+  outSent_ = 0;
   changed_.notify_all();
 }
 

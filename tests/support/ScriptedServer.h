@@ -93,6 +93,14 @@ class ScriptedServer {
   bool Close(Duration timeout = kWait);
   // Aborts the connection at once with a reset (queued output is dropped).
   bool Reset(Duration timeout = kWait);
+  // Bytes written to the current connection's socket since it was accepted.
+  uint64_t Written() const;
+  // How many times writing stopped on a full socket (the client not taking more), and a wait
+  // until that happens after `after` times, or nothing is left to write.
+  uint64_t Stalls() const;
+  bool WaitForStall(uint64_t after, Duration timeout = kWait);
+  // Bytes written to the current connection's socket that the system has not sent yet.
+  int UnsentInSocket() const;
   // Leaves client data unread in the socket until ResumeReading.
   void StopReading();
   void ResumeReading();
@@ -140,6 +148,9 @@ class ScriptedServer {
   bool halfClosed_ = false;
   std::string in_;
   std::string out_;
+  size_t outSent_ = 0;    // the written front of out_, dropped in large steps
+  uint64_t written_ = 0;  // bytes written to the current connection
+  uint64_t stalls_ = 0;   // writes that ended on a full socket
   std::deque<ClientMessage> messages_;
   std::map<int32_t, Reply> replies_;
   std::vector<std::string> errors_;
