@@ -3,6 +3,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -14,6 +15,9 @@ namespace benchratio {
 // Keeps each run's real time per iteration (manual time where the benchmark uses it).
 class Reporter : public benchmark::ConsoleReporter {
  public:
+  // Coloured only on a terminal: CI keeps the figures as plain text.
+  Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
