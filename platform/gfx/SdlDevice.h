@@ -20,9 +20,10 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
 // Draws through `renderer`, which it does not own. Quads laid out as the sprite batch lays them
 // out (four corners, indices 0 1 2, 2 3 1 per quad) that are unrotated, unscaled rectangles of
 // whole texels in one colour go through the renderer's copy call, which draws the same pixels
-// as the triangles at a fraction of the cost; where the texels under such a quad are all opaque
-// (and it is drawn without translucency, with alpha blending) the copy is a plain one, and where they are all
-// transparent nothing is drawn. Textures and targets it still holds are
+// as the triangles; where the texels under such a quad are all opaque (and it is drawn with
+// alpha blending and full alpha) the copy is a plain one, which the software renderer does a
+// row at a time instead of blending pixel by pixel, and where they are all transparent
+// nothing is drawn. Textures and targets it still holds are
 // destroyed with it, so it must go before the renderer does.
 class SdlDevice final : public Device {
  public:
