@@ -23,8 +23,8 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
 // as the triangles; where the texels under such a quad are all opaque (and it is drawn with
 // alpha blending and full alpha) the copy is a plain one, which the software renderer does a
 // row at a time instead of blending pixel by pixel, and where they are all transparent
-// nothing is drawn. Textures and targets it still holds are
-// destroyed with it, so it must go before the renderer does.
+// nothing is drawn. Textures and targets it still holds are destroyed with it, so it must go
+// before the renderer does.
 class SdlDevice final : public Device {
  public:
   explicit SdlDevice(SDL_Renderer* renderer);
