@@ -1,24 +1,39 @@
 // One game frame of the representative scene: built into the recording device (the CPU cost
-// of the frame), and drawn by the software renderer into the 544 x 416 view (frames a second).
+// of the frame); drawn by the software renderer into the 544 x 416 view; and the whole 800 x 600
+// window (the main window's skin and panels composed around the view) on the window's own
+// software renderer. Beside them, the limit: the frame's quads, of the same sizes at the same
+// places, copied from one texture with the renderer's fastest call. The report ends with the
+// frame rates and their ratio to the limit.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "bench/BenchRatio.h"
 #include "client/core/ClientConfig.h"
+#include "client/core/GameIni.h"
 #include "client/core/GameIni_Index.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Mod_TileEngine_World.h"
 #include "client/engine/Overlays.h"
 #include "client/engine/WorldState.h"
 #include "client/engine/clsSurfaceManager.h"
+#include "client/windows/EngineBoxes.h"
 #include "client/windows/frmMain.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/SdlDevice.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Form.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
+#include "tools/samplegen/SampleClient.h"
 
 namespace {
 
@@ -31,6 +46,7 @@ class SceneRig {
   explicit SceneRig(gfx::Device& device, int characters, bool rain) {
     client_.MakeDir("GRAFICOS");
     client_.MakeDir("logs");
+    client_.MakeDir("init");
     Mod_TileEngine::ResetTileEngine();
     Mod_TileEngine::CreateRenderDevice(device);
     SurfaceManager.Initialize(&device, "", 256);
@@ -45,6 +61,10 @@ class SceneRig {
     for (int t = 1; t <= kSharedTextures; ++t) numbers.insert(t);
     for (int32_t n : {12165, 12166, 12167, 12168, 12176, 12177, 12178}) numbers.insert(n);
     testsupport::WriteSceneGraphics(client_.Abs("GRAFICOS/Graphics.WZKR"), numbers, 512);
+    // The main window's skins, for the whole-window case.
+    testsupport::ArchiveWriter skins;
+    for (const auto& [name, bytes] : samplegen::InterfaceEntries()) skins.Add(name, bytes);
+    skins.WriteTo(client_.Abs("GRAFICOS/Interface.WZKR"));
     testsupport::InstallSceneFonts(device);
     Mod_TileEngine::InstallGameFrameSteps();
     ClientOptions.Limitar = false;
@@ -74,6 +94,26 @@ class SceneRig {
   testsupport::TempClientFolder client_;
   testsupport::ScopedFakeClock clock_;
   testsupport::MsgBoxRecorder boxes_;
+};
+
+// An 800 x 600 surface with the software renderer on it, as a player without a GPU draws.
+class SoftwareSurface {
+ public:
+  SoftwareSurface() {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+  }
+  ~SoftwareSurface() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  SoftwareSurface(const SoftwareSurface&) = delete;
+  SoftwareSurface& operator=(const SoftwareSurface&) = delete;
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
 };
 
 void BM_BuildGameFrame(benchmark::State& state) {
@@ -108,26 +148,18 @@ BENCHMARK(BM_BuildGameFrame)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_RenderGameFrameSoftware(benchmark::State& state) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (!renderer) {
+  SoftwareSurface soft;
+  if (!soft.renderer()) {
     state.SkipWithError(SDL_GetError());
-    if (surface) SDL_FreeSurface(surface);
     return;
   }
-  {
-    gfx::SdlDevice device(renderer);
-    {
-      SceneRig rig(device, static_cast<int>(state.range(0)), state.range(1) != 0);
-      for (auto _ : state) {
-        rig.Frame();
-        SDL_RenderPresent(renderer);
-      }
-    }
+  gfx::SdlDevice device(soft.renderer());
+  SceneRig rig(device, static_cast<int>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) {
+    rig.Frame();
+    SDL_RenderPresent(soft.renderer());
   }
   state.SetItemsProcessed(state.iterations());
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_RenderGameFrameSoftware)
     ->ArgNames({"chars", "rain"})
@@ -136,6 +168,149 @@ BENCHMARK(BM_RenderGameFrameSoftware)
     ->Args({100, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The whole window: the main window shown on the window's renderer (the software one: there is
+// no GPU behind the dummy video driver), the frame drawn into its view, then composed and
+// presented as the main loop does.
+void BM_RenderWholeWindowSoftware(benchmark::State& state) {
+  ui::App& app = ui::App::Get();
+  if (!app.Init("Brannoch", 800, 600)) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  {
+    gfx::SdlDevice device(app.Renderer());
+    SceneRig rig(device, static_cast<int>(state.range(0)), state.range(1) != 0);
+    GameIni::Fonts.Reset();
+    GameIni::FillConsoleFonts();
+    frmMain& main = ui::Forms::Get<frmMain>();
+    main.Show();
+    EngineBoxes::Clear();
+    EngineBoxes::Bind([] { return Mod_TileEngine::Frame.WorldView; },
+                      [&main]() -> ui::PictureBox* { return &main.MainViewPic(); });
+    EngineBoxes::InstallComposeHooks();
+    for (auto _ : state) {
+      rig.Frame();
+      app.Present();
+    }
+    EngineBoxes::Clear();
+    app.BeforeCompose = nullptr;
+    app.AfterCompose = nullptr;
+    ui::Forms::UnloadAll();
+    MainWindow.Reset();
+    MainWindowCalls.Reset();
+    // The cache's textures go before the device that made them.
+    SurfaceManager.Terminate();
+    Mod_TileEngine::ResetTileEngine();
+  }
+  app.Shutdown();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RenderWholeWindowSoftware)
+    ->ArgNames({"chars", "rain"})
+    ->Args({30, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The destination rectangles of one representative frame's quads (rotated ones by their
+// bounding box).
+std::vector<SDL_Rect> FrameQuads(int characters, bool rain) {
+  gfx::RecordingDevice device;
+  SceneRig rig(device, characters, rain);
+  device.ClearCalls();
+  rig.Frame();
+  std::vector<SDL_Rect> quads;
+  for (const gfx::Call& c : device.calls()) {
+    if (c.kind != gfx::Call::Kind::Draw) continue;
+    for (size_t q = 0; q + 4 <= c.vertices.size(); q += 4) {
+      float left = c.vertices[q].position.x, right = left;
+      float top = c.vertices[q].position.y, bottom = top;
+      for (size_t k = q + 1; k < q + 4; ++k) {
+        left = std::min(left, c.vertices[k].position.x);
+        right = std::max(right, c.vertices[k].position.x);
+        top = std::min(top, c.vertices[k].position.y);
+        bottom = std::max(bottom, c.vertices[k].position.y);
+      }
+      quads.push_back(SDL_Rect{static_cast<int>(left), static_cast<int>(top),
+                               static_cast<int>(right - left), static_cast<int>(bottom - top)});
+    }
+  }
+  return quads;
+}
+
+// The limit: as many quads as the frame has, of the same sizes at the same places, copied from
+// one 512 x 512 texture of the scene with alpha blending, inside the same frame bracket (clear
+// the back buffer, copy the view out, present).
+void BM_LimitQuadsSoftware(benchmark::State& state) {
+  const std::vector<SDL_Rect> quads =
+      FrameQuads(static_cast<int>(state.range(0)), state.range(1) != 0);
+  SoftwareSurface soft;
+  if (!soft.renderer()) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  gfx::SdlDevice device(soft.renderer());
+  SceneRig rig(device, static_cast<int>(state.range(0)), state.range(1) != 0);
+  const std::optional<gfx::Texture> shared = SurfaceManager.Surface(1);
+  SDL_Texture* texture = shared ? device.NativeTexture(shared->id) : nullptr;
+  if (texture == nullptr) {
+    state.SkipWithError("no scene texture");
+    return;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_Texture* back = device.NativeTexture(Mod_TileEngine::Frame.BackBuffer.id);
+  SDL_Texture* view = device.NativeTexture(Mod_TileEngine::Frame.WorldView.id);
+  SDL_Renderer* r = soft.renderer();
+  const SDL_Rect viewRect{0, 0, Mod_TileEngine::kWorldViewWidth, Mod_TileEngine::kWorldViewHeight};
+  for (auto _ : state) {
+    SDL_SetRenderTarget(r, back);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    for (const SDL_Rect& d : quads) {
+      const SDL_Rect s{0, 0, std::min(d.w, shared->width), std::min(d.h, shared->height)};
+      SDL_RenderCopy(r, texture, &s, &d);
+    }
+    SDL_SetRenderTarget(r, view);
+    SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, back, &viewRect, &viewRect);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderPresent(r);
+  }
+  double pixels = 0;
+  for (const SDL_Rect& d : quads) {
+    SDL_Rect clipped;
+    const SDL_Rect screen{0, 0, gfx::kBackBufferWidth, gfx::kBackBufferHeight};
+    if (SDL_IntersectRect(&d, &screen, &clipped)) pixels += double(clipped.w) * clipped.h;
+  }
+  state.counters["quads"] = static_cast<double>(quads.size());
+  state.counters["pixels"] = pixels;
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LimitQuadsSoftware)
+    ->ArgNames({"chars", "rain"})
+    ->Args({30, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void PrintFigures(const benchratio::Reporter& r) {
+  const double view = r.Seconds("BM_RenderGameFrameSoftware/chars:30/rain:1");
+  const double window = r.Seconds("BM_RenderWholeWindowSoftware/chars:30/rain:1");
+  const double limit = r.Seconds("BM_LimitQuadsSoftware/chars:30/rain:1");
+  const double build = r.Seconds("BM_BuildGameFrame/chars:30/rain:1");
+  std::printf("\nRepresentative frame (30 characters, rain), software renderer:\n");
+  if (build > 0) std::printf("  built into the recording device: %8.1f us\n", build * 1e6);
+  if (view > 0) std::printf("  the 544 x 416 view:              %8.1f frames/s\n", 1 / view);
+  if (window > 0) std::printf("  the whole 800 x 600 window:      %8.1f frames/s\n", 1 / window);
+  if (limit > 0) std::printf("  limit (same quads, one texture): %8.1f frames/s\n", 1 / limit);
+  if (view > 0 && limit > 0) std::printf("  view / limit:                    %8.2f\n", limit / view);
+  if (window > 0 && limit > 0) {
+    std::printf("  whole window / limit:            %8.2f\n", limit / window);
+  }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Headless: the whole-window case opens its window on the dummy video driver.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return benchratio::Main(argc, argv, PrintFigures);
+}

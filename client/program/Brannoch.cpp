@@ -8,6 +8,7 @@
 #include "client/windows/frmCargando.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/modConectarCaida.h"
+#include "platform/audio/MixerLibrary.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Automation.h"
@@ -41,6 +42,9 @@ void ConnectAutomation() {
 }  // namespace
 
 int main() {
+  // The sound library loads beside the window and the first start-up steps; the audio step
+  // waits for it.
+  audio::PreloadMixerLibrary();
   // The toolkit sets its own hints (click-through, no minimise on focus loss, nearest
   // scaling) and makes the window and the renderer before the first start-up step.
   ui::App& app = ui::App::Get();

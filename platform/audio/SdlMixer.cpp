@@ -7,13 +7,20 @@
 
 #include <utility>
 
+#include "platform/audio/MixerLibrary.h"
+
 namespace audio {
 namespace {
+
+// The library's calls; only reached once a device opened, so the library is loaded.
+const MixerCalls& Mix() {
+  return *MixerLibrary();
+}
 
 class SdlChunk final : public Chunk {
  public:
   explicit SdlChunk(Mix_Chunk* chunk) : chunk_(chunk) {}
-  ~SdlChunk() override { Mix_FreeChunk(chunk_); }
+  ~SdlChunk() override { Mix().FreeChunk(chunk_); }
   SdlChunk(const SdlChunk&) = delete;
   SdlChunk& operator=(const SdlChunk&) = delete;
   Mix_Chunk* get() const { return chunk_; }
@@ -27,7 +34,7 @@ class SdlMusic final : public Music {
  public:
   explicit SdlMusic(std::string bytes) : bytes_(std::move(bytes)) {}
   ~SdlMusic() override {
-    if (music_ != nullptr) Mix_FreeMusic(music_);
+    if (music_ != nullptr) Mix().FreeMusic(music_);
   }
   SdlMusic(const SdlMusic&) = delete;
   SdlMusic& operator=(const SdlMusic&) = delete;
@@ -35,7 +42,7 @@ class SdlMusic final : public Music {
   bool Decode() {
     SDL_RWops* source = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
     if (source == nullptr) return false;
-    music_ = Mix_LoadMUS_RW(source, 1);
+    music_ = Mix().LoadMUS_RW(source, 1);
     return music_ != nullptr;
   }
   Mix_Music* get() const { return music_; }
@@ -53,34 +60,36 @@ bool ValidChannel(int channel) {
 
 bool SdlMixer::OpenDevice() {
   if (open_) return true;
+  // Without the library there is no device to open, as when the system has none.
+  if (MixerLibrary() == nullptr) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   // The MIDI decoder opens with the device, and only when the font it is given is readable.
   font_ = FindSoundFont(SoundFontSetting());
-  Mix_SetSoundFonts(font_.empty() ? nullptr : font_.c_str());
-  Mix_Init(MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
-    Mix_Quit();
+  Mix().SetSoundFonts(font_.empty() ? nullptr : font_.c_str());
+  Mix().Init(MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);
+  if (Mix().OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
+    Mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     font_.clear();
     return false;
   }
-  Mix_AllocateChannels(kChannels);
+  Mix().AllocateChannels(kChannels);
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
+  Mix().QuerySpec(&frequency, &format, &channels);
   granted_ = MixerFormat{frequency, format, channels};
-  midiReady_ = !font_.empty() && Mix_HasMusicDecoder("FLUIDSYNTH") == SDL_TRUE;
+  midiReady_ = !font_.empty() && Mix().HasMusicDecoder("FLUIDSYNTH") == SDL_TRUE;
   open_ = true;
   return true;
 }
 
 void SdlMixer::CloseDevice() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  Mix_CloseAudio();
-  Mix_Quit();
+  Mix().HaltChannel(-1);
+  Mix().HaltMusic();
+  Mix().CloseAudio();
+  Mix().Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
   midiReady_ = false;
@@ -92,57 +101,57 @@ ChunkRef SdlMixer::LoadChunk(std::string_view bytes) {
   if (!open_ || bytes.empty()) return nullptr;
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (source == nullptr) return nullptr;
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
+  Mix_Chunk* chunk = Mix().LoadWAV_RW(source, 1);
   if (chunk == nullptr) return nullptr;
   return std::make_shared<SdlChunk>(chunk);
 }
 
 int SdlMixer::FreeChannel() {
-  return open_ ? Mix_GroupAvailable(-1) : -1;
+  return open_ ? Mix().GroupAvailable(-1) : -1;
 }
 
 void SdlMixer::SetVolume(int channel, int volume) {
-  if (open_ && ValidChannel(channel)) Mix_Volume(channel, volume);
+  if (open_ && ValidChannel(channel)) Mix().Volume(channel, volume);
 }
 
 void SdlMixer::SetPosition(int channel, Placement placement) {
   if (open_ && ValidChannel(channel)) {
-    Mix_SetPosition(channel, placement.angle, placement.distance);
+    Mix().SetPosition(channel, placement.angle, placement.distance);
   }
 }
 
 bool SdlMixer::Play(int channel, const Chunk& chunk, int loops) {
   const auto* own = dynamic_cast<const SdlChunk*>(&chunk);
   if (!open_ || !ValidChannel(channel) || own == nullptr) return false;
-  return Mix_PlayChannel(channel, own->get(), loops) == channel;
+  return Mix().PlayChannelTimed(channel, own->get(), loops, -1) == channel;
 }
 
 void SdlMixer::Pause(int channel) {
-  if (open_ && ValidChannel(channel)) Mix_Pause(channel);
+  if (open_ && ValidChannel(channel)) Mix().Pause(channel);
 }
 
 void SdlMixer::Resume(int channel) {
-  if (open_ && ValidChannel(channel)) Mix_Resume(channel);
+  if (open_ && ValidChannel(channel)) Mix().Resume(channel);
 }
 
 void SdlMixer::Halt(int channel) {
-  if (open_ && ValidChannel(channel)) Mix_HaltChannel(channel);
+  if (open_ && ValidChannel(channel)) Mix().HaltChannel(channel);
 }
 
 void SdlMixer::FadeOut(int channel, int ms) {
-  if (open_ && ValidChannel(channel)) Mix_FadeOutChannel(channel, ms);
+  if (open_ && ValidChannel(channel)) Mix().FadeOutChannel(channel, ms);
 }
 
 bool SdlMixer::Playing(int channel) const {
-  return open_ && ValidChannel(channel) && Mix_Playing(channel) != 0;
+  return open_ && ValidChannel(channel) && Mix().Playing(channel) != 0;
 }
 
 bool SdlMixer::Paused(int channel) const {
-  return open_ && ValidChannel(channel) && Mix_Paused(channel) != 0;
+  return open_ && ValidChannel(channel) && Mix().Paused(channel) != 0;
 }
 
 void SdlMixer::SetMasterVolume(int volume) {
-  if (open_) Mix_MasterVolume(volume);
+  if (open_) Mix().MasterVolume(volume);
 }
 
 MusicRef SdlMixer::LoadMusic(std::string bytes) {
@@ -155,32 +164,32 @@ MusicRef SdlMixer::LoadMusic(std::string bytes) {
 bool SdlMixer::PlayMusic(Music& music, int loops) {
   auto* own = dynamic_cast<SdlMusic*>(&music);
   if (!open_ || own == nullptr) return false;
-  return Mix_PlayMusic(own->get(), loops) == 0;
+  return Mix().PlayMusic(own->get(), loops) == 0;
 }
 
 // Always a halt: after a fade, the next Mix_PlayMusic would wait for the fade to end.
 void SdlMixer::HaltMusic() {
-  if (open_) Mix_HaltMusic();
+  if (open_) Mix().HaltMusic();
 }
 
 void SdlMixer::PauseMusic() {
-  if (open_) Mix_PauseMusic();
+  if (open_) Mix().PauseMusic();
 }
 
 void SdlMixer::ResumeMusic() {
-  if (open_) Mix_ResumeMusic();
+  if (open_) Mix().ResumeMusic();
 }
 
 bool SdlMixer::PlayingMusic() const {
-  return open_ && Mix_PlayingMusic() != 0;
+  return open_ && Mix().PlayingMusic() != 0;
 }
 
 bool SdlMixer::PausedMusic() const {
-  return open_ && Mix_PausedMusic() != 0;
+  return open_ && Mix().PausedMusic() != 0;
 }
 
 void SdlMixer::SetMusicVolume(int volume) {
-  if (open_) Mix_VolumeMusic(volume);
+  if (open_) Mix().VolumeMusic(volume);
 }
 
 }  // namespace audio

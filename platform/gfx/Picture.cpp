@@ -48,24 +48,37 @@ std::optional<Picture> DecodePicture(std::string_view bytes, std::string* error)
   if (loaded == nullptr) {
     return Fail(error, IMG_GetError());
   }
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (argb == nullptr) {
-    return Fail(error, SDL_GetError());
-  }
   Picture picture;
-  picture.width = argb->w;
-  picture.height = argb->h;
-  picture.argb.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
-  SDL_LockSurface(argb);
-  const auto* base = static_cast<const unsigned char*>(argb->pixels);
-  for (int y = 0; y < argb->h; ++y) {
-    std::memcpy(&picture.argb[static_cast<size_t>(y) * static_cast<size_t>(argb->w)],
-                base + static_cast<ptrdiff_t>(y) * argb->pitch,
-                static_cast<size_t>(argb->w) * sizeof(uint32_t));
+  picture.width = loaded->w;
+  picture.height = loaded->h;
+  picture.argb.resize(static_cast<size_t>(loaded->w) * static_cast<size_t>(loaded->h));
+  // Straight into the picture's rows, without a converted copy in between; a picture with a
+  // palette or a colour key (which the converted surface turns into alpha) takes that way.
+  SDL_LockSurface(loaded);
+  const bool direct =
+      loaded->format->palette == nullptr && SDL_HasColorKey(loaded) == SDL_FALSE &&
+      SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
+                        loaded->pitch, SDL_PIXELFORMAT_ARGB8888, picture.argb.data(),
+                        loaded->w * 4) == 0;
+  SDL_UnlockSurface(loaded);
+  if (!direct) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (argb == nullptr) {
+      return Fail(error, SDL_GetError());
+    }
+    SDL_LockSurface(argb);
+    const auto* base = static_cast<const unsigned char*>(argb->pixels);
+    for (int y = 0; y < argb->h; ++y) {
+      std::memcpy(&picture.argb[static_cast<size_t>(y) * static_cast<size_t>(argb->w)],
+                  base + static_cast<ptrdiff_t>(y) * argb->pitch,
+                  static_cast<size_t>(argb->w) * sizeof(uint32_t));
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+  } else {
+    SDL_FreeSurface(loaded);
   }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
   if (bmp) {
     // Bitmaps were always drawn opaque: a 32-bit BMP's fourth byte is padding, not alpha.
     for (uint32_t& p : picture.argb) {

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
+#include <optional>
+
 #include "platform/gfx/Picture.h"
 
 namespace gfx {
@@ -11,6 +14,75 @@ namespace {
 
 SDL_BlendMode ModeOf(Blend blend) {
   return blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// The corner order of a batch quad: bottom-left, top-left, bottom-right, top-right.
+constexpr int kQuadIndices[6] = {0, 1, 2, 2, 3, 1};
+
+bool BatchLayout(std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
+  if (vertices.size() % 4 != 0 || indices.size() != vertices.size() / 4 * 6) return false;
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] != static_cast<int>(i / 6 * 4) + kQuadIndices[i % 6]) return false;
+  }
+  return true;
+}
+
+bool Whole(float v) {
+  return std::floor(v) == v && std::fabs(v) < 1e7f;
+}
+
+// A texture coordinate times the texture's size, when that lands on a texel edge.
+std::optional<int> Texel(float uv, int size) {
+  const float at = uv * static_cast<float>(size);
+  const float near = std::round(at);
+  if (!(std::fabs(at - near) < 1e-3f)) return std::nullopt;
+  return static_cast<int>(near);
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// A batch quad that an unscaled copy draws exactly: an upright rectangle on whole pixels over
+// the same number of whole texels, not mirrored, one colour at every corner.
+struct QuadCopy {
+  SDL_Rect source;
+  SDL_Rect dest;
+  SDL_Color color;
+};
+
+std::optional<QuadCopy> AsCopy(const SDL_Vertex* v, int width, int height) {
+  const SDL_Vertex& bl = v[0];
+  const SDL_Vertex& tl = v[1];
+  const SDL_Vertex& br = v[2];
+  const SDL_Vertex& tr = v[3];
+  if (bl.position.x != tl.position.x || br.position.x != tr.position.x ||
+      tl.position.y != tr.position.y || bl.position.y != br.position.y) {
+    return std::nullopt;
+  }
+  if (bl.tex_coord.x != tl.tex_coord.x || br.tex_coord.x != tr.tex_coord.x ||
+      tl.tex_coord.y != tr.tex_coord.y || bl.tex_coord.y != br.tex_coord.y) {
+    return std::nullopt;
+  }
+  if (!SameColor(bl.color, tl.color) || !SameColor(bl.color, br.color) ||
+      !SameColor(bl.color, tr.color)) {
+    return std::nullopt;
+  }
+  const float x = tl.position.x, y = tl.position.y;
+  const float w = tr.position.x - x, h = bl.position.y - y;
+  if (!Whole(x) || !Whole(y) || !Whole(w) || !Whole(h) || !(w > 0) || !(h > 0)) {
+    return std::nullopt;
+  }
+  const std::optional<int> u1 = Texel(tl.tex_coord.x, width);
+  const std::optional<int> v1 = Texel(tl.tex_coord.y, height);
+  const std::optional<int> u2 = Texel(tr.tex_coord.x, width);
+  const std::optional<int> v2 = Texel(bl.tex_coord.y, height);
+  if (!u1 || !v1 || !u2 || !v2) return std::nullopt;
+  if (*u2 - *u1 != static_cast<int>(w) || *v2 - *v1 != static_cast<int>(h)) return std::nullopt;
+  return QuadCopy{SDL_Rect{*u1, *v1, *u2 - *u1, *v2 - *v1},
+                  SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                           static_cast<int>(h)},
+                  tl.color};
 }
 
 }  // namespace
@@ -66,6 +138,9 @@ std::optional<Texture> SdlDevice::Upload(int width, int height, const uint32_t* 
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   const int id = nextId_++;
   textures_[id] = t;
+  alpha_[id] = AlphaBlocks(
+      width, height,
+      std::span<const uint32_t>(argb, static_cast<size_t>(width) * static_cast<size_t>(height)));
   return Texture{id, width, height, static_cast<int64_t>(width) * height * 4};
 }
 
@@ -93,6 +168,7 @@ void SdlDevice::DestroyTexture(const Texture& texture) {
     SDL_DestroyTexture(it->second);
     textures_.erase(it);
   }
+  alpha_.erase(texture.id);
 }
 
 std::optional<Target> SdlDevice::CreateTarget(int width, int height) {
@@ -134,18 +210,85 @@ void SdlDevice::Clear(uint32_t argb) {
 
 bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
                              std::span<const SDL_Vertex> vertices, std::span<const int> indices) {
-  SDL_Texture* t = nullptr;
-  if (texture != nullptr) {
-    t = Find(texture->id);
-    if (t == nullptr) {
-      lastError_ = "no such texture";
-      return false;
-    }
-    SDL_SetTextureBlendMode(t, ModeOf(blend));
-  } else {
+  if (texture == nullptr) {
     SDL_SetRenderDrawBlendMode(renderer_, ModeOf(blend));
+    return Geometry(nullptr, vertices, indices);
   }
-  if (SDL_RenderGeometry(renderer_, t, vertices.data(), static_cast<int>(vertices.size()),
+  SDL_Texture* t = Find(texture->id);
+  if (t == nullptr) {
+    lastError_ = "no such texture";
+    return false;
+  }
+  const SDL_BlendMode mode = ModeOf(blend);
+  SDL_SetTextureBlendMode(t, mode);
+  const auto alpha = alpha_.find(texture->id);
+  if (alpha == alpha_.end() || !BatchLayout(vertices, indices)) {
+    return Geometry(t, vertices, indices);
+  }
+  // Copies where a quad allows one, triangles for the runs between, in the order queued. The
+  // renderer rejects a whole geometry call for one bad coordinate; so does this, before
+  // drawing anything of it.
+  for (const SDL_Vertex& v : vertices) {
+    if (!(v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 &&
+          v.tex_coord.y <= 1)) {
+      return Geometry(t, vertices, indices);
+    }
+  }
+  const size_t quads = vertices.size() / 4;
+  size_t run = 0;  // the first quad not drawn yet
+  bool modded = false;
+  bool ok = true;
+  for (size_t q = 0; q < quads; ++q) {
+    const std::optional<QuadCopy> c = AsCopy(&vertices[q * 4], texture->width, texture->height);
+    if (!c) continue;
+    if (run < q) {
+      if (modded) {
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, mode);
+        modded = false;
+      }
+      ok = QuadTriangles(t, vertices, run, q) && ok;
+    }
+    run = q + 1;
+    const SDL_Rect& s = c->source;
+    if (c->color.a == 0 || alpha->second.Transparent(s.x, s.y, s.w, s.h)) {
+      continue;  // blending nothing leaves the target as it is
+    }
+    const bool plain = blend == Blend::Alpha && c->color.a == 255 &&
+                       alpha->second.Opaque(s.x, s.y, s.w, s.h);
+    SDL_SetTextureColorMod(t, c->color.r, c->color.g, c->color.b);
+    SDL_SetTextureAlphaMod(t, c->color.a);
+    SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : mode);
+    modded = true;
+    if (SDL_RenderCopy(renderer_, t, &c->source, &c->dest) != 0) {
+      lastError_ = SDL_GetError();
+      ok = false;
+    }
+  }
+  if (modded) {
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, mode);
+  }
+  if (run < quads) ok = QuadTriangles(t, vertices, run, quads) && ok;
+  return ok;
+}
+
+bool SdlDevice::QuadTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                              size_t first, size_t last) {
+  const size_t count = last - first;
+  while (quadIndices_.size() < count * 6) {
+    const int base = static_cast<int>(quadIndices_.size() / 6 * 4);
+    for (int k : kQuadIndices) quadIndices_.push_back(base + k);
+  }
+  return Geometry(texture, vertices.subspan(first * 4, count * 4),
+                  std::span<const int>(quadIndices_.data(), count * 6));
+}
+
+bool SdlDevice::Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                         std::span<const int> indices) {
+  if (SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
                          indices.empty() ? nullptr : indices.data(),
                          static_cast<int>(indices.size())) != 0) {
     lastError_ = SDL_GetError();

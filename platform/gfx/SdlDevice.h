@@ -5,7 +5,9 @@
 #include <SDL_video.h>
 
 #include <unordered_map>
+#include <vector>
 
+#include "platform/gfx/AlphaBlocks.h"
 #include "platform/gfx/Device.h"
 
 namespace gfx {
@@ -15,8 +17,14 @@ namespace gfx {
 // filtering as the scale-quality hint first. nullptr when both fail (SDL_GetError() says why).
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
 
-// Draws through `renderer`, which it does not own. Textures and targets it still holds are
-// destroyed with it, so it must go before the renderer does.
+// Draws through `renderer`, which it does not own. Quads laid out as the sprite batch lays them
+// out (four corners, indices 0 1 2, 2 3 1 per quad) that are unrotated, unscaled rectangles of
+// whole texels in one colour go through the renderer's copy call, which draws the same pixels
+// as the triangles; where the texels under such a quad are all opaque (and it is drawn with
+// alpha blending and full alpha) the copy is a plain one, which the software renderer does a
+// row at a time instead of blending pixel by pixel, and where they are all transparent
+// nothing is drawn. Textures and targets it still holds are destroyed with it, so it must go
+// before the renderer does.
 class SdlDevice final : public Device {
  public:
   explicit SdlDevice(SDL_Renderer* renderer);
@@ -48,10 +56,17 @@ class SdlDevice final : public Device {
  private:
   SDL_Texture* Find(int id) const;
   std::optional<Texture> Upload(int width, int height, const uint32_t* argb);
+  bool Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                std::span<const int> indices);
+  // Draws quads [first, last) of `vertices` as triangles with the batch's own indices.
+  bool QuadTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, size_t first,
+                     size_t last);
 
   SDL_Renderer* renderer_;
   int nextId_ = 1;
   std::unordered_map<int, SDL_Texture*> textures_;  // textures and targets alike
+  std::unordered_map<int, AlphaBlocks> alpha_;       // textures only
+  std::vector<int> quadIndices_;                     // 0 1 2, 2 3 1 for every quad so far
 };
 
 }  // namespace gfx

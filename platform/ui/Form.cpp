@@ -428,6 +428,7 @@ void Form::SetTransparentKey(std::optional<Color> key) {
   RebuildBackground();
 }
 void Form::SetHitMask(std::optional<HitMask> mask) {
+  EnsureBackground();  // a rebuild still pending would replace this mask
   mask_ = std::move(mask);
   App::Get().MarkChanged();
 }
@@ -439,6 +440,13 @@ void Form::SetOpacity(int alpha) {
 // The back colour, then the picture (icons blended over it); with a key, the key's pixels
 // become transparent and the hit mask holds the others.
 void Form::RebuildBackground() {
+  backgroundStale_ = true;
+  App::Get().MarkChanged();
+}
+
+void Form::EnsureBackground() const {
+  if (!backgroundStale_) return;
+  backgroundStale_ = false;
   const int w = ScaleWidth(), h = ScaleHeight();
   const uint32_t back = ToArgb(FromColorLong(backColor_));
   background_.assign(static_cast<size_t>(std::max(0, w)) * std::max(0, h), back);
@@ -467,11 +475,11 @@ void Form::RebuildBackground() {
     mask_ = HitMask{w, h, std::vector<std::vector<std::pair<int, int>>>(std::max(0, h))};
   }
   ++backgroundVersion_;
-  App::Get().MarkChanged();
 }
 
 bool Form::HitsAt(int x, int y) const {
   if (!rect_.Contains(x, y)) return false;
+  EnsureBackground();
   if (!mask_) return true;
   const Point o = ClientOrigin();
   if (x < o.x || y < o.y) return true;  // the frame

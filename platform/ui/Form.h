@@ -194,12 +194,21 @@ class Form {
   void SetTransparentKey(std::optional<Color> key);
   std::optional<Color> TransparentKey() const { return key_; }
   void SetHitMask(std::optional<HitMask> mask);
-  const std::optional<HitMask>& GetHitMask() const { return mask_; }
+  const std::optional<HitMask>& GetHitMask() const {
+    EnsureBackground();
+    return mask_;
+  }
   // Whether the form takes a point given in window pixels (keyed pixels do not).
   bool HitsAt(int x, int y) const;
   // The background as ARGB pixels (back colour, picture, key applied), for the painters.
-  const std::vector<uint32_t>& BackgroundPixels() const { return background_; }
-  uint64_t BackgroundVersion() const { return backgroundVersion_; }
+  const std::vector<uint32_t>& BackgroundPixels() const {
+    EnsureBackground();
+    return background_;
+  }
+  uint64_t BackgroundVersion() const {
+    EnsureBackground();
+    return backgroundVersion_;
+  }
   int Opacity() const { return opacity_; }
   void SetOpacity(int alpha);
 
@@ -235,7 +244,10 @@ class Form {
   int ActivationStamp() const { return stamp_; }
   // Unload with a reason; `force` ignores cancels (owner unloading, UnloadAll).
   bool UnloadWithReason(int reason);
+  // Marks the background for rebuilding when it is next read: a loading form sets its look
+  // several times before anything shows it.
   void RebuildBackground();
+  void EnsureBackground() const;
   void PurgeRemoved();
   void StopTimers();
 
@@ -277,9 +289,10 @@ class Form {
   bool showInTaskbar_ = true;
   int windowState_ = vbNormal;
   std::optional<Color> key_;
-  std::optional<HitMask> mask_;
-  std::vector<uint32_t> background_;
-  uint64_t backgroundVersion_ = 0;
+  mutable std::optional<HitMask> mask_;
+  mutable std::vector<uint32_t> background_;
+  mutable uint64_t backgroundVersion_ = 0;
+  mutable bool backgroundStale_ = false;
   int opacity_ = 255;
   std::optional<int> osDragBand_;
 };
