@@ -72,6 +72,18 @@ const char* KindName(ControlKind kind) {
       return "CommandButton";
     case ControlKind::Timer:
       return "Timer";
+    case ControlKind::ListBox:
+      return "ListBox";
+    case ControlKind::ComboBox:
+      return "ComboBox";
+    case ControlKind::OptionButton:
+      return "OptionButton";
+    case ControlKind::HScrollBar:
+      return "HScrollBar";
+    case ControlKind::Frame:
+      return "Frame";
+    case ControlKind::ProgressBar:
+      return "ProgressBar";
   }
   return "?";
 }
@@ -121,12 +133,14 @@ void Control::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
   Invalidate();
+  if (!v && form_ != nullptr && !removed_) App::Get().FocusLeaving(*this);
 }
 
 void Control::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   Invalidate();
+  if (!v && form_ != nullptr && !removed_) App::Get().FocusLeaving(*this);
 }
 
 bool Control::EffectivelyVisible() const {

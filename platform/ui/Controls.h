@@ -147,6 +147,7 @@ class PictureBox final : public Control {
   bool ClicksOnRightButton() const override { return true; }
   bool WheelScroll(int notches) override;
 
+  bool IsContainer() const override { return true; }
   // The toolkit's painter sets and resets the target texture.
   void SetTargetTexture(SDL_Texture* texture) { target_ = texture; }
   SDL_Texture* TargetTexture() const { return target_; }

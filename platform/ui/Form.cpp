@@ -38,6 +38,13 @@ std::unique_ptr<Control> MakeControl(ControlKind kind) {
       return std::make_unique<CommandButton>();
     case ControlKind::Timer:
       return std::make_unique<Timer>();
+    case ControlKind::ListBox:
+    case ControlKind::ComboBox:
+    case ControlKind::OptionButton:
+    case ControlKind::HScrollBar:
+    case ControlKind::Frame:
+    case ControlKind::ProgressBar:
+      break;
   }
   return nullptr;
 }
@@ -129,6 +136,7 @@ void Form::Build(const std::vector<LayoutEntry>& table) {
     } else if (auto* box = dynamic_cast<PictureBox*>(&c)) {
       if (p.backColor) box->Cls();
     }
+    c.ApplyLayout(p);
     if (p.enabled) c.SetEnabled(*p.enabled);
     if (p.visible) c.SetVisible(*p.visible);
   }
@@ -209,6 +217,7 @@ Control& Form::CloneControl(const Control& source, int index) {
   } else if (auto* tm = dynamic_cast<Timer*>(&c)) {
     tm->SetInterval(static_cast<const Timer&>(source).Interval());
   }
+  c.CopyFrom(source);
   return c;
 }
 
@@ -259,7 +268,7 @@ void Form::Show(Form* owner) {
   app.MarkChanged();
   app.impl().WindowShown(app);
   if (!wasVisible) app.Notice.Emit(*this, FormNotice::Shown);
-  app.ActivateForm(this);
+  if (!IsPopup()) app.ActivateForm(this);
 }
 
 void Form::Place(Form* owner) {
