@@ -163,6 +163,9 @@ class Control {
   // The wheel over the control: `notches` away from the user (negative: towards). Whether the
   // control scrolled by it; nothing else happens and no event is raised.
   virtual bool WheelScroll(int /*notches*/) { return false; }
+  // SetFont gave the control a font of its own (auto-sized kinds measure again).
+  virtual void FontChanged() {}
+
   // Picture boxes and frames hold child controls: hit tests and drawing recurse into them.
   virtual bool IsContainer() const { return false; }
   // Whether Tab stops here now (an option group stops only at its selected button).

@@ -163,6 +163,7 @@ Font Control::Font() const {
 void Control::SetFont(const ui::Font& font) {
   font_ = font;
   hasFont_ = true;
+  FontChanged();
   Invalidate();
 }
 
@@ -181,6 +182,7 @@ void Control::ZOrder(int position) {
 }
 
 void Control::SetFocus() {
+  if (form_ != nullptr && form_->unloading_) return;  // nothing to focus any more
   if (form_ == nullptr || !CanFocus() || !EffectivelyVisible() || !EffectivelyEnabled())
     throw VbError(5);
   App::Get().RequestFocus(*form_, this);
@@ -203,14 +205,20 @@ void Control::Invalidate() const {
 void Label::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  if (autoSize_) {
-    int w = 0;
-    const auto lines = Lines();
-    for (const auto& line : lines) w = std::max(w, TextMetrics::TextWidth(Font(), line));
-    const int h = TextMetrics::LineSkip(Font()) * static_cast<int>(lines.size());
-    Move(Left(), Top(), w, h);
-  }
+  if (autoSize_) FitCaption();
   Invalidate();
+}
+
+void Label::FitCaption() {
+  int w = 0;
+  const auto lines = Lines();
+  for (const auto& line : lines) w = std::max(w, TextMetrics::TextWidth(Font(), line));
+  const int h = TextMetrics::LineSkip(Font()) * static_cast<int>(lines.size());
+  Move(Left(), Top(), w, h);
+}
+
+void Label::FontChanged() {
+  if (autoSize_) FitCaption();
 }
 
 void Label::SetAlignment(int a) {

@@ -39,12 +39,14 @@ class Label final : public Control {
   void SetWordWrap(bool v);
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
+  void FontChanged() override;
   // The caption split at its line breaks (CR LF, LF CR, LF and CR each make one).
   std::vector<std::string> Lines() const;
   // The lines drawn: Lines(), wrapped between words at the label's width when WordWrap is set.
   std::vector<std::string> DisplayLines() const;
 
  private:
+  void FitCaption();
   std::string caption_;
   int alignment_ = vbLeftJustify;
   bool opaque_ = true;

@@ -316,6 +316,7 @@ bool Form::UnloadWithReason(int reason) {
   if (cancel != 0 || !loaded_) return !loaded_;
   Unloading.Emit(cancel);
   if (cancel != 0 || !loaded_) return !loaded_;
+  unloading_ = true;
   for (Form* owned : app.impl().OwnedBy(id_)) owned->UnloadWithReason(vbFormOwner);
   if (!loaded_) return true;
   const bool wasVisible = visible_;
@@ -398,6 +399,7 @@ void Form::SetBorderStyle(int style) {
 }
 
 void Form::SetFocus() {
+  if (unloading_) return;  // a Deactivate handler of a form on its way out
   if (!visible_ || !enabled_) throw VbError(5);
   App::Get().RequestFocus(*this, nullptr);
 }

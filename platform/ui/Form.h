@@ -305,6 +305,7 @@ class Form {
   Cursor mouseIcon_;
   Cursor classCursor_;
   bool keyPreview_ = false;
+  bool unloading_ = false;  // past QueryUnload and Unload: focus requests are dropped
   bool enabled_ = true;
   bool showInTaskbar_ = true;
   int windowState_ = vbNormal;
