@@ -1294,8 +1294,10 @@ void DrawControl(Painter& p, const Form& f, const Control& c, int alpha, bool ca
       break;
   }
   p.Draw(op);
-  if (&c == focused && (c.Kind() == ControlKind::CommandButton || c.Kind() == ControlKind::CheckBox)) {
-    // The dotted focus rectangle: inset 3 in a button, around the caption of a check box.
+  if (&c == focused && (c.Kind() == ControlKind::CommandButton || c.Kind() == ControlKind::CheckBox ||
+                        c.Kind() == ControlKind::OptionButton)) {
+    // The dotted focus rectangle: inset 3 in a button, around the caption of a check box or an
+    // option button.
     DrawOp dots = op;
     dots.kind = DrawKind::FocusRect;
     if (c.Kind() == ControlKind::CommandButton) {

@@ -9,6 +9,9 @@
 #include "platform/runtime/VbError.h"
 #include "platform/ui/App.h"
 #include "platform/ui/AppImpl.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/ProgressBar.h"
 
 namespace ui {
 
@@ -38,12 +41,15 @@ std::unique_ptr<Control> MakeControl(ControlKind kind) {
       return std::make_unique<CommandButton>();
     case ControlKind::Timer:
       return std::make_unique<Timer>();
+    case ControlKind::OptionButton:
+      return std::make_unique<OptionButton>();
+    case ControlKind::Frame:
+      return std::make_unique<Frame>();
+    case ControlKind::ProgressBar:
+      return std::make_unique<ProgressBar>();
     case ControlKind::ListBox:
     case ControlKind::ComboBox:
-    case ControlKind::OptionButton:
     case ControlKind::HScrollBar:
-    case ControlKind::Frame:
-    case ControlKind::ProgressBar:
       break;
   }
   return nullptr;
