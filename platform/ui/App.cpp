@@ -399,10 +399,10 @@ struct Dispatcher {
     if (!(s.buttons & button)) return;
     s.buttons &= ~button;
     const Target t{s.captureForm, s.captureControl};
+    const bool partPress = s.partPress;
     if (s.buttons == 0) s.ReleaseCapture();
     Resolved r = Resolve(t);
-    if (s.partPress) {
-      if (s.buttons == 0) s.partPress = false;
+    if (partPress) {
       if (r.control && s.buttons == 0) {
         BusyGuard busy(*r.form);
         const Point p = Relative(r, x, y);

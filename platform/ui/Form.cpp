@@ -9,7 +9,10 @@
 #include "platform/runtime/VbError.h"
 #include "platform/ui/App.h"
 #include "platform/ui/AppImpl.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/HScrollBar.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/ProgressBar.h"
 
@@ -48,9 +51,11 @@ std::unique_ptr<Control> MakeControl(ControlKind kind) {
     case ControlKind::ProgressBar:
       return std::make_unique<ProgressBar>();
     case ControlKind::ListBox:
+      return std::make_unique<ListBox>();
     case ControlKind::ComboBox:
+      return std::make_unique<ComboBox>();
     case ControlKind::HScrollBar:
-      break;
+      return std::make_unique<HScrollBar>();
   }
   return nullptr;
 }

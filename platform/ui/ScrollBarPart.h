@@ -34,7 +34,7 @@ class ScrollBarPart {
   // Without a range to scroll (an always-shown bar whose content fits), or disabled, the bar
   // draws grey arrows and no thumb and takes no presses.
   void SetActive(bool active) { active_ = active; }
-  bool Active() const { return active_ && max_ > min_; }
+  bool Active() const { return active_ && (page_ == 0 || max_ > min_); }
 
   Parts Layout() const;
   Area HitTest(int x, int y) const;
