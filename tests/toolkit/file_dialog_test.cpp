@@ -22,13 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 using V = std::vector<std::string>;
 
-const char kFilter[] = "Liber\xED" "as (*.ocx;*.dll)|*.ocx;*.dll|Todos los archivos (*.*)|*.*";
+const char kFilter[] =
+    "Liber\xED"
+    "as (*.ocx;*.dll)|*.ocx;*.dll|Todos los archivos (*.*)|*.*";
 const char kBadName[] = "x\xFFy.dll";  // not valid UTF-8
 
 TEST(FileFilterTest, PairsWithoutPatternsAreDroppedAndPatternsTrimmed) {
   const auto filters = ui::ParseFileFilter(std::string(kFilter) + "|Nada|");
   ASSERT_EQ(filters.size(), 2u);
-  EXPECT_EQ(filters[0].description, "Liber\xED" "as (*.ocx;*.dll)");
+  EXPECT_EQ(filters[0].description,
+            "Liber\xED"
+            "as (*.ocx;*.dll)");
   EXPECT_EQ(filters[0].patterns, (V{"*.ocx", "*.dll"}));
   EXPECT_EQ(filters[1].patterns, (V{"*.*"}));
   EXPECT_EQ(ui::ParseFileFilter(" Uno | *.a ; ;*.b ")[0].patterns, (V{"*.a", "*.b"}));
@@ -42,10 +46,10 @@ TEST(FileFilterTest, WildcardsIgnoreCaseAndStarDotStarTakesEveryName) {
     bool match;
   };
   const Case cases[] = {
-      {"*.dll", "a.DLL", true},     {"*.dll", "x?y.dll", true},  {"*.dll", "a.dll.bak", false},
-      {"*.ocx", "C.ocx", true},     {"*.*", "README", true},     {"*", "anything", true},
-      {"?.so", "b.so", true},       {"?.so", "bb.so", false},    {"a*b*c", "aXXbYYc", true},
-      {"a*b*c", "aXXbYY", false},   {"\xC1*", "\xE1rbol", true}, {"*.dll", "", false},
+      {"*.dll", "a.DLL", true},   {"*.dll", "x?y.dll", true},  {"*.dll", "a.dll.bak", false},
+      {"*.ocx", "C.ocx", true},   {"*.*", "README", true},     {"*", "anything", true},
+      {"?.so", "b.so", true},     {"?.so", "bb.so", false},    {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false}, {"\xC1*", "\xE1rbol", true}, {"*.dll", "", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ui::MatchesFilePattern(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -57,14 +61,12 @@ TEST(FileFilterTest, NamesShowInWindows1252WithQuestionMarksForTheRest) {
     std::string shown;
   };
   const Case cases[] = {
-      {"plain.dll", "plain.dll"},
-      {"se\xC3\xB1or", "se\xF1or"},
-      {"x\xFFy.dll", "x?y.dll"},
-      {"\xE2\x86\x92.txt", "?.txt"},       // outside Windows-1252
-      {"\xC0\xAF", "??"},                  // an overlong form
-      {"\xE2\x82", "??"},                  // cut short
-      {"\xE2\x82\xAC", "\x80"},            // the euro sign is in it
-      {"\xED\xA0\x80", "???"},             // a surrogate
+      {"plain.dll", "plain.dll"}, {"se\xC3\xB1or", "se\xF1or"},
+      {"x\xFFy.dll", "x?y.dll"},  {"\xE2\x86\x92.txt", "?.txt"},  // outside Windows-1252
+      {"\xC0\xAF", "??"},                                         // an overlong form
+      {"\xE2\x82", "??"},                                         // cut short
+      {"\xE2\x82\xAC", "\x80"},                                   // the euro sign is in it
+      {"\xED\xA0\x80", "???"},                                    // a surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(ui::DisplayFileName(c.raw), c.shown) << c.raw;
 }
@@ -109,7 +111,8 @@ class FileDialogTest : public ToolkitTest {
   static ui::Point RowAt(ui::Form& f, int row) {
     auto& list = f.Ctl<ui::ListBox>("lstFiles");
     const ui::Rect r = list.WindowRect();
-    return {r.x + 40, r.y + 1 + (row - list.TopIndex()) * list.ItemHeight() + list.ItemHeight() / 2};
+    return {r.x + 40,
+            r.y + 1 + (row - list.TopIndex()) * list.ItemHeight() + list.ItemHeight() / 2};
   }
   void DoubleClickRow(ui::Form& f, int row) {
     const ui::Point p = RowAt(f, row);
