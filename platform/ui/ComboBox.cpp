@@ -308,7 +308,8 @@ void ComboBox::DefaultKeyDown(int keyCode, int shift) {
     case vbKeyLeft:
     case vbKeyRight:
       if (style_ == vbComboDropdown) {
-        const int to = selStart_ + (keyCode == vbKeyLeft ? -1 : 1) + (selLength_ > 0 && keyCode == vbKeyRight ? selLength_ - 1 : 0);
+        const int to = selStart_ + (keyCode == vbKeyLeft ? -1 : 1) +
+                       (selLength_ > 0 && keyCode == vbKeyRight ? selLength_ - 1 : 0);
         SetSelStart(to);
         return;
       }

@@ -16,9 +16,15 @@ class Buscar : public ui::Form {
   Buscar() : Form("Buscar") {
     Move(0, 0, 400, 300);
     Build({
-        {"ListNombres", ui::ControlKind::ListBox, -1, {10, 10, 150, 200},
+        {"ListNombres",
+         ui::ControlKind::ListBox,
+         -1,
+         {10, 10, 150, 200},
          ui::LayoutProps().ItemHeight(16).Items({"espada", "orco"})},
-        {"cmdCerrar", ui::ControlKind::CommandButton, -1, {200, 10, 80, 24},
+        {"cmdCerrar",
+         ui::ControlKind::CommandButton,
+         -1,
+         {200, 10, 80, 24},
          ui::LayoutProps().Caption("Cerrar")},
     });
     AddMenu("mnuCrearO", {{"mnuCrearObj", "¿Crear Objeto?"}});
