@@ -297,13 +297,10 @@ void ComboBox::DefaultKeyDown(int keyCode, int shift) {
       next = std::max(0, cur - page);
       break;
     case vbKeyHome:
+      next = 0;
+      break;
     case vbKeyEnd:
-      if (style_ == vbComboDropdown) {
-        // In the field: the caret moves.
-        SetSelStart(keyCode == vbKeyHome ? 0 : static_cast<int>(text_.size()));
-        return;
-      }
-      next = keyCode == vbKeyHome ? 0 : last;
+      next = last;
       break;
     case vbKeyLeft:
     case vbKeyRight:

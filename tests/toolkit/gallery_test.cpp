@@ -157,6 +157,44 @@ TEST_F(GalleryKindsTest, InjectedInputGivesEachKindsEventLog) {
   EXPECT_EQ(form->Ctl<ui::TextBox>("txtView").TopLine(), 0);
 }
 
+TEST_F(GalleryKindsTest, CodeRaisesTheEventsOfItsKindAndNothingElse) {
+  auto& list = form->Ctl<ui::ListBox>("lstStd");
+  auto& ticks = form->Ctl<ui::ListBox>("lstChk");
+  auto& sorted = form->Ctl<ui::ComboBox>("cboSorted");
+  auto& dropList = form->Ctl<ui::ComboBox>("cboList");
+  auto& hsb = form->Ctl<ui::HScrollBar>("hsb");
+  auto& edit = form->Ctl<ui::TextBox>("txtEdit");
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    V log;
+  } cases[] = {
+      {"list ListIndex", [&] { list.SetListIndex(2); }, V{"lstStd.Click"}},
+      {"list AddItem, RemoveItem, TopIndex",
+       [&] { list.AddItem("D"), list.RemoveItem(0), list.SetTopIndex(1); }, V{}},
+      {"ticks", [&] { ticks.SetSelected(1, true); }, V{}},
+      {"list Clear", [&] { list.Clear(); }, V{}},
+      {"combo ListIndex: the text follows without Change", [&] { sorted.SetListIndex(1); },
+       V{"cboSorted.Click"}},
+      {"combo Text", [&] { sorted.SetText("nadie"); }, V{"cboSorted.Change"}},
+      {"drop-down list ListIndex", [&] { dropList.SetListIndex(0); }, V{"cboList.Click"}},
+      {"option Value true: its group turns false silently",
+       [&] { form->Ctl<ui::OptionButton>("optA2").SetValue(true); }, V{"optA2.Click"}},
+      {"option Value true again", [&] { form->Ctl<ui::OptionButton>("optA2").SetValue(true); },
+       V{}},
+      {"scroll bar Value", [&] { hsb.SetValue(4); }, V{"hsb.Change"}},
+      {"progress bar Value", [&] { form->Ctl<ui::ProgressBar>("pb").SetValue(3); }, V{}},
+      {"text box Text", [&] { edit.SetText("hola"); }, V{"txtEdit.Change"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Step(c.action), c.log);
+  }
+  EXPECT_EQ(sorted.Text(), "nadie");
+  EXPECT_EQ(sorted.ListIndex(), -1);  // a text of no row lets the row go
+  EXPECT_FALSE(form->Ctl<ui::OptionButton>("optA1").Value());
+}
+
 TEST_F(GalleryKindsTest, EveryKindIsRecordedWithItsTextAndValue) {
   ui::App::Get().Present();
   const auto* rec = ui::App::Get().Recording();
