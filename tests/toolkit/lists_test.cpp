@@ -335,6 +335,20 @@ TEST_F(ListsTest, TheItemHeightStaysWhenTheFontChanges) {
   (void)plain;
 }
 
+TEST_F(ListsTest, WholeRowsOnlyCountAsVisible) {
+  // The library list of the installer: 273 x 353, rows of 16, its 29 lines need the bar.
+  auto& libs = form->Add<ui::ListBox>("lLibrerias", {300, 200, 273, 353});
+  libs.SetItemHeight(16);
+  EXPECT_EQ(libs.VisibleRows(), 21);  // (353 - 2) / 16, the partial row not counted
+  for (int i = 0; i < 21; ++i) libs.AddItem("lib" + std::to_string(i));
+  EXPECT_FALSE(libs.HasScrollBar());
+  for (int i = 21; i < 29; ++i) libs.AddItem("lib" + std::to_string(i));
+  EXPECT_TRUE(libs.HasScrollBar());
+  EXPECT_EQ(libs.Height(), 353);  // never resized to whole rows
+  libs.SetTopIndex(100);
+  EXPECT_EQ(libs.TopIndex(), 8);
+}
+
 TEST_F(ListsTest, ADisabledListTakesNoPressNotEvenOnItsBar) {
   auto& list = List();
   for (int i = 0; i < 30; ++i) list.AddItem("more");
