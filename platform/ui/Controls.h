@@ -39,12 +39,14 @@ class Label final : public Control {
   void SetWordWrap(bool v);
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
+  void FontChanged() override;
   // The caption split at its line breaks (CR LF, LF CR, LF and CR each make one).
   std::vector<std::string> Lines() const;
   // The lines drawn: Lines(), wrapped between words at the label's width when WordWrap is set.
   std::vector<std::string> DisplayLines() const;
 
  private:
+  void FitCaption();
   std::string caption_;
   int alignment_ = vbLeftJustify;
   bool opaque_ = true;
@@ -106,6 +108,9 @@ class PictureBox final : public Control {
   Event<> TargetLost;
   // Raised after the box's size changed (its layer and target are already resized).
   Event<> Resize;
+  // The wheel turned over the box: notches away from the user (negative: towards). Boxes are
+  // the one kind whose wheel is the program's to handle (a grid that scrolls its contents).
+  Event<int> MouseWheel;
 
   // ---- As a drawing surface: a CPU layer of ARGB pixels, uploaded when changed.
   void Cls();
@@ -142,7 +147,9 @@ class PictureBox final : public Control {
   void Move(int left, int top, int width, int height) override;
   bool CanFocus() const override { return true; }
   bool ClicksOnRightButton() const override { return true; }
+  bool WheelScroll(int notches) override;
 
+  bool IsContainer() const override { return true; }
   // The toolkit's painter sets and resets the target texture.
   void SetTargetTexture(SDL_Texture* texture) { target_ = texture; }
   SDL_Texture* TargetTexture() const { return target_; }

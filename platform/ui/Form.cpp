@@ -38,6 +38,13 @@ std::unique_ptr<Control> MakeControl(ControlKind kind) {
       return std::make_unique<CommandButton>();
     case ControlKind::Timer:
       return std::make_unique<Timer>();
+    case ControlKind::ListBox:
+    case ControlKind::ComboBox:
+    case ControlKind::OptionButton:
+    case ControlKind::HScrollBar:
+    case ControlKind::Frame:
+    case ControlKind::ProgressBar:
+      break;
   }
   return nullptr;
 }
@@ -129,6 +136,7 @@ void Form::Build(const std::vector<LayoutEntry>& table) {
     } else if (auto* box = dynamic_cast<PictureBox*>(&c)) {
       if (p.backColor) box->Cls();
     }
+    c.ApplyLayout(p);
     if (p.enabled) c.SetEnabled(*p.enabled);
     if (p.visible) c.SetVisible(*p.visible);
   }
@@ -209,6 +217,7 @@ Control& Form::CloneControl(const Control& source, int index) {
   } else if (auto* tm = dynamic_cast<Timer*>(&c)) {
     tm->SetInterval(static_cast<const Timer&>(source).Interval());
   }
+  c.CopyFrom(source);
   return c;
 }
 
@@ -259,7 +268,7 @@ void Form::Show(Form* owner) {
   app.MarkChanged();
   app.impl().WindowShown(app);
   if (!wasVisible) app.Notice.Emit(*this, FormNotice::Shown);
-  app.ActivateForm(this);
+  if (!IsPopup()) app.ActivateForm(this);
 }
 
 void Form::Place(Form* owner) {
@@ -307,6 +316,7 @@ bool Form::UnloadWithReason(int reason) {
   if (cancel != 0 || !loaded_) return !loaded_;
   Unloading.Emit(cancel);
   if (cancel != 0 || !loaded_) return !loaded_;
+  unloading_ = true;
   for (Form* owned : app.impl().OwnedBy(id_)) owned->UnloadWithReason(vbFormOwner);
   if (!loaded_) return true;
   const bool wasVisible = visible_;
@@ -389,6 +399,7 @@ void Form::SetBorderStyle(int style) {
 }
 
 void Form::SetFocus() {
+  if (unloading_) return;  // a Deactivate handler of a form on its way out
   if (!visible_ || !enabled_) throw VbError(5);
   App::Get().RequestFocus(*this, nullptr);
 }
@@ -416,8 +427,11 @@ void Form::SetBackColor(ColorRef c) {
   RebuildBackground();
 }
 void Form::SetCaption(const std::string& c) {
+  const bool changed = c != caption_;
   caption_ = c;
-  App::Get().MarkChanged();
+  App& app = App::Get();
+  if (changed && app.MainForm() == this) app.SetWindowTitle(c);
+  app.MarkChanged();
 }
 void Form::SetPicture(const Picture& picture) {
   picture_ = picture;
