@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/Http.h"
 #include "platform/paths/Paths.h"
+#include "platform/runtime/Vb.h"
 #include "platform/sys/Sys.h"
 
 namespace Mod_General {
@@ -50,6 +52,16 @@ bool PathExists(const std::string& Path, int32_t Attributes) {
   if (stat(resolved->c_str(), &st) != 0) return false;
   if (S_ISREG(st.st_mode)) return true;
   return S_ISDIR(st.st_mode) && (Attributes & vbDirectory) != 0;
+}
+
+int16_t ParseNumberText(const std::string& text) {
+  std::string rest = text;
+  while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
+  return vb::CInt(rest);
+}
+
+std::string PatchServerAddress() {
+  return http::NormalizeBaseAddress(ReadIniKey(App::Path() + "/INIT/Configs.ini", "Updater", "Address"));
 }
 
 }  // namespace Mod_General
