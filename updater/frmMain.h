@@ -45,6 +45,9 @@ struct ProgressView {
 };
 ProgressView ProgressFor(int64_t received, int32_t contentLength);
 
+// A server digest text the program check can rely on: 32 hex digits, at most one more character.
+bool WellFormedDigest(const std::string& text);
+
 // Message-box and window titles.
 inline constexpr const char* kProgramTitle = "Updater Brannoch";
 inline constexpr const char* kWindowCaption = "AutoUpdater Brannoch";

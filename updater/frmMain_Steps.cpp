@@ -44,14 +44,6 @@ void DeleteFile(const std::string& clientPath) {
   if (const auto path = paths::Resolve(clientPath, paths::Mode::Read)) ::unlink(path->c_str());
 }
 
-// A server digest text the program check can rely on: 32 hex digits, at most one more character.
-bool WellFormedDigest(const std::string& text) {
-  if (text.size() < 32 || text.size() > 33) return false;
-  for (size_t i = 0; i < 32; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-  return true;
-}
-
 struct Edition {
   const char* serverText;
   const char* caption;
@@ -84,6 +76,13 @@ const Edition kEasy{"updater/verexe_cliente_facil.txt",
                     "VXNF.zip"};
 
 }  // namespace
+
+bool WellFormedDigest(const std::string& text) {
+  if (text.size() < 32 || text.size() > 33) return false;
+  for (size_t i = 0; i < 32; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
 
 int16_t frmMain::ReadPatchNumber(const std::string& path) {
   const auto resolved = paths::Resolve(path, paths::Mode::Read);
