@@ -6,6 +6,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "updater/frmMain.h"
 
@@ -18,6 +19,7 @@ int main() {
     return 1;
   }
   ui::SetProgramTitle(updater::kProgramTitle);
+  ui::InstallModalMsgBox();
   ui::Automation::StartFromEnvironment();
   updater::frmMain& form = ui::Forms::Get<updater::frmMain>();
   app.SetMainForm(&form);
