@@ -23,7 +23,6 @@ namespace {
 
 // The archive attribute: PathExists accepts regular files only.
 constexpr int32_t vbArchive = 32;
-constexpr uint64_t kNumberFileLimit = 1024;
 
 void White(const std::string& t, bool open = false) { modUnzip::AddLogLine(t, 255, 255, 255, true, false, open); }
 void Grey(const std::string& t) { modUnzip::AddLogLine(t, 200, 200, 200, true, false); }
@@ -85,17 +84,8 @@ bool WellFormedDigest(const std::string& text) {
 }
 
 int16_t frmMain::ReadPatchNumber(const std::string& path) {
-  const auto resolved = paths::Resolve(path, paths::Mode::Read);
-  if (!resolved) vb::Raise(vb::kErrFileNotFound);
-  std::string bytes;
-  if (!sys::ReadRegularFile(*resolved, kNumberFileLimit, &bytes)) {
-    struct stat st;
-    if (::stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<uint64_t>(st.st_size) > kNumberFileLimit)
-      vb::Raise(vb::kErrTypeMismatch);
-    vb::Raise(vb::kErrFileNotFound);
-  }
-  return Mod_General::ParseNumberText(bytes);
+  if (!paths::Resolve(path, paths::Mode::Read)) vb::Raise(vb::kErrFileNotFound);
+  return Mod_General::ReadNumberFile(path);
 }
 
 void frmMain::WritePatchNumber(const std::string& path, int16_t number) {

@@ -28,6 +28,11 @@ bool WriteIniKey(const std::string& File, const std::string& Section, const std:
 // number and 6 out of range.
 int16_t ParseNumberText(const std::string& text);
 
+// The number a number file holds (a client path, any letter case): 0 when the file is missing;
+// otherwise read whole and parsed as ParseNumberText. Raises 53 when it cannot be read and 13
+// when it is longer than 1,024 bytes.
+int16_t ReadNumberFile(const std::string& path);
+
 // The patch server's base address: [Updater] Address of "INIT/Configs.ini", with a final "/".
 // "" when the key is missing, empty or refused by the transfer policy ("not configured").
 std::string PatchServerAddress();
