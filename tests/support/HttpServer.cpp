@@ -118,7 +118,8 @@ struct HttpServer::Impl {
   std::atomic<bool> stop{false};
   mutable std::mutex mutex;
   std::condition_variable changed;
-  std::map<std::string, HttpRoute> routes;
+  // Shared, so a large body is never copied per request.
+  std::map<std::string, std::shared_ptr<const HttpRoute>> routes;
   std::vector<HttpRequest> requests;
   std::vector<Conn> conns;
   std::thread thread;
@@ -193,23 +194,25 @@ struct HttpServer::Impl {
       while (!value.empty() && value.front() == ' ') value.erase(0, 1);
       request.headers.emplace_back(line.substr(0, colon), value);
     }
-    HttpRoute route;
+    std::shared_ptr<const HttpRoute> found;
     {
       std::lock_guard<std::mutex> lock(mutex);
       const auto it = routes.find(request.path);
-      if (it != routes.end()) {
-        route = it->second;
-      } else {
-        route.status = 404;
-        route.body = NotFoundPage();
-        route.headers.emplace_back("Content-Type", "text/html");
-      }
+      if (it != routes.end()) found = it->second;
       requests.push_back(request);
     }
+    if (!found) {
+      auto missing = std::make_shared<HttpRoute>();
+      missing->status = 404;
+      missing->body = NotFoundPage();
+      missing->headers.emplace_back("Content-Type", "text/html");
+      found = std::move(missing);
+    }
+    const HttpRoute& route = *found;
     changed.notify_all();
     c.answered = true;
 
-    auto body = std::make_shared<const std::string>(std::move(route.body));
+    const std::shared_ptr<const std::string> body(found, &found->body);
     std::string headers;
     for (const auto& [k, v] : route.headers) headers += k + ": " + v + "\r\n";
     const std::string status = std::to_string(route.status) + " " + StatusText(route.status);
@@ -410,7 +413,7 @@ std::string HttpServer::BaseUrl() const {
 
 void HttpServer::SetRoute(const std::string& path, HttpRoute route) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->routes[path] = std::move(route);
+  impl_->routes[path] = std::make_shared<const HttpRoute>(std::move(route));
 }
 
 void HttpServer::RemoveRoute(const std::string& path) {
