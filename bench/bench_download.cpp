@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Form.h"
 #include "tests/support/HttpServer.h"
@@ -49,8 +50,6 @@ Setup& S() {
   return setup;
 }
 
-double g_download = 0, g_floor = 0;  // bytes per second
-
 void BM_UpdaterDownload(benchmark::State& state) {
   const std::string target = S().folder + "/INIT/big.zip";  // sets up the toolkit first
   updater::frmMain& form = ui::Forms::Get<updater::frmMain>();
@@ -82,28 +81,18 @@ void BM_SocketFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SocketFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
-// Keeps each benchmark's bytes per second for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto it = run.counters.find("bytes_per_second");
-      if (it == run.counters.end()) continue;
-      if (run.benchmark_name().find("UpdaterDownload") != std::string::npos) g_download = it->second;
-      if (run.benchmark_name().find("SocketFloor") != std::string::npos) g_floor = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (g_download > 0 && g_floor > 0)
-    std::printf("download: %.0f MiB/s, socket floor: %.0f MiB/s, ratio %.2f\n", g_download / (1 << 20),
-                g_floor / (1 << 20), g_download / g_floor);
+  // Both read the same bytes, so the rates compare as the inverse of the times (in ms).
+  const double download = reporter.RealTime("BM_UpdaterDownload");
+  const double floor = reporter.RealTime("BM_SocketFloor");
+  if (download > 0 && floor > 0)
+    std::printf("download: %.0f MiB/s (goal 100), socket floor: %.0f MiB/s, ratio %.2f\n",
+                kSize / double(1 << 20) / (download / 1000), kSize / double(1 << 20) / (floor / 1000),
+                floor / download);
   benchmark::Shutdown();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "client/core/modUnzip.h"
 #include "tests/support/ZipWriter.h"
 
@@ -48,8 +49,6 @@ Setup& S() {
   return setup;
 }
 
-double g_unzip = 0, g_floor = 0;
-
 void BM_Unzip(benchmark::State& state) {
   for (auto _ : state) {
     if (modUnzip::Unzip(S().folder + "/a.zip", S().folder + "/target") != 0) state.SkipWithError("unzip failed");
@@ -77,27 +76,16 @@ void BM_LibzipReadFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_LibzipReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const double ms = run.GetAdjustedRealTime();
-      if (run.benchmark_name().find("BM_Unzip") != std::string::npos) g_unzip = ms;
-      if (run.benchmark_name().find("Floor") != std::string::npos) g_floor = ms;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (g_unzip > 0 && g_floor > 0)
+  const double unzip = reporter.RealTime("BM_Unzip");
+  const double floor = reporter.RealTime("BM_LibzipReadFloor");
+  if (unzip > 0 && floor > 0)
     std::printf("unzip with durability: %.0f ms (goal under 2000), libzip read floor: %.0f ms, ratio %.2f\n",
-                g_unzip, g_floor, g_unzip / g_floor);
+                unzip, floor, unzip / floor);
   benchmark::Shutdown();
 }

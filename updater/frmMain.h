@@ -76,6 +76,9 @@ class frmMain : public ui::Form {
   // Downloads to localPath (a client path); the caller then looks at DownloadAborted.
   void Download(const std::string& path, const std::string& localPath);
 
+  // The labels and the bar for the bytes received so far (nothing while the length is 0).
+  void ShowProgress();
+
   StepState Steps;
   TransferState Transfer;
   http::Transfer Inet1;
@@ -85,7 +88,6 @@ class frmMain : public ui::Form {
   void CheckClientEdition(bool easy);
   void CheckPatchesFrom(int rerun);
   void EndTransfer(const http::Result& result);
-  void ShowProgress();
 };
 
 }  // namespace updater

@@ -110,10 +110,7 @@ TEST_F(PatchStep, NumberFileAndServerNumberTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    lines.clear();
-    server.ClearRequests();
-    SetUp();
+    Restart();
     if (c.updateIni) folder.WriteFile("INIT/Update.ini", c.updateIni);
     else fs::remove(folder.Abs("INIT/Update.ini"));
     if (c.verexe) server.SetRoute("/updater/verexe.txt", HttpRoute::Ok(c.verexe));
@@ -178,9 +175,7 @@ TEST_F(PatchStep, BrokenSecondPatchKeepsTheNumberAtTheFirst) {
   };
   for (const auto& v : variants) {
     SCOPED_TRACE(v.what);
-    TearDown();
-    lines.clear();
-    SetUp();
+    Restart();
     server.SetRoute("/updater/verexe.txt", HttpRoute::Ok("3"));
     server.SetRoute("/updater/1.zip", HttpRoute::Ok(Patch(1)));
     server.SetRoute("/updater/2.zip", v.route);
@@ -274,10 +269,7 @@ TEST_F(ProgramStep, Table) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    lines.clear();
-    server.ClearRequests();
-    SetUp();
+    Restart();
     fs::remove(folder.Abs("Brannoch"));
     std::string current;
     if (c.program) {
@@ -306,6 +298,42 @@ TEST_F(ProgramStep, Table) {
   }
 }
 
+TEST_F(ProgramStep, AFolderInThePlaceOfTheProgramIsNeitherReadNorReplaced) {
+  folder.MakeDir("Brannoch/sub");
+  folder.WriteFile("Brannoch/sub/keep.txt", "keep");
+  server.SetRoute("/updater/verexe_cliente.txt", HttpRoute::Ok(newDigest));
+  server.SetRoute("/updater/VXN.zip", HttpRoute::Ok(ZipWriter().WindowsFile("Brannoch", newProgram).Bytes()));
+  EXPECT_EQ(Run(), 0);
+  const auto paths = server.RequestPaths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/updater/VXN.zip"), 1);  // counts as missing
+  EXPECT_TRUE(Logged("ERROR: No se pudo verificar la integridad del cliente!."));
+  EXPECT_EQ(folder.ReadFile("Brannoch/sub/keep.txt"), "keep");
+  EXPECT_FALSE(folder.Exists("VXN.zip"));
+}
+
+TEST_F(ProgramStep, AnUnreadableProgramIsKeptAndItsDigestLeftEmpty) {
+  folder.WriteFile("Brannoch", "#!/bin/sh\necho old\n");
+  server.SetRoute("/updater/verexe_cliente.txt", HttpRoute::Ok(newDigest));
+  folder.WriteFile("INIT/Configs.ini", "[INIT]\r\nmd5=before\r\n[Updater]\r\nAddress=" + server.BaseUrl() + "\r\n");
+  // The unprivileged user must reach and write the folder; only the program is closed to it.
+  ASSERT_EQ(testsupport::RunCommand("chmod -R a+rwX '" + folder.path() + "' && chmod 000 '" +
+                                    folder.Abs("Brannoch") + "' && echo ok"),
+            "ok\n");
+  std::optional<int> exit;
+  {
+    testsupport::UnprivilegedScope unprivileged;
+    ASSERT_TRUE(unprivileged.ok());
+    exit = testsupport::ExitCodeOf([&] { form->CheckClient(); });
+  }
+  EXPECT_EQ(exit, std::nullopt);
+  EXPECT_TRUE(Logged("ERROR: No se pudo verificar la integridad del cliente!."));
+  EXPECT_EQ(Md5Key(), "");
+  const auto paths = server.RequestPaths();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/updater/VXN.zip"), 0);
+  EXPECT_EQ(folder.ReadFile("Brannoch"), "#!/bin/sh\necho old\n");
+  EXPECT_EQ(lines.back(), "Proceso de comprobaci\xF3n del cliente terminado.");
+}
+
 TEST_F(ProgramStep, OutdatedProgramWhoseArchiveIsMissingEndsTheStep) {
   folder.WriteFile("Brannoch", "#!/bin/sh\necho old\n");
   server.SetRoute("/updater/verexe_cliente.txt", HttpRoute::Ok(newDigest));
@@ -329,8 +357,7 @@ TEST_F(ProgramStep, RunningClientIsWaitedForOrTheUpdaterEnds) {
   EXPECT_EQ(boxes.boxes()[0].title, "Error");
   EXPECT_EQ(boxes.boxes()[0].flags, ui::vbRetryCancel);
 
-  TearDown();
-  SetUp();
+  Restart();
   folder.WriteFile("Brannoch", "#!/bin/sh\necho old\n");
   server.SetRoute("/updater/verexe_cliente.txt", HttpRoute::Ok(newDigest));
   server.SetRoute("/updater/VXN.zip", HttpRoute::Ok(ZipWriter().WindowsFile("Brannoch", newProgram).Bytes()));

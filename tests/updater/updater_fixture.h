@@ -56,6 +56,16 @@ class UpdaterTest : public ::testing::Test {
     ui::App::Get().Shutdown();
   }
 
+  // A fresh window, log and request record on the same folder, for the next row of a table.
+  void Restart() {
+    TearDown();
+    lines.clear();
+    colours.clear();
+    pending.clear();
+    server.ClearRequests();
+    SetUp();
+  }
+
   // The whole run from the first activation: the exit code, or nullopt when the window idles.
   std::optional<int> Run() {
     return testsupport::ExitCodeOf([&] { form->Activate.Emit(); });
