@@ -8,8 +8,8 @@
 #include "client/core/Mod_General_Shared.h"
 #include "client/core/clsMD5.h"
 #include "client/core/modUnzip.h"
-#include "client/frontend/frmCargando.h"
-#include "client/windows/Mod_General_Start.h"
+#include "client/windows/frmCargando.h"
+#include "client/windows/frmMain.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
 #include "platform/sys/Sys.h"
@@ -36,7 +36,9 @@ std::string CurrentFolder() {
   const auto path = paths::Resolve(spelt, paths::Mode::Read);
   // A failed start is not reported: the client ends either way.
   sys::StartProgram(path ? *path : spelt, {}, CurrentFolder());
-  Mod_General::ShutdownClient();
+  // The program's orderly shutdown ends the process; without it installed, end here.
+  if (MainWindowCalls.ShutdownClient) MainWindowCalls.ShutdownClient();
+  sys::Terminate(0);
 }
 
 // The whole text of a server file through the loading screen's transfer; "" on any failure.

@@ -24,7 +24,7 @@ void DownloadAndUnzip(const std::string& path);
 // Fetches and installs a missing updater; always true.
 bool CheckUpdaterExe();
 // True when the program's digest equals the server's text (ignoring case); otherwise the client
-// hands over to the updater and ends. The key "md5" ("md5f") gets the local digest first.
+// starts the updater and ends through the program's shutdown (MainWindowCalls.ShutdownClient). The key "md5" ("md5f") gets the local digest first.
 bool CheckClientExe();
 bool CheckClientExeEasy();
 // Hands over when the local patch number's text differs from the server's text and the updater

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/updater/updater_fixture.h"
@@ -76,6 +77,8 @@ TEST_F(PatchStep, TypicalRunLogsTheLinesInOrder) {
       "Proceso de actualizaci\xF3n terminado correctamente.",
   };
   EXPECT_EQ(lines, expected);
+  EXPECT_TRUE(form->Ctl("Label1").Visible());  // shown by the first download
+  EXPECT_EQ(form->Ctl<ui::Label>("Label1").Caption(), "[100% Completado.]");
   EXPECT_EQ(server.RequestPaths(),
             (std::vector<std::string>{"/updater/verexe_cliente.txt", "/updater/verexe_cliente_facil.txt",
                                       "/updater/verexe.txt", "/updater/verexe.txt", "/updater/1.zip",
