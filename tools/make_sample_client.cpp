@@ -20,7 +20,8 @@ constexpr int kRegistrationTimeoutMs = 20000;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: make_sample_client --out DIR [--server-port N] [--register-kernel PATH]\n");
+               "usage: make_sample_client --out DIR [--server-port N] [--updater-address URL]\n"
+               "                          [--register-kernel PATH]\n");
   return 2;
 }
 
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.serverPort = *port;
+    } else if (args[i] == "--updater-address" && hasValue) {
+      options.updaterAddress = args[++i];
     } else if (args[i] == "--register-kernel" && hasValue) {
       kernel = args[++i];
     } else {

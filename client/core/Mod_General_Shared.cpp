@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/Http.h"
 #include "platform/paths/Paths.h"
+#include "platform/runtime/Vb.h"
+#include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 
 namespace Mod_General {
@@ -16,6 +19,8 @@ namespace {
 // Buffer sizes of the two readers; a value keeps one character less.
 constexpr size_t kReadBuffer = 500;
 constexpr size_t kReadWithDefaultBuffer = 255;
+// A number file is a few characters; anything longer is not one.
+constexpr uint64_t kNumberFileLimit = 1024;
 
 bool HoldsLineBreakOrNul(const std::string& text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
@@ -50,6 +55,29 @@ bool PathExists(const std::string& Path, int32_t Attributes) {
   if (stat(resolved->c_str(), &st) != 0) return false;
   if (S_ISREG(st.st_mode)) return true;
   return S_ISDIR(st.st_mode) && (Attributes & vbDirectory) != 0;
+}
+
+int16_t ParseNumberText(const std::string& text) {
+  std::string rest = text;
+  while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
+  return vb::CInt(rest);
+}
+
+int16_t ReadNumberFile(const std::string& path) {
+  const auto resolved = paths::Resolve(path, paths::Mode::Read);
+  if (!resolved) return 0;
+  std::string bytes;
+  if (!sys::ReadRegularFile(*resolved, kNumberFileLimit, &bytes)) {
+    struct stat st;
+    const bool tooLarge = ::stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                          static_cast<uint64_t>(st.st_size) > kNumberFileLimit;
+    vb::Raise(tooLarge ? vb::kErrTypeMismatch : vb::kErrFileNotFound);
+  }
+  return ParseNumberText(bytes);
+}
+
+std::string PatchServerAddress() {
+  return http::NormalizeBaseAddress(ReadIniKey(App::Path() + "/INIT/Configs.ini", "Updater", "Address"));
 }
 
 }  // namespace Mod_General

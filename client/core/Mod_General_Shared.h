@@ -1,5 +1,5 @@
-// The Mod_General routines the client and the updater share: key-by-key INI access and the
-// path test.
+// The Mod_General routines the client and the updater share: key-by-key INI access, the path
+// test, the number files and the patch server's address.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,20 @@ std::string ReadIniKeyWithDefault(const std::string& Section, const std::string&
 // written. False too when the file cannot be written.
 bool WriteIniKey(const std::string& File, const std::string& Section, const std::string& Key,
                  const std::string& Value);
+
+// The text of a number file as a 16-bit number: trailing CR and LF removed, then the runtime's
+// CInt rules (blanks, a sign, digits, one ".", an exponent). Raises 13 for anything that is not a
+// number and 6 out of range.
+int16_t ParseNumberText(const std::string& text);
+
+// The number a number file holds (a client path, any letter case): 0 when the file is missing;
+// otherwise read whole and parsed as ParseNumberText. Raises 53 when it cannot be read and 13
+// when it is longer than 1,024 bytes.
+int16_t ReadNumberFile(const std::string& path);
+
+// The patch server's base address: [Updater] Address of "INIT/Configs.ini", with a final "/".
+// "" when the key is missing, empty or refused by the transfer policy ("not configured").
+std::string PatchServerAddress();
 
 // Whether Path (a client path, matched in any letter case) names an existing regular file,
 // or a folder when Attributes holds vbDirectory. No wildcards.

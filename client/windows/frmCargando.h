@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/http/Http.h"
 #include "platform/ui/Form.h"
 
 class frmCargando : public ui::Form {
@@ -26,4 +28,14 @@ class frmCargando : public ui::Form {
 
   // Round(Porc / 100 x 9960), halves to even.
   static int16_t WidthForPercentage(uint8_t Porc);
+
+  // The update check's transfers ("frmCargando_Inet.cpp"); the caller polls Inet1 until it ends.
+  http::Transfer Inet1;
+  http::Limits Inet1Limits;  // the transfer policy's defaults; tests shorten them
+  // Starts a download into target (an on-disk path) with the handler below wired to its end.
+  // False when the address is refused (the handler has already run).
+  bool StartDownload(const std::string& url, const std::string& target);
+  // The end of a download: only a connection failure is reported (a message box); a refused
+  // answer, an incomplete body or a failed write leave no file and say nothing.
+  void Inet1_StateChanged(const http::Result& result);
 };

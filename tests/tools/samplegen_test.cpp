@@ -307,6 +307,9 @@ TEST_F(SampleFolder, IniTablesAndOptionFilesReadBack) {
   EXPECT_EQ(sys::GetPrivateProfileString("Server", "Address", "", 64, configs), "127.0.0.1");
   EXPECT_EQ(sys::GetPrivateProfileString("Init", "EfectoCaida", "", 64, configs), "3");
   EXPECT_EQ(sys::GetPrivateProfileString("Init", "NoRes", "", 64, configs), "1");
+  // The patch server is not configured by default; the updater then finds nothing to fetch.
+  EXPECT_EQ(sys::GetPrivateProfileString("Updater", "Address", "-", 64, configs), "");
+  EXPECT_EQ(folder_->ReadFile("init/Update.ini"), " 0 \r\n");
   EXPECT_EQ(
       sys::GetPrivateProfileString("MAPA1", "MusicNum", "", 64, folder_->Abs("Dat/MapMusic.ini")),
       "1");

@@ -25,7 +25,10 @@ std::map<std::string, std::string> LooseFiles(const Options& options) {
   files["init/Configs.ini"] =
       testsupport::ProfileText("Init", {{"EfectoCaida", "3"}, {"NoRes", "1"}}) +
       testsupport::ProfileText(
-          "Server", {{"Address", "127.0.0.1"}, {"Port", std::to_string(options.serverPort)}});
+          "Server", {{"Address", "127.0.0.1"}, {"Port", std::to_string(options.serverPort)}}) +
+      testsupport::ProfileText("Updater", {{"Address", options.updaterAddress}});
+  // The number of the last applied patch; a fresh install has none.
+  files["init/Update.ini"] = " 0 \r\n";
   files["Dat/MapMusic.ini"] = testsupport::ProfileText("MAPA1", {{"MusicNum", "1"}});
   const char* icons[] = {"equip_armadura.bmp", "equip_casco.bmp", "equip_escudo.bmp",
                          "equip_arma.bmp"};

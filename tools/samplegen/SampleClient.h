@@ -10,6 +10,8 @@ namespace samplegen {
 
 struct Options {
   uint16_t serverPort = 7666;
+  // The patch server's base address ([Updater] Address); empty: not configured.
+  std::string updaterAddress;
 };
 
 // Entry name (lower case) -> bytes, the order the archive directory uses.

@@ -1,0 +1,109 @@
+// The generic whole-program harness: private folders, one program started as a child with a
+// clean environment, its automation channel's events, its exit code and standard error, every
+// wait bounded and the child killed when the harness goes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Capture.h"
+
+namespace e2e {
+
+using Millis = std::chrono::milliseconds;
+// No single wait of a whole-program test is longer.
+inline constexpr Millis kDeadline{10000};
+
+// The colour of a capture pixel as 0xRRGGBB.
+uint32_t ColourAt(const ui::Rgb24Image& image, int x, int y);
+
+// The environment of this process without any proxy variable, with `overrides` (NAME=value)
+// replacing or adding entries.
+std::vector<std::string> Environment(const std::map<std::string, std::string>& overrides);
+
+class ProgramHarness {
+ public:
+  // Makes the private folders (home, config, data, the client folder) and the automation
+  // socket. Failures are reported through Error().
+  ProgramHarness();
+  // Kills the program when it still runs and removes every folder.
+  virtual ~ProgramHarness();
+  ProgramHarness(const ProgramHarness&) = delete;
+  ProgramHarness& operator=(const ProgramHarness&) = delete;
+
+  // Empty when the set-up and the start worked.
+  const std::string& Error() const { return error_; }
+  const std::string& ClientDir() const { return clientDir_; }
+  const std::string& DataHome() const { return dataHome_; }
+  const std::string& Root() const { return root_; }
+
+  // Starts `program` headless with the client folder, the automation socket, the private home
+  // and `env` added, and waits for its channel to connect. A running program is stopped first.
+  bool StartProgram(const std::string& program, const std::map<std::string, std::string>& env = {});
+  // Kills the program when it still runs and forgets its events.
+  void Stop();
+  // Sends a signal to the running program.
+  void Signal(int signal);
+
+  // One command line.
+  void Send(const std::string& command);
+  // The first event line from the read position on that `match` accepts; the read position
+  // moves past it. nullopt on the deadline or when the channel closed.
+  std::optional<std::string> WaitFor(const std::function<bool(const std::string&)>& match,
+                                     Millis timeout = kDeadline);
+  std::optional<std::string> WaitForLine(const std::string& line, Millis timeout = kDeadline);
+  // Every event line so far, in order.
+  std::vector<std::string> Lines() const;
+  size_t ReadPosition() const;
+  // Moves the read position back, for events whose order does not matter.
+  void Rewind(size_t position);
+
+  // `query`, parsed: "forms", "connected", "pos", ... -> value. Empty on the deadline.
+  std::map<std::string, std::string> Query();
+  // `capture`, read back from the PNG. Empty on failure.
+  ui::Rgb24Image Capture();
+
+  // The program's exit code (or 128 + signal) once it ended within `timeout`.
+  std::optional<int> WaitExit(Millis timeout = kDeadline);
+  bool Running();
+  // The program's standard error so far.
+  std::string ErrorOutput() const;
+
+ protected:
+  bool Fail(const std::string& what);
+
+  std::string error_;
+  std::string root_;
+  std::string home_, configHome_, dataHome_, clientDir_;
+
+ private:
+  void ReadEvents();
+
+  std::string socketPath_, stderrPath_;
+  int listener_ = -1;
+  int channel_ = -1;
+  pid_t child_ = -1;
+  int exitCode_ = -1;
+  bool exited_ = false;
+  int captures_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_;
+  bool closed_ = false;
+  bool stopping_ = false;
+  size_t cursor_ = 0;
+  std::thread reader_;
+};
+
+}  // namespace e2e
