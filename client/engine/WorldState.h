@@ -57,6 +57,7 @@ struct UserStatusState {
   bool UserMeditating = false;
   bool UserTrading = false;
   bool UserBlind = false;
+  bool UserDumb = false;
   bool GamePaused = false;
   bool UserCombatMode = false;  // the server's combat mode (its status text on the view)
 

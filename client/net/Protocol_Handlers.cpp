@@ -7,7 +7,6 @@
 
 namespace Protocol {
 
-void HandleCountdownStart(const ServerMsg::CountdownStart& /*message*/) {}
 void HandleAddSlots(const ServerMsg::AddSlots& /*message*/) {}
 void HandleAlianceProposalsList(const ServerMsg::AlianceProposalsList& /*message*/) {}
 void HandleBankEnd(const ServerMsg::BankEnd& /*message*/) {}
@@ -15,9 +14,6 @@ void HandleBankInit(const ServerMsg::BankInit& /*message*/) {}
 void HandleBankOK(const ServerMsg::BankOK& /*message*/) {}
 void HandleBlacksmithArmors(const ServerMsg::BlacksmithArmors& /*message*/) {}
 void HandleBlacksmithWeapons(const ServerMsg::BlacksmithWeapons& /*message*/) {}
-void HandleBlind(const ServerMsg::Blind& /*message*/) {}
-void HandleBlindNoMore(const ServerMsg::BlindNoMore& /*message*/) {}
-void HandleBonifStatus(const ServerMsg::BonifStatus& /*message*/) {}
 void HandleCancelOfferItem(const ServerMsg::CancelOfferItem& /*message*/) {}
 void HandleCarpenterObjects(const ServerMsg::CarpenterObjects& /*message*/) {}
 void HandleChangeBankSlot(const ServerMsg::ChangeBankSlot& /*message*/) {}
@@ -34,32 +30,19 @@ void HandleConnectionReady(const ServerMsg::ConnectionReady& /*message*/) {
   mod_Connect::RunPendingPurpose();
 }
 void HandleConsoleMessage(const ServerMsg::ConsoleMessage& /*message*/) {}
-void HandleDumb(const ServerMsg::Dumb& /*message*/) {}
-void HandleDumbNoMore(const ServerMsg::DumbNoMore& /*message*/) {}
-void HandleFame(const ServerMsg::Fame& /*message*/) {}
 void HandleGuildChat(const ServerMsg::GuildChat& /*message*/) {}
 void HandleGuildDetails(const ServerMsg::GuildDetails& /*message*/) {}
 void HandleGuildLeaderInfo(const ServerMsg::GuildLeaderInfo& /*message*/) {}
 void HandleGuildList(const ServerMsg::GuildList& /*message*/) {}
 void HandleGuildNews(const ServerMsg::GuildNews& /*message*/) {}
-void HandleIntervalos(const ServerMsg::Intervalos& /*message*/) {}
-void HandleLevelUp(const ServerMsg::LevelUp& /*message*/) {}
-void HandleMeditateToggle(const ServerMsg::MeditateToggle& /*message*/) {}
 void HandleMensajeshort(const ServerMsg::Mensajeshort& /*message*/) {}
-void HandleMiniStats(const ServerMsg::MiniStats& /*message*/) {}
 void HandleMultiMessage(const ServerMsg::MultiMessage& /*message*/) {}
-void HandleNavigateToggle(const ServerMsg::NavigateToggle& /*message*/) {}
 void HandleOfferDetails(const ServerMsg::OfferDetails& /*message*/) {}
-void HandleParalizeOK(const ServerMsg::ParalizeOK& /*message*/) {}
 void HandlePartyDetails(const ServerMsg::PartyDetails& /*message*/) {}
 void HandlePartyExit(const ServerMsg::PartyExit& /*message*/) {}
-void HandlePauseToggle(const ServerMsg::PauseToggle& /*message*/) {}
 void HandlePeaceProposalsList(const ServerMsg::PeaceProposalsList& /*message*/) {}
 void HandlePong(const ServerMsg::Pong& /*message*/) {}
-void HandleRestOK(const ServerMsg::RestOK& /*message*/) {}
 void HandleSendPartyData(const ServerMsg::SendPartyData& /*message*/) {}
-void HandleSendSkills(const ServerMsg::SendSkills& /*message*/) {}
-void HandleSetCombatMode(const ServerMsg::SetCombatMode& /*message*/) {}
 void HandleShowBlacksmithForm(const ServerMsg::ShowBlacksmithForm& /*message*/) {}
 void HandleShowCarpenterForm(const ServerMsg::ShowCarpenterForm& /*message*/) {}
 void HandleShowGMPanelForm(const ServerMsg::ShowGMPanelForm& /*message*/) {}
@@ -71,26 +54,12 @@ void HandleStopWorking(const ServerMsg::StopWorking& /*message*/) {}
 void HandleTradeOK(const ServerMsg::TradeOK& /*message*/) {}
 void HandleTrainerCreatureList(const ServerMsg::TrainerCreatureList& /*message*/) {}
 void HandleUpdateBankGold(const ServerMsg::UpdateBankGold& /*message*/) {}
-void HandleUpdateDexterity(const ServerMsg::UpdateDexterity& /*message*/) {}
-void HandleUpdateEnvenenado(const ServerMsg::UpdateEnvenenado& /*message*/) {}
-void HandleUpdateExp(const ServerMsg::UpdateExp& /*message*/) {}
-void HandleUpdateFaccion(const ServerMsg::UpdateFaccion& /*message*/) {}
-void HandleUpdateGold(const ServerMsg::UpdateGold& /*message*/) {}
-void HandleUpdateHP(const ServerMsg::UpdateHP& /*message*/) {}
-void HandleUpdateHungerAndThirst(const ServerMsg::UpdateHungerAndThirst& /*message*/) {}
-void HandleUpdateMana(const ServerMsg::UpdateMana& /*message*/) {}
-void HandleUpdateSta(const ServerMsg::UpdateSta& /*message*/) {}
-void HandleUpdateStatsNew(const ServerMsg::UpdateStatsNew& /*message*/) {}
-void HandleUpdateStrenght(const ServerMsg::UpdateStrenght& /*message*/) {}
-void HandleUpdateStrenghtAndDexterity(const ServerMsg::UpdateStrenghtAndDexterity& /*message*/) {}
-void HandleUpdateUserStats(const ServerMsg::UpdateUserStats& /*message*/) {}
 void HandleUserCommerceEnd(const ServerMsg::UserCommerceEnd& /*message*/) {}
 void HandleUserCommerceInit(const ServerMsg::UserCommerceInit& /*message*/) {}
 void HandleUserNameList(const ServerMsg::UserNameList& /*message*/) {}
 void HandleUserOfferConfirm(const ServerMsg::UserOfferConfirm& /*message*/) {}
 void HandleWorkRequestTarget(const ServerMsg::WorkRequestTarget& /*message*/) {}
 void HandleBorrarMensajeConsola(const ServerMsg::BorrarMensajeConsola& /*message*/) {}
-void HandleWorkMacroState(const ServerMsg::WorkMacroState& /*message*/) {}
 void HandleQuestSheet(const ServerMsg::QuestSheet& /*message*/) {}
 void HandleQuestNames(const ServerMsg::QuestNames& /*message*/) {}
 void HandleCVC(const ServerMsg::CVC& /*message*/) {}

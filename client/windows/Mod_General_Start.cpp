@@ -360,11 +360,11 @@ void InstallStartHooks() {
   // are not built yet, so their hooks stay empty.
   Mod_General::MovementUi.ChatBoxVisible = [] {
     frmMain* f = ui::Forms::Find<frmMain>();
-    return f != nullptr && f->SendTxt().Visible();
+    return f != nullptr && (f->SendTxt().Visible() || f->SendCMSTXT().Visible());
   };
   Mod_General::MovementUi.HideSign = Carteles::HideCartel;
   Mod_General::MovementUi.StopWorkMacro = [] {
-    if (frmMain* f = ui::Forms::Find<frmMain>()) f->DesactivarMacroTrabajo();
+    if (frmMain* f = ui::Forms::Find<frmMain>()) f->StopWorkMacroIfRunning();
   };
   Mod_General::MovementUi.SetCoordCaption = [](const std::string& text) {
     if (frmMain* f = ui::Forms::Find<frmMain>()) f->SetCoordCaption(text);

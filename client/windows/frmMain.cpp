@@ -313,7 +313,7 @@ frmMain::frmMain() : Form("frmMain") {
   Timer("PasaSegundo").Tick.On([this] { PasaSegundo_Timer(); });
   Timer("TimerPociones").Tick.On([this] { TimerPociones_Timer(); });
   Timer("timerAntiCuelgue").Tick.On([this] { timerAntiCuelgue_Timer(); });
-  // The work macro's tick belongs to the work macro.
+  Timer("macrotrabajo").Tick.On([this] { macrotrabajo_Timer(); });
 }
 
 void frmMain::OnLoad() {
@@ -454,14 +454,6 @@ void frmMain::Label4_Click() {
 
 void frmMain::SetInventory() {
   // The inventory panel redraws its grid here once it exists.
-}
-
-void frmMain::ActivarMacroTrabajo() {
-  // The work macro starts here once it exists.
-}
-
-void frmMain::DesactivarMacroTrabajo() {
-  Timer("macrotrabajo").SetEnabled(false);
 }
 
 void frmMain::SetMapCaption(const std::string& Name) {

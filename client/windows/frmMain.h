@@ -28,13 +28,20 @@ struct MainWindowState {
   int32_t UserLevel = 0;
   int64_t UserExp = 0;
   int64_t UserExpToLevel = 0;
-  bool UsingSkill = false;
+  int32_t UsingSkill = 0;  // the skill waiting for a target click, 0 none
   // The first party member's name; empty outside a party (the party chat switch needs one).
   std::string PartyFirstMember;
   // The main window's remembered state: 0 normal, 1 minimised (start-up minimised).
   int32_t WindowMode = 1;
   // The inventory slot selected on the main window, 0 none.
   int32_t SelectedSlot = 0;
+  // The tile under the pointer at the last click on the view (or the work macro's tick).
+  uint8_t PointerTileX = 0;
+  uint8_t PointerTileY = 0;
+  // The spell-list row of the last cast, handed over by the view's click.
+  int16_t LastCastSpellRow = 0;
+  // The object the crafting windows want crafted again while the work macro runs, 0 none.
+  int16_t PendingCraftItem = 0;
 
   void Reset() { *this = MainWindowState{}; }
 };
@@ -59,7 +66,7 @@ struct SessionState {
   int16_t StatsSavedSkillPoints = 0;  // the statistics window's copy
   std::array<int32_t, 21> UserSkills{};
   // The per-login flags the status handlers set and the reset clears.
-  bool UserPoisoned = false;
+  uint8_t UserPoisoned = 0;  // not 0 while poisoned
   bool NearCampfire = false;
   bool XRayView = false;
   int32_t CountdownTicks = 0;
@@ -87,6 +94,21 @@ struct MainWindowHooks {
 };
 extern MainWindowHooks MainWindowCalls;
 
+// What the main window asks of windows and panels that other parts build. Each empty hook does
+// nothing (the amount answers 0).
+struct MainWindowLinks {
+  std::function<void()> ShowDuel;          // the duel window, modeless, owned by the main window
+  std::function<int32_t()> AskDropAmount;  // the amount dialog in drop mode, modal: the amount
+  // The inventory panel's item actions.
+  std::function<void(bool UseKey)> UseSelectedSlot;
+  std::function<void()> EquipSelectedSlot;
+  std::function<void()> DropSelectedSlot;
+  std::function<void()> PickUpUnderfoot;
+
+  void Reset() { *this = MainWindowLinks{}; }
+};
+extern MainWindowLinks MainLinks;
+
 class frmMain : public ui::Form {
  public:
   frmMain();
@@ -106,6 +128,18 @@ class frmMain : public ui::Form {
   void SetInventory();
   void ActivarMacroTrabajo();
   void DesactivarMacroTrabajo();
+  // Every "stop the work macro when it runs" goes here: the stop only while its timer runs.
+  void StopWorkMacroIfRunning();
+  // ---- The status display the server's figures fill.
+  // All nine copies of a label array show "current/maximum".
+  void SetStatusLabels(ui::ControlArray<ui::Label>& Labels, int32_t Current, int32_t Maximum);
+  // Only the bar's width changes; ZeroWhenCurrentNotAbove0 is the rule of every bar but mana's.
+  void SetBarWidth(const std::string& Name, int32_t Current, int32_t Maximum,
+                   bool ZeroWhenCurrentNotAbove0);
+  // GldLbl: the gold, yellow below 100000, red from it.
+  void SetGoldLabel();
+  // The nine level-percentage labels: "0%" when Zero, else the percentage of the experience.
+  void SetLevelPercent(bool Zero);
   // The map label and, in its place on hover, the position text.
   void SetMapCaption(const std::string& Name);
   void SetCoordCaption(const std::string& Text);
@@ -120,6 +154,7 @@ class frmMain : public ui::Form {
   void PasaSegundo_Timer();
   void TimerPociones_Timer();
   void timerAntiCuelgue_Timer();
+  void macrotrabajo_Timer();
 
   // ---- Public members read by other windows and the loop.
   int32_t MouseX = 0;
