@@ -10,9 +10,8 @@
 #include "client/core/Mod_General.h"
 #include "client/core/clsTimer.h"
 #include "client/engine/WorldState.h"
-#include "client/net/ProtocolCmdParse.h"
-#include "client/net/Protocol_Handlers_Common.h"
-#include "client/windows/Mod_General_Start.h"
+#include "client/windows/ProtocolCmdParse.h"
+#include "client/engine/Protocol_Handlers_Common.h"
 #include "client/windows/frmMain.h"
 #include "platform/runtime/Vb.h"
 #include "platform/runtime/VbError.h"
@@ -139,7 +138,7 @@ void HandleWorkMacroState(const ServerMsg::WorkMacroState& message) {
 }
 
 void HandleBonifStatus(const ServerMsg::BonifStatus&) {
-  if (Mod_General::Start.ExpBonusFlag || Mod_General::RandomInRange(1, 30) != 1) return;
+  if (Session.ExpBonusFlag || Mod_General::RandomInRange(1, 30) != 1) return;
   ProtocolCmdParse::PrintUsage(
       "Recordatorio: Para activar/desactivar y ver el tiempo de exp bonus escribe /BONUS");
 }

@@ -11,7 +11,7 @@
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/engine/WorldState.h"
-#include "client/net/ProtocolCmdParse.h"
+#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/frmMain.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MouseSpeed.h"
@@ -50,7 +50,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ProtocolCmdParse::Windows.ShowSearch = [] {};
   ProtocolCmdParse::Windows.ShowEvents = [] {};
   ProtocolCmdParse::Windows.ShowNewPassword = [] {};
-  ProtocolCmdParse::Windows.StopWorkMacroIfRunning = [] {};
   return 0;
 }
 
