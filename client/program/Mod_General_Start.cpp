@@ -531,7 +531,7 @@ void SetConnected() {
   });
   ConnectedStep(12, [] { MainForm().ControlSM(2, false); });
   ConnectedStep(13, [] { MainForm().ControlSM(3, false); });
-  ConnectedStep(14, [] { MainForm().SendTxt().SetVisible(false); });
+  ConnectedStep(14, [] { MainForm().CloseChatLines(); });
   ConnectedStep(15, [] { MainForm().Timer("timerAntiCuelgue").SetEnabled(true); });
   ConnectedStep(16, [] { Start.ChatOpenedByKeyboard = false; });
   ConnectedStep(17, [] { MainForm().Show(); });

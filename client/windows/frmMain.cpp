@@ -307,6 +307,7 @@ frmMain::frmMain() : Form("frmMain") {
     lblLvl.ForEach([](int, ui::Label& l) { l.SetVisible(false); });
   });
 
+  InstallKeyHandlers();
   Timer("tmr").Tick.On([this] { tmr_Timer(); });
   Timer("PasaSegundo").Tick.On([this] { PasaSegundo_Timer(); });
   Timer("TimerPociones").Tick.On([this] { TimerPociones_Timer(); });

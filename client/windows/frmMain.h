@@ -82,6 +82,16 @@ class frmMain : public ui::Form {
   void PrintToConsole(const std::string& Text, int16_t Red, int16_t Green, int16_t Blue, bool Bold,
                       bool Italic);
 
+  // ---- Keyboard and chat lines.
+  // Hides both chat lines and forgets what was typed in them (the switch to the game).
+  void CloseChatLines();
+  // The last accepted content of each chat line.
+  std::string ChatText;
+  std::string ClanChatText;
+  // An inventory item being dragged onto the map (the inventory panel starts the drag).
+  bool DraggingItem = false;
+  int32_t DragSourceSlot = 0;
+
   // ---- Timers' ticks (also run by tests).
   void tmr_Timer();
   void PasaSegundo_Timer();
@@ -123,6 +133,21 @@ class frmMain : public ui::Form {
   ui::Timer& Timer(const std::string& name) const { return Ctl<ui::Timer>(name); }
 
  private:
+  void InstallKeyHandlers();
+  void Form_KeyDown(int& KeyCode);
+  void Form_KeyPress(int& KeyAscii);
+  void Form_KeyUp(int& KeyCode, int Shift);
+  // The first key table; true when the key up ends there.
+  bool FirstKeyTable(int KeyCode);
+  void SecondKeyTable(int KeyCode, int Shift);
+  void Attack(int Shift);
+  void OpenChatLine();
+  void ChatLine_KeyPress(ui::TextBox& Box, const std::string& Stored, int& KeyAscii,
+                         bool ResetBox);
+  void ChatLine_Change(ui::TextBox& Box, std::string& Stored);
+  void ChatLine_KeyUp(ui::TextBox& Box, std::string& Stored, const std::string& Prefix,
+                      int& KeyCode);
+  bool ChatLineVisible() const;
   void OnLoad();
   void OnFormMouseMove();
   void RecTxt_Change();
