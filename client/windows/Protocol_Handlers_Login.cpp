@@ -181,6 +181,7 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   if (main != nullptr) {
     main->Timer("macrotrabajo").SetEnabled(false);
     main->SetMousePointer(ui::vbDefault);
+    main->DraggingItem = false;
   }
   MainWindow.UsingSkill = 0;
   MainWindow.MainFormLoaded = false;

@@ -2,6 +2,7 @@
 // console's change rule and the four timers that run without the later panels.
 #include "client/windows/frmMain.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -224,10 +225,13 @@ frmMain::frmMain() : Form("frmMain") {
   Activate.On([this] {
     if (SendTxt().Visible()) IgnoringErrors([this] { SendTxt().SetFocus(); });
   });
-  MouseMove.On([this](int, int, float, float) { OnFormMouseMove(); });
+  MouseMove.On([this](int Button, int, float X, float Y) { OnFormMouseMove(Button, X, Y); });
 
   RecTxt().Change.On([this] { RecTxt_Change(); });
-  RecTxt().MouseMove.On([](int, int, float, float) { GameIni::HookConsoleLinks(); });
+  RecTxt().MouseMove.On([this](int Button, int, float, float) {
+    GameIni::HookConsoleLinks();
+    CancelDrag(Button, false);
+  });
   RecTxt().KeyDown.On([this](int& /*key*/, int) {
     if (picInv().Visible()) IgnoringErrors([this] { picInv().SetFocus(); });
   });
@@ -308,6 +312,7 @@ frmMain::frmMain() : Form("frmMain") {
   });
 
   InstallKeyHandlers();
+  InstallMouseHandlers();
   Timer("tmr").Tick.On([this] { tmr_Timer(); });
   Timer("PasaSegundo").Tick.On([this] { PasaSegundo_Timer(); });
   Timer("TimerPociones").Tick.On([this] { TimerPociones_Timer(); });
@@ -365,7 +370,7 @@ void frmMain::PlayClick() {
   if (WorldAudio.PlayEffect) WorldAudio.PlayEffect("Click.wav", 0, false);
 }
 
-void frmMain::OnFormMouseMove() {
+void frmMain::OnFormMouseMove(int Button, float X, float Y) {
   GameIni::UnhookConsoleLinks();
   if (!CoordPinned) {
     Label("lblMapName").SetVisible(true);
@@ -375,6 +380,11 @@ void frmMain::OnFormMouseMove() {
     lblPorcLvl.ForEach([](int, ui::Label& l) { l.SetVisible(false); });
     lblLvl.ForEach([](int, ui::Label& l) { l.SetVisible(true); });
   }
+  // A drag released outside the view drops where the pointer last was over it.
+  if (DraggingItem && (Button & ui::vbRightButton) == 0) DropDraggedItem(MouseX, MouseY);
+  const ui::PictureBox& view = MainViewPic();
+  MouseX = std::clamp(static_cast<int32_t>(X) - view.Left(), 0, view.Width());
+  MouseY = std::clamp(static_cast<int32_t>(Y) - view.Top(), 0, view.Height());
 }
 
 void frmMain::RecTxt_Change() {

@@ -132,7 +132,19 @@ class frmMain : public ui::Form {
   }
   ui::Timer& Timer(const std::string& name) const { return Ctl<ui::Timer>(name); }
 
+ public:
+  // ---- The map view's mouse (also run by tests).
+  void Form_Click();
+  void Form_DblClick();
+
  private:
+  void InstallMouseHandlers();
+  void RecordButton(int Button, int Shift);
+  void View_MouseMove(int Button, int X, int Y);
+  // The drag released over the view: the item drops on the tile under (X, Y).
+  void DropDraggedItem(int32_t X, int32_t Y);
+  // A move over a control that ends a drag without a drop.
+  void CancelDrag(int Button, bool ClearSkill);
   void InstallKeyHandlers();
   void Form_KeyDown(int& KeyCode);
   void Form_KeyPress(int& KeyAscii);
@@ -149,7 +161,7 @@ class frmMain : public ui::Form {
                       int& KeyCode);
   bool ChatLineVisible() const;
   void OnLoad();
-  void OnFormMouseMove();
+  void OnFormMouseMove(int Button, float X, float Y);
   void RecTxt_Change();
   void PlayClick();
 };
