@@ -107,6 +107,7 @@ void CheckResetUpdate(const std::string& Text) {
     Application::LogTrap(e, "String)", 0);
   }
   if (MainWindowCalls.ShutdownClient) MainWindowCalls.ShutdownClient();
+  sys::Terminate(0);
 }
 
 void HandleConsoleMessage(const ServerMsg::ConsoleMessage& message) {
