@@ -85,10 +85,12 @@ void frmMain::DropDraggedItem(int32_t X, int32_t Y) {
   // The drag is taken first, so an event delivered inside the amount dialog cannot drop twice.
   DraggingItem = false;
   Mod_TileEngine::PixelToTile(X, Y, MainWindow.PointerTileX, MainWindow.PointerTileY);
+  uint8_t tileX = 0, tileY = 0;
+  Mod_TileEngine::PixelToTile(X, Y, tileX, tileY);
   // Released beyond the view's edge, the item drops on the edge tile, not on one not shown.
   const TilePos own = Mod_TileEngine::View.OwnTilePos;
-  Confirm.DropTileX = std::clamp<int32_t>(MainWindow.PointerTileX, own.X - kReachX, own.X + kReachX);
-  Confirm.DropTileY = std::clamp<int32_t>(MainWindow.PointerTileY, own.Y - kReachY, own.Y + kReachY);
+  Confirm.DropTileX = std::clamp<int32_t>(tileX, own.X - kReachX, own.X + kReachX);
+  Confirm.DropTileY = std::clamp<int32_t>(tileY, own.Y - kReachY, own.Y + kReachY);
   m_DragAndDrop::DropOnMap();
   SetMousePointer(ui::vbDefault);
   MainWindow.UsingSkill = 0;
@@ -108,8 +110,11 @@ void frmMain::Form_Click() {
   if (UserStatus.UserTrading) return;
 
   Mod_TileEngine::PixelToTile(MouseX, MouseY, MainWindow.PointerTileX, MainWindow.PointerTileY);
-  const int32_t x = MainWindow.PointerTileX;
-  const int32_t y = MainWindow.PointerTileY;
+  // A tile that fits no byte is not stored above; 0 here lies off the map.
+  uint8_t tileX = 0, tileY = 0;
+  Mod_TileEngine::PixelToTile(MouseX, MouseY, tileX, tileY);
+  const int32_t x = tileX;
+  const int32_t y = tileY;
   const TilePos own = Mod_TileEngine::View.OwnTilePos;
   // Beyond the view's reach, or off the map, a click is ignored.
   if (std::abs(x - own.X) > kReachX || std::abs(y - own.Y) > kReachY) return;

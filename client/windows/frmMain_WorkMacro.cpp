@@ -57,11 +57,10 @@ void frmMain::macrotrabajo_Timer() {
   const bool gathering = skill == 12 || skill == 9 || skill == 13 || skill == 88;
   if (gathering || (skill == 15 && !mod_Connect_Front::FormVisibleByName("frmHerrero"))) {
     Mod_TileEngine::PixelToTile(MouseX, MouseY, MainWindow.PointerTileX, MainWindow.PointerTileY);
-    // No tile off the map leaves the client.
-    if (Mod_TileEngine::IsInsideMap(MainWindow.PointerTileX, MainWindow.PointerTileY)) {
-      Protocol_Writes::WriteSkillTargetClick(MainWindow.PointerTileX, MainWindow.PointerTileY,
-                                             skill);
-    }
+    // No tile off the map leaves the client (0 stands for one that fits no byte).
+    uint8_t x = 0, y = 0;
+    Mod_TileEngine::PixelToTile(MouseX, MouseY, x, y);
+    if (Mod_TileEngine::IsInsideMap(x, y)) Protocol_Writes::WriteSkillTargetClick(x, y, skill);
     MainWindow.UsingSkill = 0;
   }
   const int16_t object = OwnInventoryGrid.ObjIndex(selected);
