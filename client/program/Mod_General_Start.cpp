@@ -360,9 +360,12 @@ void InstallStartHooks() {
   links.ClearUserLogged = [] { Session.UserLogged = false; };
 
   Mod_TileEngine::Steps.UserLogged = [] { return Session.UserLogged; };
+  // The grids' gold slot and class-dependent drawing read the user's figures.
+  InventoryGridFrontEnd.UserGold = [] { return UserStats.Gold; };
+  InventoryGridFrontEnd.UserClass = [] { return static_cast<int32_t>(UserStats.UserClass); };
   Mod_TileEngine::InstallGameFrameSteps();
-  // What the movement keys ask of the windows; the new-password window and the spell macro
-  // are not built yet, so their hooks stay empty.
+  // What the movement keys ask of the windows; the new-password window is not built yet. No
+  // spell macro exists (nothing ever starts one), so its stop hook stays empty.
   Mod_General::MovementUi.ChatBoxVisible = [] {
     frmMain* f = ui::Forms::Find<frmMain>();
     return f != nullptr && (f->SendTxt().Visible() || f->SendCMSTXT().Visible());
