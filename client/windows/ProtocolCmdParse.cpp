@@ -25,13 +25,9 @@ namespace {
 // The mask of the spell-scroll check; its top bit is clear so the sign survives.
 constexpr int16_t kMask = 0x5A5A;
 
-constexpr char kDeadText[] = "\xA1\xA1" "Est\xE1s muerto!!";
-
-// Prints in one console font row, the colours the server's own notices use.
-void PrintInRow(const std::string& Text, int32_t Row) {
-  const GameIni::ConsoleFont& font = GameIni::Fonts.ConsoleFonts(Row);
-  PrintToConsole(Text, font.Red, font.Green, font.Blue, font.Bold, font.Italic);
-}
+constexpr char kDeadText[] =
+    "\xA1\xA1"
+    "Est\xE1s muerto!!";
 
 // ---- The client-only commands.
 
@@ -66,7 +62,8 @@ constexpr LocalCommand kLocalCommands[] = {
      [](const ChatLine&) {
        if (Windows.ShowEvents) Windows.ShowEvents();
      }},
-    {"/CONTRASE\xD1" "A",
+    {"/CONTRASE\xD1"
+     "A",
      [](const ChatLine&) {
        if (Windows.ShowNewPassword) Windows.ShowNewPassword();
      }},
@@ -86,8 +83,7 @@ constexpr LocalCommand kLocalCommands[] = {
      [](const ChatLine&) {
        Mod_TileEngine::Frame.FpsUnlimited = !Mod_TileEngine::Frame.FpsUnlimited;
      }},
-    {"/BONUS",
-     [](const ChatLine&) { Session.ExpBonusFlag = !Session.ExpBonusFlag; }},
+    {"/BONUS", [](const ChatLine&) { Session.ExpBonusFlag = !Session.ExpBonusFlag; }},
     {"/SENS", Sens},
     {"/HOGAR", [](const ChatLine&) { Protocol_Writes::WriteSpeechLine("/HOGAR"); }},
 };
@@ -198,6 +194,11 @@ void PrintUsage(const std::string& Text) {
   PrintToConsole(Text, 65, 190, 156, false, false);
 }
 
+void PrintInRow(const std::string& Text, int32_t Row) {
+  const GameIni::ConsoleFont& font = GameIni::Fonts.ConsoleFonts(Row);
+  PrintToConsole(Text, font.Red, font.Green, font.Blue, font.Bold, font.Italic);
+}
+
 void WhisperByName(const std::string& Name, const std::string& Text) {
   if (Name.empty()) return;
   std::string wanted = Name;
@@ -254,8 +255,8 @@ std::vector<uint8_t> IPToBytes(const std::string& Text) {
   size_t start = 0;
   while (bytes.size() < 4) {
     const size_t dot = Text.find('.', start);
-    bytes.push_back(static_cast<uint8_t>(NumberInRange(Text.substr(start, dot - start), 0, 255)
-                                             .value_or(0)));
+    bytes.push_back(
+        static_cast<uint8_t>(NumberInRange(Text.substr(start, dot - start), 0, 255).value_or(0)));
     if (dot == std::string::npos) break;
     start = dot + 1;
   }

@@ -39,6 +39,8 @@ void PrintToConsole(const std::string& Text, int16_t Red, int16_t Green, int16_t
                     bool Italic);
 // The usage colour of the parser's answers: (65, 190, 156), plain.
 void PrintUsage(const std::string& Text);
+// A new line in the colours and font flags of a console font row (0..30; another raises 9).
+void PrintInRow(const std::string& Text, int32_t Row);
 
 // Sends Text privately to the first character on screen whose name, upper-cased, is Name
 // upper-cased with every "+" made a blank. An empty name or no such character: nothing.

@@ -11,8 +11,8 @@
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/engine/WorldState.h"
-#include "client/windows/ProtocolCmdParse.h"
 #include "client/net/Protocol_Writes.h"
+#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/frmMain.h"
 #include "platform/runtime/Vb.h"
 #include "platform/ui/Dialogs.h"
@@ -57,29 +57,58 @@ void ArgsIfAny(const ChatLine& Line) {
 
 const SimpleCommand kSimpleCommands[] = {
     {"/ABANDONAR", Check::None, "", Plain<WriteAbandonar>},
-    {"/ACEPTCONSE", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /aceptconse NICKNAME.", WithArgs<WriteCmdAceptConse>},
-    {"/ACEPTCONSECAOS", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /aceptconsecaos NICKNAME.", WithArgs<WriteCmdAceptConseCaos>},
-    {"/ACOMPA\xD1" "AR", Check::Dead, "", Plain<WriteCmdAcompanar>},
+    {"/ACEPTCONSE", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /aceptconse NICKNAME.",
+     WithArgs<WriteCmdAceptConse>},
+    {"/ACEPTCONSECAOS", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /aceptconsecaos NICKNAME.",
+     WithArgs<WriteCmdAceptConseCaos>},
+    {"/ACOMPA\xD1"
+     "AR",
+     Check::Dead, "", Plain<WriteCmdAcompanar>},
     {"/ACTIVAR", Check::None, "", Plain<WriteActivar>},
     {"/AYUDA", Check::None, "", Plain<WriteCmdAyuda>},
-    {"/BAL", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /bal NICKNAME.", WithArgs<WriteCmdBal>},
+    {"/BAL", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /bal NICKNAME.",
+     WithArgs<WriteCmdBal>},
     {"/BALANCE", Check::Dead, "", Plain<WriteCmdBalance>},
-    {"/BANCLAN", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /banclan GUILDNAME.", WithArgs<WriteCmdBanClan>},
+    {"/BANCLAN", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /banclan GUILDNAME.",
+     WithArgs<WriteCmdBanClan>},
     {"/BANIPLIST", Check::None, "", Plain<WriteCmdBanIpList>},
     {"/BANIPRELOAD", Check::None, "", Plain<WriteCmdBanIpReload>},
     {"/BLOQ", Check::None, "", Plain<WriteCmdBloq>},
     {"/BMSG", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdBmsg>},
-    {"/BOV", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /bov NICKNAME.", WithArgs<WriteCmdBov>},
+    {"/BOV", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /bov NICKNAME.",
+     WithArgs<WriteCmdBov>},
     {"/BOVEDA", Check::Dead, "", Plain<WriteCmdBoveda>},
     {"/CANCELARTORNEO", Check::None, "", Plain<WriteCancelEvent>},
     {"/CAOSMSG", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdCaosMsg>},
     {"/CC", Check::None, "", Plain<WriteCmdCc>},
-    {"/CENTINELA", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /centinela X, siendo X el c\xF3" "digo de verificaci\xF3" "n.", WithArgs<WriteCmdCentinela>},
+    {"/CENTINELA", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /centinela X, siendo X el c\xF3"
+     "digo de verificaci\xF3"
+     "n.",
+     WithArgs<WriteCmdCentinela>},
     {"/CENTINELAACTIVADO", Check::None, "", Plain<WriteCmdCentinelaActivado>},
-    {"/CHEQUE", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /CHEQUE X, siendo X el c\xF3" "digo .", WithArgs<WriteCheque>},
+    {"/CHEQUE", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /CHEQUE X, siendo X el c\xF3"
+     "digo .",
+     WithArgs<WriteCheque>},
     {"/CIUMSG", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdCiuMsg>},
     {"/COMPARTIRNPC", Check::Dead, "", Plain<WriteCmdCompartirNpc>},
-    {"/CONDEN", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /conden NICKNAME.", WithArgs<WriteCmdConden>},
+    {"/CONDEN", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /conden NICKNAME.",
+     WithArgs<WriteCmdConden>},
     {"/CONSULTA", Check::None, "", Plain<WriteCmdConsulta>},
     {"/CREARPARTY", Check::Dead, "", Plain<WriteCmdCrearParty>},
     {"/CRIMSG", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdCriMsg>},
@@ -91,14 +120,23 @@ const SimpleCommand kSimpleCommands[] = {
     {"/DEST", Check::None, "", Plain<WriteCmdDest>},
     {"/DISOLVERCLAN", Check::None, "", Plain<WriteCmdDisolverClan>},
     {"/DOBACKUP", Check::None, "", Plain<WriteCmdDoBackup>},
-    {"/DONDE", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /donde NICKNAME.", WithArgs<WriteCmdDonde>},
+    {"/DONDE", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /donde NICKNAME.",
+     WithArgs<WriteCmdDonde>},
     {"/DT", Check::None, "", Plain<WriteCmdDt>},
-    {"/ECHAR", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /echar NICKNAME.", WithArgs<WriteCmdEchar>},
+    {"/ECHAR", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /echar NICKNAME.",
+     WithArgs<WriteCmdEchar>},
     {"/ECHARTODOSPJS", Check::None, "", Plain<WriteCmdEcharTodosPjs>},
     {"/ENLISTAR", Check::None, "", Plain<WriteCmdEnlistar>},
     {"/ENTRENAR", Check::Dead, "", Plain<WriteCmdEntrenar>},
     {"/EST", Check::None, "", Plain<WriteCmdEst>},
-    {"/ESTUPIDO", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /estupido NICKNAME.", WithArgs<WriteCmdEstupido>},
+    {"/ESTUPIDO", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /estupido NICKNAME.",
+     WithArgs<WriteCmdEstupido>},
     {"/GM", Check::None, "", Plain<WriteCmdGm>},
     {"/GMSG", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdGmsg>},
     {"/GRABAR", Check::None, "", Plain<WriteCmdGrabar>},
@@ -106,29 +144,65 @@ const SimpleCommand kSimpleCommands[] = {
     {"/HABILITAR", Check::None, "", Plain<WriteCmdHabilitar>},
     {"/HORA", Check::None, "", Plain<WriteCmdHora>},
     {"/IGNORADO", Check::None, "", Plain<WriteCmdIgnorado>},
-    {"/INFO", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /info NICKNAME.", WithArgs<WriteCmdInfo>},
+    {"/INFO", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /info NICKNAME.",
+     WithArgs<WriteCmdInfo>},
     {"/INFOQUEST", Check::None, "", Plain<WriteCmdInfoQuest>},
     {"/INFORMACION", Check::None, "", Plain<WriteCmdInformacion>},
-    {"/INV", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /inv NICKNAME.", WithArgs<WriteCmdInv>},
+    {"/INV", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /inv NICKNAME.",
+     WithArgs<WriteCmdInv>},
     {"/INVISIBLE", Check::None, "", Plain<WriteCmdInvisible>},
-    {"/IRA", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /ira NICKNAME.", WithArgs<WriteCmdIra>},
-    {"/IRCERCA", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /ircerca NICKNAME.", WithArgs<WriteCmdIrCerca>},
-    {"/KICKCONSE", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /kickconse NICKNAME.", WithArgs<WriteCmdKickConse>},
-    {"/LASTEMAIL", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /lastemail NICKNAME.", WithArgs<WriteCmdLastEmail>},
-    {"/LASTIP", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /lastip NICKNAME.", WithArgs<WriteCmdLastIp>},
+    {"/IRA", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /ira NICKNAME.",
+     WithArgs<WriteCmdIra>},
+    {"/IRCERCA", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /ircerca NICKNAME.",
+     WithArgs<WriteCmdIrCerca>},
+    {"/KICKCONSE", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /kickconse NICKNAME.",
+     WithArgs<WriteCmdKickConse>},
+    {"/LASTEMAIL", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /lastemail NICKNAME.",
+     WithArgs<WriteCmdLastEmail>},
+    {"/LASTIP", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /lastip NICKNAME.",
+     WithArgs<WriteCmdLastIp>},
     {"/LIBERAR", Check::Dead, "", Plain<WriteCmdLiberar>},
     {"/LLUVIA", Check::None, "", Plain<WriteCmdLluvia>},
     {"/MASSDEST", Check::None, "", Plain<WriteCmdMassDest>},
     {"/MASSKILL", Check::None, "", Plain<WriteCmdMassKill>},
     {"/MATA", Check::None, "", Plain<WriteCmdMata>},
-    {"/MIEMBROSCLAN", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /miembrosclan GUILDNAME.", WithArgs<WriteCmdMiembrosClan>},
-    {"/NICK2IP", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /nick2ip NICKNAME.", WithArgs<WriteCmdNick2Ip>},
+    {"/MIEMBROSCLAN", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /miembrosclan GUILDNAME.",
+     WithArgs<WriteCmdMiembrosClan>},
+    {"/NICK2IP", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /nick2ip NICKNAME.",
+     WithArgs<WriteCmdNick2Ip>},
     {"/NIVEL", Check::None, "", Plain<WriteNivel>},
     {"/NIVELGM", Check::None, "", Plain<WriteNivelGM>},
-    {"/NOCAOS", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /nocaos NICKNAME.", WithArgs<WriteCmdNoCaos>},
+    {"/NOCAOS", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /nocaos NICKNAME.",
+     WithArgs<WriteCmdNoCaos>},
     {"/NOCOMPARTIRNPC", Check::Dead, "", Plain<WriteCmdNoCompartirNpc>},
-    {"/NOESTUPIDO", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /noestupido NICKNAME.", WithArgs<WriteCmdNoEstupido>},
-    {"/NOREAL", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /noreal NICKNAME.", WithArgs<WriteCmdNoReal>},
+    {"/NOESTUPIDO", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /noestupido NICKNAME.",
+     WithArgs<WriteCmdNoEstupido>},
+    {"/NOREAL", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /noreal NICKNAME.",
+     WithArgs<WriteCmdNoReal>},
     {"/ONCLAN", Check::HasArgs, "Utilice /onclan nombre del clan.", WithArgs<WriteCmdOnClan>},
     {"/ONLINE", Check::None, "", Plain<WriteCmdOnline>},
     {"/ONLINECAOS", Check::None, "", Plain<WriteCmdOnlineCaos>},
@@ -137,12 +211,21 @@ const SimpleCommand kSimpleCommands[] = {
     {"/ONLINEREAL", Check::None, "", Plain<WriteCmdOnlineReal>},
     {"/PANELGM", Check::None, "", Plain<WriteCmdPanelGm>},
     {"/PARTICIPAR", Check::None, "", Plain<WriteJoinEvent>},
-    {"/PERDON", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /perdon NICKNAME.", WithArgs<WriteCmdPerdon>},
+    {"/PERDON", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /perdon NICKNAME.",
+     WithArgs<WriteCmdPerdon>},
     {"/PISO", Check::None, "", Plain<WriteCmdPiso>},
     {"/QUEST", Check::None, "", Plain<WriteCmdQuest>},
     {"/QUIETO", Check::Dead, "", Plain<WriteCmdQuieto>},
-    {"/RAJAR", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /rajar NICKNAME.", WithArgs<WriteCmdRajar>},
-    {"/RAJARCLAN", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /rajarclan NICKNAME.", WithArgs<WriteCmdRajarClan>},
+    {"/RAJAR", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /rajar NICKNAME.",
+     WithArgs<WriteCmdRajar>},
+    {"/RAJARCLAN", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /rajarclan NICKNAME.",
+     WithArgs<WriteCmdRajarClan>},
     {"/REALMSG", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdRealMsg>},
     {"/RECHAZAR", Check::Dead, "", WithArgs<WriteRechazarReto>},
     {"/RECOMPENSA", Check::None, "", Plain<WriteCmdRecompensa>},
@@ -155,7 +238,10 @@ const SimpleCommand kSimpleCommands[] = {
     {"/RETAR", Check::Dead, "", WithArgs<WriteRetar>},
     {"/RETIRARFACCION", Check::Dead, "", Plain<WriteCmdRetirarFaccion>},
     {"/RETIRARTODO", Check::Dead, "", Plain<WriteCmdRetirarTodo>},
-    {"/REVIVIR", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /revivir NICKNAME.", WithArgs<WriteCmdRevivir>},
+    {"/REVIVIR", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /revivir NICKNAME.",
+     WithArgs<WriteCmdRevivir>},
     {"/RMATA", Check::None, "", Plain<WriteRMata>},
     {"/RMSG", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdRmsg>},
     {"/ROL", Check::HasArgs, "Escriba una pregunta.", WithArgs<WriteCmdRol>},
@@ -164,22 +250,44 @@ const SimpleCommand kSimpleCommands[] = {
     {"/SALIRTORNEO", Check::None, "", Plain<WriteLeaveEvent>},
     {"/SEG", Check::None, "", Plain<WriteAttackLockToggle>},
     {"/SEGUIR", Check::None, "", Plain<WriteCmdSeguir>},
-    {"/SHOWCMSG", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /showcmsg GUILDNAME.", WithArgs<WriteCmdShowCmsg>},
+    {"/SHOWCMSG", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /showcmsg GUILDNAME.",
+     WithArgs<WriteCmdShowCmsg>},
     {"/SHOWNAME", Check::None, "", Plain<WriteCmdShowName>},
-    {"/SILENCIAR", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /silenciar NICKNAME.", WithArgs<WriteCmdSilenciar>},
-    {"/SKILLS", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /skills NICKNAME.", WithArgs<WriteCmdSkills>},
+    {"/SILENCIAR", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /silenciar NICKNAME.",
+     WithArgs<WriteCmdSilenciar>},
+    {"/SKILLS", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /skills NICKNAME.",
+     WithArgs<WriteCmdSkills>},
     {"/SMSG", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdSmsg>},
-    {"/STAT", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /stat NICKNAME.", WithArgs<WriteCmdStat>},
-    {"/SUM", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /sum NICKNAME.", WithArgs<WriteCmdSum>},
+    {"/STAT", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /stat NICKNAME.",
+     WithArgs<WriteCmdStat>},
+    {"/SUM", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /sum NICKNAME.",
+     WithArgs<WriteCmdSum>},
     {"/TALKAS", Check::HasArgs, "Escriba un mensaje.", WithArgs<WriteCmdTalkAs>},
     {"/TELEPLOC", Check::None, "", Plain<WriteCmdTelepLoc>},
     {"/TRABAJANDO", Check::None, "", Plain<WriteCmdTrabajando>},
-    {"/UNBAN", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /unban NICKNAME.", WithArgs<WriteCmdUnban>},
+    {"/UNBAN", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /unban NICKNAME.",
+     WithArgs<WriteCmdUnban>},
     {"/UPTIME", Check::None, "", Plain<WriteCmdUptime>},
-    {"/VOTO", Check::HasArgs, "Faltan par\xE1" "metros. Utilice /voto NICKNAME.", WithArgs<WriteCmdVoto>},
+    {"/VOTO", Check::HasArgs,
+     "Faltan par\xE1"
+     "metros. Utilice /voto NICKNAME.",
+     WithArgs<WriteCmdVoto>},
     {"/FUNDARCLANGM", Check::None, "", [](const ChatLine&) { WriteClanAlignmentChoice(3); }},
     {"/PING", Check::None, "", Plain<WriteCmdPing>},
-    {"/BORRARMENSAJE", Check::None, "", [](const ChatLine& Line) { WriteBorrarMensaje(0, Line.Args); }},
+    {"/BORRARMENSAJE", Check::None, "",
+     [](const ChatLine& Line) { WriteBorrarMensaje(0, Line.Args); }},
     {"/PENAS", Check::None, "", ArgsIfAny<WriteCmdPenas>},
     {"/REANUDARCLAN", Check::None, "", ArgsIfAny<WriteCmdReanudarClan>},
     {"/SETDESC", Check::None, "", [](const ChatLine& Line) { WriteCmdSetDesc(Line.Args, false); }},
@@ -189,7 +297,9 @@ const SimpleCommand kSimpleCommands[] = {
 
 // ---- Helpers of the special rows.
 
-const std::string kMissingWords = "Faltan par\xE1" "metros.";
+const std::string kMissingWords =
+    "Faltan par\xE1"
+    "metros.";
 const std::string kMissing = kMissingWords + " Utilice ";
 
 // Word n (from 1); empty past the last.
@@ -236,15 +346,13 @@ void AtPair(const ChatLine& Line, const std::string& Usage,
 }
 
 // A byte-sized number word, with its two usage texts.
-void ByteWord(const ChatLine& Line, const char* Usage, const char* Wrong,
-              void (*Writer)(int32_t)) {
+void ByteWord(const ChatLine& Line, const char* Usage, const char* Wrong, void (*Writer)(int32_t)) {
   if (!Line.HasArgs) return PrintUsage(kMissing + Usage);
   if (const auto value = Byte(Word(Line, 1))) return Writer(*value);
   PrintUsage(std::string(Wrong) + " incorrecto. Utilice " + Usage);
 }
 
-void Address(const ChatLine& Line, const char* Usage,
-             void (*Writer)(const std::vector<uint8_t>&)) {
+void Address(const ChatLine& Line, const char* Usage, void (*Writer)(const std::vector<uint8_t>&)) {
   if (!Line.HasArgs) return PrintUsage(kMissing + Usage);
   if (IsDottedIPv4(Line.Args)) return Writer(IPToBytes(Line.Args));
   PrintUsage(std::string("IP incorrecta. Utilice ") + Usage);
@@ -323,10 +431,9 @@ void ModMapInfo(const ChatLine& Line) {
 
 void Mod(const ChatLine& Line) {
   if (!Line.HasArgs || Line.WordCount < 3) return PrintUsage(kMissingWords);
-  static constexpr const char* kFields[] = {"ORO",   "EXP",    "BODY",         "HEAD", "CIU",
-                                            "CRI",   "LEVEL",  "CLASE",        "SKILLS",
-                                            "SKILLSLIBRES", "NOB", "ASE", "SEX", "RAZA",
-                                            "AGREGAR"};
+  static constexpr const char* kFields[] = {"ORO", "EXP",   "BODY",  "HEAD",   "CIU",
+                                            "CRI", "LEVEL", "CLASE", "SKILLS", "SKILLSLIBRES",
+                                            "NOB", "ASE",   "SEX",   "RAZA",   "AGREGAR"};
   const std::string field = vb::UCase(Word(Line, 2));
   for (int32_t code = 1; code <= 15; ++code) {
     if (field == kFields[code - 1]) {
@@ -345,7 +452,8 @@ void Ejecutar(const ChatLine& Line) {
   // The leading digits of the second part; none is 0, and nothing is sent cut to a byte.
   const std::string& tail = (*parts)[1];
   const size_t start = tail.find_first_not_of(' ');
-  const size_t end = start == std::string::npos ? start : tail.find_first_not_of("0123456789", start);
+  const size_t end =
+      start == std::string::npos ? start : tail.find_first_not_of("0123456789", start);
   const std::string digits =
       start == std::string::npos ? std::string() : tail.substr(start, end - start);
   const auto drop = digits.empty() ? std::optional<int64_t>(0) : NumberInRange(digits, 0, 255);
@@ -451,18 +559,14 @@ void Retirar(const ChatLine& Line) {
 void Comerciar(const ChatLine&) {
   if (detail::RefuseWhenDead()) return;
   if (UserStatus.UserTrading) {
-    const GameIni::ConsoleFont& font = GameIni::Fonts.ConsoleFonts(3);
-    return PrintToConsole("Ya est\xE1s comerciando", font.Red, font.Green, font.Blue, font.Bold,
-                          font.Italic);
+    return PrintInRow("Ya est\xE1s comerciando", 3);
   }
   WriteCmdComerciar();
 }
 
 void Salir(const ChatLine&) {
   if (UserStatus.UserParalyzed) {
-    const GameIni::ConsoleFont& font = GameIni::Fonts.ConsoleFonts(2);
-    return PrintToConsole("No puedes salir estando paralizado.", font.Red, font.Green, font.Blue,
-                          font.Bold, font.Italic);
+    return PrintInRow("No puedes salir estando paralizado.", 2);
   }
   if (frmMain* form = ui::Forms::Find<frmMain>()) form->StopWorkMacroIfRunning();
   WriteCmdSalir();
@@ -492,8 +596,7 @@ const SpecialCommand kSpecialCommands[] = {
        if (parts[0].empty()) return PrintUsage("Formato incorrecto. " + usage);
        WriteCmdAemail(parts[0], parts[1]);
      }},
-    {"/ANAME",
-     [](const ChatLine& Line) { AtPair(Line, "/aname ORIGEN@DESTINO.", WriteCmdAname); }},
+    {"/ANAME", [](const ChatLine& Line) { AtPair(Line, "/aname ORIGEN@DESTINO.", WriteCmdAname); }},
     {"/APASS",
      [](const ChatLine& Line) { AtPair(Line, "/apass PJSINPASS@PJCONPASS.", WriteCmdApass); }},
     {"/BAN", [](const ChatLine& Line) { AtPair(Line, "/ban NICKNAME@MOTIVO.", WriteCmdBan); }},
@@ -543,8 +646,7 @@ const SpecialCommand kSpecialCommands[] = {
     {"/FUNDARCLAN",
      [](const ChatLine&) {
        if (MainWindow.UserLevel >= 25) return WriteCmdFundarClan();
-       PrintUsage(
-           "Para fundar un clan ten\xE9s que ser nivel 25 y tener 90 skills en liderazgo.");
+       PrintUsage("Para fundar un clan ten\xE9s que ser nivel 25 y tener 90 skills en liderazgo.");
      }},
     {"/GO",
      [](const ChatLine& Line) {

@@ -11,16 +11,16 @@
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/core/m_GameInfo.h"
-#include "client/engine/Protocol_Handlers_Common.h"
 #include "client/core/mod_Strings.h"
+#include "client/engine/Protocol_Handlers_Common.h"
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/frmMain.h"
+#include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
 #include "platform/runtime/VbError.h"
-#include "platform/paths/Paths.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Form.h"
@@ -31,11 +31,6 @@ namespace {
 
 frmMain* MainForm() {
   return ui::Forms::Find<frmMain>();
-}
-
-void PrintInRow(const std::string& Text, int32_t Row) {
-  const GameIni::ConsoleFont& font = GameIni::Fonts.ConsoleFonts(Row);
-  ProtocolCmdParse::PrintToConsole(Text, font.Red, font.Green, font.Blue, font.Bold, font.Italic);
 }
 
 void PrintRedBold(const std::string& Text) {
@@ -55,14 +50,23 @@ const std::string& CharacterName(int32_t Index) {
 // The prompt of a target request; empty for a skill without one.
 std::string TargetPrompt(int32_t Skill) {
   switch (Skill) {
-    case 1: return "Haz click sobre el objetivo...";
-    case 2: return "Haz click sobre la v\xED" "ctima...";
-    case 9: return "Haz click sobre el \xE1rbol...";
-    case 12: return "Haz click sobre el sitio donde quieres pescar...";
-    case 13: return "Haz click sobre el yacimiento...";
-    case 18: return "Haz click sobre la victima...";
-    case 88: return "Haz click sobre la fragua...";
-    default: return "";
+    case 1:
+      return "Haz click sobre el objetivo...";
+    case 2:
+      return "Haz click sobre la v\xED"
+             "ctima...";
+    case 9:
+      return "Haz click sobre el \xE1rbol...";
+    case 12:
+      return "Haz click sobre el sitio donde quieres pescar...";
+    case 13:
+      return "Haz click sobre el yacimiento...";
+    case 18:
+      return "Haz click sobre la victima...";
+    case 88:
+      return "Haz click sobre la fragua...";
+    default:
+      return "";
   }
 }
 
@@ -118,10 +122,9 @@ void HandleConsoleMessage(const ServerMsg::ConsoleMessage& message) {
   if (message.fontRow < 0 || message.fontRow > 30) vb::Raise(9);
   const ColouredText text = ParseColouredText(message.text, message.fontRow);
   if (ui::RichTextBox* console = Mod_General::MainConsole()) {
-    Mod_General::AppendConsoleText(*console, text.text, static_cast<int16_t>(text.red),
-                                   static_cast<int16_t>(text.green),
-                                   static_cast<int16_t>(text.blue), text.bold, text.italic,
-                                   message.newLine != 0);
+    Mod_General::AppendConsoleText(
+        *console, text.text, static_cast<int16_t>(text.red), static_cast<int16_t>(text.green),
+        static_cast<int16_t>(text.blue), text.bold, text.italic, message.newLine != 0);
   }
 }
 
@@ -130,14 +133,13 @@ void HandleMensajeshort(const ServerMsg::Mensajeshort& message) {
   std::string text = "!! Mensaje_ID: " + vb::CStr(message.number);
   const auto& table = mod_Strings::Tables.ShortMessageTable;
   if (message.number <= table.UBound()) text = table(message.number);
-  if (text.find('~') == std::string::npos) return PrintInRow(text, 3);
+  if (text.find('~') == std::string::npos) return ProtocolCmdParse::PrintInRow(text, 3);
   const frmMain* form = MainForm();
   if (form == nullptr || !form->IsVisible()) return;
   const ColouredText coloured = ParseColouredText(text, 3);
-  ProtocolCmdParse::PrintToConsole(coloured.text, static_cast<int16_t>(coloured.red),
-                                   static_cast<int16_t>(coloured.green),
-                                   static_cast<int16_t>(coloured.blue), coloured.bold,
-                                   coloured.italic);
+  ProtocolCmdParse::PrintToConsole(
+      coloured.text, static_cast<int16_t>(coloured.red), static_cast<int16_t>(coloured.green),
+      static_cast<int16_t>(coloured.blue), coloured.bold, coloured.italic);
 }
 
 void HandlePong(const ServerMsg::Pong&) {
@@ -150,7 +152,7 @@ void HandleShowSOSForm(const ServerMsg::ShowSOSForm& message) {
 }
 
 void HandleStopWorking(const ServerMsg::StopWorking&) {
-  PrintInRow("\xA1Has terminado de trabajar!", 3);
+  ProtocolCmdParse::PrintInRow("\xA1Has terminado de trabajar!", 3);
   if (frmMain* form = MainForm()) form->StopWorkMacroIfRunning();
 }
 
@@ -182,12 +184,12 @@ void HandleMultiMessage(const ServerMsg::MultiMessage& m) {
       "\xA1\xA1La criatura te ha pegado el brazo izquierdo por ",
       "\xA1\xA1La criatura te ha pegado en el torso por "};
   static constexpr std::array<const char*, 6> kHitYou = {
-      " te ha pegado en la cabeza por ",     " te ha pegado la pierna izquierda por ",
-      " te ha pegado la pierna derecha por ", " te ha pegado el brazo derecho por ",
+      " te ha pegado en la cabeza por ",       " te ha pegado la pierna izquierda por ",
+      " te ha pegado la pierna derecha por ",  " te ha pegado el brazo derecho por ",
       " te ha pegado el brazo izquierdo por ", " te ha pegado en el torso por "};
   static constexpr std::array<const char*, 6> kYouHit = {
-      " en la cabeza por ",     " en la pierna izquierda por ", " en la pierna derecha por ",
-      " en el brazo derecho por ", " en el brazo izquierdo por ", " en el torso por "};
+      " en la cabeza por ",        " en la pierna izquierda por ", " en la pierna derecha por ",
+      " en el brazo derecho por ", " en el brazo izquierdo por ",  " en el torso por "};
   frmMain* form = MainForm();
   switch (m.subCode) {
     case 0:
@@ -199,7 +201,9 @@ void HandleMultiMessage(const ServerMsg::MultiMessage& m) {
     case 3:
       return PrintRedBold("\xA1\xA1\xA1Has rechazado el ataque con el escudo!!!");
     case 4:
-      return PrintRedBold("\xA1\xA1\xA1" "El usuario rechaz\xF3 el ataque con su escudo!!!");
+      return PrintRedBold(
+          "\xA1\xA1\xA1"
+          "El usuario rechaz\xF3 el ataque con su escudo!!!");
     case 5:
       return PrintRedBold("\xA1\xA1\xA1Has fallado el golpe!!!");
     case 6:
@@ -216,7 +220,9 @@ void HandleMultiMessage(const ServerMsg::MultiMessage& m) {
           "ayudando a criminales te convertir\xE1s en uno de ellos y ser\xE1s perseguido por las "
           "tropas de las ciudades.");
     case 11:
-      return PrintRed("\xA1" "Est\xE1s meditando! Debes dejar de meditar para usar objetos.");
+      return PrintRed(
+          "\xA1"
+          "Est\xE1s meditando! Debes dejar de meditar para usar objetos.");
     case 12: {
       const std::string part = PartText(kCreatureHit, m.bodyPart);
       if (!part.empty()) PrintRedBold(part + vb::CStr(m.damage) + "!!");
@@ -270,7 +276,8 @@ void HandleMultiMessage(const ServerMsg::MultiMessage& m) {
       return PrintRedBold(Spell(s).PropioMsg);
     }
     case 25: {
-      const int16_t s = MainWindow.LastCastSpellRow < 1 ? 0 : SpellAtRow(MainWindow.LastCastSpellRow);
+      const int16_t s =
+          MainWindow.LastCastSpellRow < 1 ? 0 : SpellAtRow(MainWindow.LastCastSpellRow);
       if (!IsKnownSpell(s)) return;
       return PrintRedBold(vb::Trim(Spell(s).HechizeroMsg) + " " + m.name + ".");
     }

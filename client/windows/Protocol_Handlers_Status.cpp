@@ -9,9 +9,9 @@
 
 #include "client/core/Mod_General.h"
 #include "client/core/clsTimer.h"
+#include "client/engine/Protocol_Handlers_Common.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/ProtocolCmdParse.h"
-#include "client/engine/Protocol_Handlers_Common.h"
 #include "client/windows/frmMain.h"
 #include "platform/runtime/Vb.h"
 #include "platform/runtime/VbError.h"

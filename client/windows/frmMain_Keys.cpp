@@ -31,11 +31,6 @@ bool Bound(int KeyCode, int16_t Binding) {
   return KeyCode == KeyBindings().BindedKey(Binding);
 }
 
-void PrintInRow(const std::string& Text, int32_t Row) {
-  const GameIni::ConsoleFont& font = GameIni::Fonts.ConsoleFonts(Row);
-  ProtocolCmdParse::PrintToConsole(Text, font.Red, font.Green, font.Blue, font.Bold, font.Italic);
-}
-
 // The dead message; true when the user is dead (the action is refused).
 bool RefuseWhenDead() {
   return ProtocolCmdParse::detail::RefuseWhenDead();
@@ -70,15 +65,13 @@ void frmMain::InstallKeyHandlers() {
   SendTxt().KeyPress.On(
       [this](int& KeyAscii) { ChatLine_KeyPress(SendTxt(), ChatText, KeyAscii, true); });
   SendTxt().Change.On([this] { ChatLine_Change(SendTxt(), ChatText); });
-  SendTxt().KeyUp.On([this](int& KeyCode, int) {
-    ChatLine_KeyUp(SendTxt(), ChatText, std::string(), KeyCode);
-  });
+  SendTxt().KeyUp.On(
+      [this](int& KeyCode, int) { ChatLine_KeyUp(SendTxt(), ChatText, std::string(), KeyCode); });
   SendCMSTXT().KeyPress.On(
       [this](int& KeyAscii) { ChatLine_KeyPress(SendCMSTXT(), ClanChatText, KeyAscii, false); });
   SendCMSTXT().Change.On([this] { ChatLine_Change(SendCMSTXT(), ClanChatText); });
-  SendCMSTXT().KeyUp.On([this](int& KeyCode, int) {
-    ChatLine_KeyUp(SendCMSTXT(), ClanChatText, "/CMSG ", KeyCode);
-  });
+  SendCMSTXT().KeyUp.On(
+      [this](int& KeyCode, int) { ChatLine_KeyUp(SendCMSTXT(), ClanChatText, "/CMSG ", KeyCode); });
 }
 
 bool frmMain::ChatLineVisible() const {
@@ -133,9 +126,9 @@ bool frmMain::FirstKeyTable(int KeyCode) {
     Walk(2);
   } else if (Bound(KeyCode, 27)) {
     GuildDialogs.Activo = !GuildDialogs.Activo;
-    PrintInRow(std::string("Consola flotante de clanes ") +
-                   (GuildDialogs.Activo ? "activada." : "desactivada."),
-               6);
+    ProtocolCmdParse::PrintInRow(std::string("Consola flotante de clanes ") +
+                                     (GuildDialogs.Activo ? "activada." : "desactivada."),
+                                 6);
     return true;
   } else if (Bound(KeyCode, 14)) {
     const int16_t own = World.OwnCharIndex;
@@ -224,7 +217,8 @@ void frmMain::SecondKeyTable(int KeyCode, int Shift) {
     WriteCmdCrearParty();
   } else if (Bound(KeyCode, 21)) {
     if (RefuseWhenDead()) return;
-    if (UserStatus.UserCombatMode) return PrintInRow("No puedes trabajar en modo combate", 1);
+    if (UserStatus.UserCombatMode)
+      return ProtocolCmdParse::PrintInRow("No puedes trabajar en modo combate", 1);
     if (Timer("macrotrabajo").Enabled()) {
       DesactivarMacroTrabajo();
     } else {
@@ -242,7 +236,7 @@ void frmMain::SecondKeyTable(int KeyCode, int Shift) {
 void frmMain::Attack(int Shift) {
   if (Shift != 0) return;
   if (!UserStatus.UserCombatMode) {
-    return PrintInRow(
+    return ProtocolCmdParse::PrintInRow(
         "Para realizar esta accion debes activar el modo combate, puedes hacerlo con la tecla 'C'",
         3);
   }

@@ -62,12 +62,10 @@ void frmMain::InstallMouseHandlers() {
   DblClick.On([this] { Form_DblClick(); });
   view.DblClick.On([this] { Form_DblClick(); });
   for (const char* name : {"Label4", "Label7"}) {
-    Label(name).MouseMove.On(
-        [this](int Button, int, float, float) { CancelDrag(Button, false); });
+    Label(name).MouseMove.On([this](int Button, int, float, float) { CancelDrag(Button, false); });
   }
   Image("InvEqu").MouseMove.On([this](int Button, int, float, float) { CancelDrag(Button, true); });
-  lblName.MouseMove.On(
-      [this](int, int Button, int, float, float) { CancelDrag(Button, true); });
+  lblName.MouseMove.On([this](int, int Button, int, float, float) { CancelDrag(Button, true); });
 }
 
 void frmMain::RecordButton(int Button, int Shift) {

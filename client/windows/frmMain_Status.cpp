@@ -15,10 +15,10 @@ void frmMain::SetStatusLabels(ui::ControlArray<ui::Label>& Labels, int32_t Curre
 
 void frmMain::SetBarWidth(const std::string& Name, int32_t Current, int32_t Maximum,
                           bool ZeroWhenCurrentNotAbove0) {
-  Image(Name).SetWidth(Protocol::StatusBarWidth(
-      Current, Maximum,
-      ZeroWhenCurrentNotAbove0 ? Protocol::BarZero::CurrentNotAbove0
-                               : Protocol::BarZero::MaximumNotAbove0));
+  Image(Name).SetWidth(Protocol::StatusBarWidth(Current, Maximum,
+                                                ZeroWhenCurrentNotAbove0
+                                                    ? Protocol::BarZero::CurrentNotAbove0
+                                                    : Protocol::BarZero::MaximumNotAbove0));
 }
 
 void frmMain::SetGoldLabel() {

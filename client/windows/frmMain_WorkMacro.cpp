@@ -8,9 +8,9 @@
 #include "client/core/clsTimer.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/WorldState.h"
-#include "client/windows/mod_Connect_Front.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/frmMain.h"
+#include "client/windows/mod_Connect_Front.h"
 
 namespace {
 

@@ -46,7 +46,8 @@ class ConsoleHandlersTest : public HandlersTest {
   // line break that began it, which was appended in the line's style).
   std::vector<Line> Lines() {
     std::vector<ui::TextStyle> styles;
-    for (const ui::StyledRun& run : Console().Runs()) styles.insert(styles.end(), run.text.size(), run.style);
+    for (const ui::StyledRun& run : Console().Runs())
+      styles.insert(styles.end(), run.text.size(), run.style);
     const std::string text = Console().Text();
     std::vector<Line> lines;
     if (text.empty()) return lines;
@@ -54,7 +55,8 @@ class ConsoleHandlersTest : public HandlersTest {
     for (;;) {
       const size_t end = text.find("\r\n", start);
       const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
-      const ui::TextStyle& st = start < text.size() && !line.empty() ? styles[start] : styles[start - 2];
+      const ui::TextStyle& st =
+          start < text.size() && !line.empty() ? styles[start] : styles[start - 2];
       const uint32_t c = st.color;
       lines.push_back({line, static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                        static_cast<int>((c >> 16) & 0xFF), st.bold, st.italic});
@@ -85,11 +87,14 @@ TEST_F(ConsoleHandlersTest, MultiMessageSubCodesPrintWholeLines) {
       {Multi(1), {RedBold("\xA1\xA1\xA1La criatura fall\xF3 el golpe!!!")}},
       {Multi(2), {RedBold("\xA1\xA1\xA1La criatura te ha matado!!!")}},
       {Multi(3), {RedBold("\xA1\xA1\xA1Has rechazado el ataque con el escudo!!!")}},
-      {Multi(4), {RedBold("\xA1\xA1\xA1" "El usuario rechaz\xF3 el ataque con su escudo!!!")}},
+      {Multi(4),
+       {RedBold("\xA1\xA1\xA1"
+                "El usuario rechaz\xF3 el ataque con su escudo!!!")}},
       {Multi(5), {RedBold("\xA1\xA1\xA1Has fallado el golpe!!!")}},
       {Multi(11),
-       {{"\xA1" "Est\xE1s meditando! Debes dejar de meditar para usar objetos.", 255, 0, 0, false,
-         false}}},
+       {{"\xA1"
+         "Est\xE1s meditando! Debes dejar de meditar para usar objetos.",
+         255, 0, 0, false, false}}},
       {with(12, [](auto& m) { m.bodyPart = 1, m.damage = 15; }),
        {RedBold("\xA1\xA1La criatura te ha pegado en la cabeza por 15!!")}},
       {with(12, [](auto& m) { m.bodyPart = 6, m.damage = 3; }),
@@ -148,8 +153,8 @@ TEST_F(ConsoleHandlersTest, MultiMessageStateChangesAndFailures) {
   ASSERT_EQ(Deliver({target}), Protocol::DispatchResult::Continue);
   EXPECT_EQ(MainWindow.UsingSkill, 13);
   EXPECT_EQ(main.MousePointer(), ui::vbCrosshair);
-  EXPECT_EQ(Lines(), (std::vector<Line>{{"Haz click sobre el yacimiento...", 100, 100, 120, false,
-                                         false}}));
+  EXPECT_EQ(Lines(),
+            (std::vector<Line>{{"Haz click sobre el yacimiento...", 100, 100, 120, false, false}}));
   EXPECT_TRUE(audio_.Of("effect").empty());
   main.Timer("macrotrabajo").SetEnabled(true);
   Console().Clear();
@@ -172,12 +177,10 @@ TEST_F(ConsoleHandlersTest, ConsoleTextsShortMessagesPingAndHelpRequests) {
   mod_Strings::Tables.ShortMessageTable(7) = "Hola~1~2~3~1~0";
   mod_Strings::Tables.ShortMessageTable(8) = "Sin color";
   ASSERT_EQ(Deliver({ServerMsg::ConsoleMessage{"uno~10~20~30~1~1", 3, 0},
-                     ServerMsg::ConsoleMessage{"dos", 3, 1},
-                     ServerMsg::ConsoleMessage{"|x", 3, 1},
+                     ServerMsg::ConsoleMessage{"dos", 3, 1}, ServerMsg::ConsoleMessage{"|x", 3, 1},
                      ServerMsg::Mensajeshort{501}, ServerMsg::Mensajeshort{7},
                      ServerMsg::Mensajeshort{8}, ServerMsg::Mensajeshort{243},
-                     ServerMsg::ShowSOSForm{std::string("a\0b", 3)},
-                     ServerMsg::ShowSOSForm{""}}),
+                     ServerMsg::ShowSOSForm{std::string("a\0b", 3)}, ServerMsg::ShowSOSForm{""}}),
             Protocol::DispatchResult::Continue);
   const GameIni::ConsoleFont& row3 = GameIni::Fonts.ConsoleFonts(3);
   const auto inRow3 = [&](const std::string& t) {
@@ -229,8 +232,9 @@ TEST_F(ConsoleHandlersTest, TargetRequestsStopWorkingAndConsoleEdits) {
   EXPECT_FALSE(effects[0].flag);
   EXPECT_TRUE(Lines().empty());
   ASSERT_EQ(Deliver({ServerMsg::WorkRequestTarget{2}}), Protocol::DispatchResult::Continue);
-  EXPECT_EQ(Lines(), (std::vector<Line>{{"Haz click sobre la v\xED" "ctima...", 100, 100, 120,
-                                         false, false}}));
+  EXPECT_EQ(Lines(), (std::vector<Line>{{"Haz click sobre la v\xED"
+                                         "ctima...",
+                                         100, 100, 120, false, false}}));
 
   // Work stopped: the line, then the running macro stops with its own.
   Console().Clear();
@@ -257,8 +261,11 @@ TEST_F(ConsoleHandlersTest, ResetUpdateStartsTheLauncherAndEndsTheClient) {
     std::string text;
     bool restarts;
   };
-  const Case cases[] = {{"|resetupd", true}, {"|RESETUPD", true}, {"|ReSeTuPd", true},
-                        {"|resetupd ", false}, {"|x", false}};
+  const Case cases[] = {{"|resetupd", true},
+                        {"|RESETUPD", true},
+                        {"|ReSeTuPd", true},
+                        {"|resetupd ", false},
+                        {"|x", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     testsupport::RecordingSpawner spawner;
@@ -266,8 +273,9 @@ TEST_F(ConsoleHandlersTest, ResetUpdateStartsTheLauncherAndEndsTheClient) {
     int shutdowns = 0;
     MainWindowCalls.ShutdownClient = [&] { ++shutdowns; };
     UserStatus.UserBlind = false;
-    const std::optional<int> code = testsupport::ExitCodeOf(
-        [&] { Deliver({ServerMsg::ConsoleMessage{c.text, 3, 1}, ServerMsg::Blind{}}); });
+    const std::optional<int> code = testsupport::ExitCodeOf([&] {
+      Deliver({ServerMsg::ConsoleMessage{c.text, 3, 1}, ServerMsg::Blind{}});
+    });
     EXPECT_TRUE(Lines().empty());
     if (!c.restarts) {
       EXPECT_EQ(code, std::nullopt);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "client/core/clsTimer.h"
-#include "client/windows/mod_Barras.h"
 #include "client/windows/Protocol_Handlers_Status.h"
+#include "client/windows/mod_Barras.h"
 #include "tests/program/HandlersFixture.h"
 
 namespace handlers_test {
@@ -63,11 +63,11 @@ TEST(StatusFigures, BarWidthsAndLevelPercentages) {
       {100, 100, BarZero::CurrentNotAbove0, 97},
       {0, 100, BarZero::CurrentNotAbove0, 0},
       {-5, 100, BarZero::CurrentNotAbove0, 0},
-      {-5, 100, BarZero::MaximumNotAbove0, 0},    // clamped at 0
-      {50, 0, BarZero::CurrentNotAbove0, 0},      // no division by zero
+      {-5, 100, BarZero::MaximumNotAbove0, 0},  // clamped at 0
+      {50, 0, BarZero::CurrentNotAbove0, 0},    // no division by zero
       {50, -3, BarZero::MaximumNotAbove0, 0},
       {0, 10, BarZero::MaximumNotAbove0, 0},
-      {3, 200, BarZero::MaximumNotAbove0, 1},     // 1.455
+      {3, 200, BarZero::MaximumNotAbove0, 1},  // 1.455
   };
   for (const Bar& b : bars) {
     EXPECT_EQ(Protocol::StatusBarWidth(b.current, b.maximum, b.rule), b.width)
@@ -96,10 +96,10 @@ TEST_F(StatusHandlersTest, FiguresFillLabelsAndBars) {
   EXPECT_EQ(Main().Label("GldLbl").ForeColor(), ui::ToColorLong(ui::Rgb(255, 255, 0)));
   EXPECT_FALSE(UserStatus.UserDead);
 
-  ASSERT_EQ(Deliver({ServerMsg::UpdateHP{50}, ServerMsg::UpdateGold{100000},
-                     ServerMsg::UpdateHungerAndThirst{100, 0, 200, 50},
-                     ServerMsg::UpdateExp{2500}}),
-            Protocol::DispatchResult::Continue);
+  ASSERT_EQ(
+      Deliver({ServerMsg::UpdateHP{50}, ServerMsg::UpdateGold{100000},
+               ServerMsg::UpdateHungerAndThirst{100, 0, 200, 50}, ServerMsg::UpdateExp{2500}}),
+      Protocol::DispatchResult::Continue);
   EXPECT_EQ(Main().Image("Hpshp").Width(), 48);
   EXPECT_EQ(Main().Label("GldLbl").Caption(), "100000");
   EXPECT_EQ(Main().Label("GldLbl").ForeColor(), ui::ToColorLong(ui::Rgb(255, 0, 0)));
@@ -149,7 +149,8 @@ TEST_F(StatusHandlersTest, IntervalsSetTheActionTimersAndStopTheWorkMacro) {
     std::array<int32_t, 10> slots;
   };
   const Case cases[] = {
-      {{100, 200, 300, 400, 500, 600, 700, 800}, {101, 600, 701, 801, 606, 301, 201, 401, 120, 501}},
+      {{100, 200, 300, 400, 500, 600, 700, 800},
+       {101, 600, 701, 801, 606, 301, 201, 401, 120, 501}},
       {{0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 1, 1, 0, 1, 1, 1, 120, 1}},
       {{0, 0, 0, 0, 0, 150, 0, 0}, {1, 150, 1, 1, 152, 1, 1, 1, 120, 1}},
       {{0, 0, 0, 0, 0, 250, 0, 0}, {1, 250, 1, 1, 252, 1, 1, 1, 120, 1}},
@@ -169,9 +170,8 @@ TEST_F(StatusHandlersTest, IntervalsSetTheActionTimersAndStopTheWorkMacro) {
   }
 
   // A field beyond 16 bits, or a negative work interval, changes nothing.
-  for (const std::array<int32_t, 8>& bad :
-       {std::array<int32_t, 8>{40000, 0, 0, 0, 0, 0, 0, 0},
-        std::array<int32_t, 8>{0, 0, 0, 0, 0, -10, 0, 0}}) {
+  for (const std::array<int32_t, 8>& bad : {std::array<int32_t, 8>{40000, 0, 0, 0, 0, 0, 0, 0},
+                                            std::array<int32_t, 8>{0, 0, 0, 0, 0, -10, 0, 0}}) {
     ServerMsg::Intervalos message;
     message.values = bad;
     folder_.WriteFile("logs/Errores.log", "");
@@ -251,9 +251,9 @@ TEST_F(StatusHandlersTest, StatesToggleAndSet) {
   EXPECT_EQ(Session.UserPoisoned, 2);
   EXPECT_EQ(UserStats.OwnReputation.FirstFaction, 0);
   EXPECT_EQ(UserStats.OwnReputation.SecondFaction, 1);
-  ASSERT_EQ(Deliver({ServerMsg::UpdateFaccion{7}, ServerMsg::BlindNoMore{},
-                     ServerMsg::DumbNoMore{}}),
-            Protocol::DispatchResult::Continue);
+  ASSERT_EQ(
+      Deliver({ServerMsg::UpdateFaccion{7}, ServerMsg::BlindNoMore{}, ServerMsg::DumbNoMore{}}),
+      Protocol::DispatchResult::Continue);
   EXPECT_EQ(UserStats.OwnReputation.SecondFaction, 0);
   EXPECT_FALSE(UserStatus.UserBlind);
   EXPECT_FALSE(UserStatus.UserDumb);

@@ -16,9 +16,9 @@
 #include "client/core/clsDialogs.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/WorldState.h"
-#include "client/windows/ProtocolCmdParse.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
+#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/frmMain.h"
 #include "platform/ui/App.h"
 #include "platform/ui/RichTextBox.h"
@@ -58,7 +58,9 @@ inline void PrintTo(const ConsoleLine& line, std::ostream* os) {
 inline ConsoleLine Usage(const std::string& text) {
   return {text, 65, 190, 156, false, false};
 }
-inline const std::string kDead = "\xA1\xA1" "Est\xE1s muerto!!";
+inline const std::string kDead =
+    "\xA1\xA1"
+    "Est\xE1s muerto!!";
 
 class ChatLineTest : public ::testing::Test {
  protected:
@@ -73,10 +75,7 @@ class ChatLineTest : public ::testing::Test {
     ProtocolCmdParse::Windows.Reset();
     Protocol_Writes::State.Reset();
     CharDialogs.RemoveAllDialogs();
-    testsupport::SceneBuilder()
-        .User(1, 50, 50)
-        .Character(2, 52, 50)
-        .Character(3, 53, 51);
+    testsupport::SceneBuilder().User(1, 50, 50).Character(2, 52, 50).Character(3, 53, 51);
     World.CharacterTable(1).DisplayName = "Yo";
     World.CharacterTable(2).DisplayName = "Pepe";
     World.CharacterTable(3).DisplayName = "Juan Perez";
@@ -121,8 +120,7 @@ class ChatLineTest : public ::testing::Test {
         if (startLine) {
           const uint32_t c = run.style.color;
           lines.push_back({"", static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                           static_cast<int>((c >> 16) & 0xFF), run.style.bold,
-                           run.style.italic});
+                           static_cast<int>((c >> 16) & 0xFF), run.style.bold, run.style.italic});
           startLine = false;
         }
         lines.back().text += run.text[i];

@@ -28,7 +28,13 @@ TEST(ChatLineSplit, PiecesOfALine) {
       {"/ban pepe@a@b", "/BAN", "pepe@a@b", true, {"pepe@a@b"}},
       {"/telep  pepe 1", "/TELEP", " pepe 1", true, {"", "pepe", "1"}},
       {"/cmsg   ", "/CMSG", "  ", false, {"", "", ""}},
-      {"/contrase\xF1" "a x", "/CONTRASE\xD1" "A", "x", true, {"x"}},
+      {"/contrase\xF1"
+       "a x",
+       "/CONTRASE\xD1"
+       "A",
+       "x",
+       true,
+       {"x"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -48,17 +54,16 @@ TEST(ChatLineNumbers, KindsFollowTheWholeNumberRule) {
     bool expected;
   };
   const Case cases[] = {
-      {"255", 0, true},       {"256", 0, false},     {" 5 ", 0, true},
-      {"+5", 0, true},        {"-0", 0, true},       {"-1", 0, false},
-      {"-1", 1, true},        {"1.5", 0, false},     {"1.5", 1, false},
-      {"1e3", 0, false},      {"1e3", 1, false},     {"&H10", 0, false},
-      {"&H10", 1, false},     {"", 0, false},        {"", 1, false},
-      {"-", 0, false},        {"-", 1, false},       {"32768", 1, false},
-      {"-32768", 1, true},    {"7", 3, false},       {"6", 3, true},
-      {"-2147483648", 2, true}, {"2147483648", 2, false},
-      {"99999999999999999999", 2, false}, {"1 000", 2, false}, {"1.000", 2, false},
-      {"\t5", 0, false},      {"5\t", 0, false},     {"0", 9, true},
-      {"1", 9, false},
+      {"255", 0, true},         {"256", 0, false},        {" 5 ", 0, true},
+      {"+5", 0, true},          {"-0", 0, true},          {"-1", 0, false},
+      {"-1", 1, true},          {"1.5", 0, false},        {"1.5", 1, false},
+      {"1e3", 0, false},        {"1e3", 1, false},        {"&H10", 0, false},
+      {"&H10", 1, false},       {"", 0, false},           {"", 1, false},
+      {"-", 0, false},          {"-", 1, false},          {"32768", 1, false},
+      {"-32768", 1, true},      {"7", 3, false},          {"6", 3, true},
+      {"-2147483648", 2, true}, {"2147483648", 2, false}, {"99999999999999999999", 2, false},
+      {"1 000", 2, false},      {"1.000", 2, false},      {"\t5", 0, false},
+      {"5\t", 0, false},        {"0", 9, true},           {"1", 9, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " kind " + std::to_string(c.kind));
@@ -117,8 +122,7 @@ TEST_F(ChatLineTest, SpeechShoutsWhispersAndDotLines) {
       {"-cuidado", true, false, false, {}, {{kDead, 65, 190, 156, false, false}}},
       {"\\pepe hola", false, false, false, {Msg(13, {I(2), S("hola")})}, {}},
       {"\\PePe", false, false, false, {Msg(13, {I(2), S("")})}, {}},
-      {"\\juan+perez hola que tal", false, false, false,
-       {Msg(13, {I(3), S("hola que tal")})}, {}},
+      {"\\juan+perez hola que tal", false, false, false, {Msg(13, {I(3), S("hola que tal")})}, {}},
       {"\\", false, false, false, {}, {}},
       {"\\nadie x", false, false, false, {}, {}},
       {"\\pepe hola", true, false, false, {}, {{kDead, 65, 190, 156, false, false}}},
@@ -183,7 +187,10 @@ TEST_F(ChatLineTest, WindowCommandsCallTheirHooksOnly) {
   ProtocolCmdParse::Windows.ShowSearch = [&] { calls.push_back("search"); };
   ProtocolCmdParse::Windows.ShowEvents = [&] { calls.push_back("events"); };
   ProtocolCmdParse::Windows.ShowNewPassword = [&] { calls.push_back("password"); };
-  for (const char* line : {"/buscador", "/creartorneo", "/contrase\xF1" "a", "/PASSWORD", "/passwd"}) {
+  for (const char* line : {"/buscador", "/creartorneo",
+                           "/contrase\xF1"
+                           "a",
+                           "/PASSWORD", "/passwd"}) {
     Run(line);
     EXPECT_TRUE(Sent().empty()) << line;
   }
@@ -208,7 +215,8 @@ TEST_F(ChatLineTest, SensReadsAndSetsTheMouseSpeed) {
     std::string text;
     int speedAfter;
   };
-  const std::string invalidRange = "Valor inv\xE1lido. Utilice /SENS 1-20 (actual: 10 por defecto).";
+  const std::string invalidRange =
+      "Valor inv\xE1lido. Utilice /SENS 1-20 (actual: 10 por defecto).";
   const std::string invalid = "Valor inv\xE1lido. Utilice /SENS 1-20.";
   const Case cases[] = {
       {"/sens", "Sensibilidad actual del mouse: 10/20. Utilice /SENS 1-20 para cambiarla.", 10},

@@ -13,8 +13,10 @@ namespace {
 using testsupport::WrittenField;
 using testsupport::WrittenMessage;
 
-constexpr int kEnter = 13, kCtrl = 17, kShift = 16;
-const std::string kDead = "\xA1\xA1" "Est\xE1s muerto!!";
+constexpr int kEnter = 13, kCtrl = 17;
+const std::string kDead =
+    "\xA1\xA1"
+    "Est\xE1s muerto!!";
 
 WrittenMessage Msg(int32_t id, std::vector<WrittenField> fields = {}) {
   fields.insert(fields.begin(), WrittenField::I(id));
@@ -58,7 +60,7 @@ TEST_F(KeysTest, TheChatFilterKeepsBytes32To250AndAt160) {
   in.KeyPress(1);    // Ctrl+A
   in.KeyPress(22);   // Ctrl+V
   in.Type("ab");
-  in.KeyPress(8);    // backspace
+  in.KeyPress(8);  // backspace
   Deliver();
   EXPECT_EQ(Main().ChatText, "a");
   // Text set from outside is cleaned too, and cut at 160.
@@ -144,18 +146,18 @@ TEST_F(KeysTest, KeyTablesSendTheirMessages) {
       {'E', false, {}, {}, {"equip"}},
       {'T', false, {}, {}, {"drop"}},
       {'U', false, {}, {}, {"use key"}},
-      {106, false, {Msg(18)}, {}, {}},         // NumPad *
-      {36, false, {Msg(20)}, {}, {}},          // Home
-      {35, false, {Msg(86)}, {}, {}},          // End
+      {106, false, {Msg(18)}, {}, {}},  // NumPad *
+      {36, false, {Msg(20)}, {}, {}},   // Home
+      {35, false, {Msg(86)}, {}, {}},   // End
       {35, true, {}, {kDead}, {}},
       {'C', false, {Msg(121)}, {}, {}},
-      {114, false, {Msg(125)}, {}, {}},        // F3
+      {114, false, {Msg(125)}, {}, {}},  // F3
       {114, true, {}, {kDead}, {}},
-      {115, false, {Msg(78)}, {}, {}},         // F4, no paralysis check
-      {116, false, {}, {}, {"duel"}},          // F5
-      {117, false, {Msg(86)}, {}, {}},         // F6
-      {118, true, {Msg(129)}, {}, {}},         // F7, no dead check
-      {121, false, {}, {}, {}},                // F10
+      {115, false, {Msg(78)}, {}, {}},  // F4, no paralysis check
+      {116, false, {}, {}, {"duel"}},   // F5
+      {117, false, {Msg(86)}, {}, {}},  // F6
+      {118, true, {Msg(129)}, {}, {}},  // F7, no dead check
+      {121, false, {}, {}, {}},         // F10
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("key " + std::to_string(c.vk) + (c.dead ? " dead" : ""));

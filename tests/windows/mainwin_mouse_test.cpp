@@ -15,8 +15,12 @@ using F = WrittenField;
 
 // Window pixel of the centre of the tile (dx, dy) from the user's: the own tile is window
 // (266..297, 344..375).
-int WinX(int dx) { return 282 + 32 * dx; }
-int WinY(int dy) { return 360 + 32 * dy; }
+int WinX(int dx) {
+  return 282 + 32 * dx;
+}
+int WinY(int dy) {
+  return 360 + 32 * dy;
+}
 
 WrittenMessage Msg(int32_t id, std::vector<WrittenField> fields = {}) {
   fields.insert(fields.begin(), WrittenField::I(id));
@@ -65,9 +69,9 @@ TEST_F(MouseTest, ClicksReachEightColumnsAndSixRows) {
     ui::EventInjector().Click(x, y);
     Deliver();
     if (c.sent) {
-      EXPECT_EQ(Sent(), (std::vector<WrittenMessage>{
-                            Msg(35, {F::B(static_cast<uint8_t>(50 + c.dx)),
-                                     F::B(static_cast<uint8_t>(50 + c.dy))})}));
+      EXPECT_EQ(Sent(),
+                (std::vector<WrittenMessage>{Msg(35, {F::B(static_cast<uint8_t>(50 + c.dx)),
+                                                      F::B(static_cast<uint8_t>(50 + c.dy))})}));
     } else {
       EXPECT_TRUE(Sent().empty());
     }
@@ -154,7 +158,8 @@ TEST_F(MouseTest, TheMagicFlagLooksAtTheTileAndTheOneBelow) {
     SCOPED_TRACE(c.what);
     testsupport::ResetWorldForTests();
     testsupport::SceneBuilder().User(1, 50, c.userY);
-    if (c.occupantDy >= 0) testsupport::SceneBuilder().Character(2, 51, c.userY + c.dy + c.occupantDy);
+    if (c.occupantDy >= 0)
+      testsupport::SceneBuilder().Character(2, 51, c.userY + c.dy + c.occupantDy);
     ReleaseActionTimers();
     SetActionIntervals(ActionTimers(), {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000});
     writer_.Clear();
@@ -176,11 +181,11 @@ TEST_F(MouseTest, StaffShiftClickTeleports) {
   EXPECT_TRUE(Sent().empty());
   World.CharacterTable(1).StatusLevel = 2;
   ViewClick(256 + 32, 192, 1, 1);
-  EXPECT_EQ(Sent(), (std::vector<WrittenMessage>{
-                        Msg(147, {F::S("YO"), F::I(7), F::B(51), F::B(50)})}));
+  EXPECT_EQ(Sent(),
+            (std::vector<WrittenMessage>{Msg(147, {F::S("YO"), F::I(7), F::B(51), F::B(50)})}));
   writer_.Clear();
-  ViewClick(256 + 32, 192, 1, 3);  // Shift and Ctrl
-  ViewClick(256 + 32, 192, 2, 1);  // the right button
+  ViewClick(256 + 32, 192, 1, 3);      // Shift and Ctrl
+  ViewClick(256 + 32, 192, 2, 1);      // the right button
   KeyBindings().SetBindedKey(29, 16);  // Shift bound to a key
   ViewClick(256 + 32, 192, 1, 1);
   EXPECT_TRUE(Sent().empty());
@@ -209,12 +214,28 @@ TEST_F(MouseTest, DropsAreRefusedOrAskedOrSent) {
   const Case cases[] = {
       {"plain", 3, 1, 0, false, false, 0, {Msg(2, {F::B(51), F::B(50), F::B(3), F::I(1)})}, {}, {}},
       {"blocked and empty", 3, 2, 0, false, false, 0, {}, {blocked}, {}},
-      {"blocked with a character", 3, 3, 0, false, false, 0,
-       {Msg(2, {F::B(53), F::B(50), F::B(3), F::I(1)})}, {}, {}},
+      {"blocked with a character",
+       3,
+       3,
+       0,
+       false,
+       false,
+       0,
+       {Msg(2, {F::B(53), F::B(50), F::B(3), F::I(1)})},
+       {},
+       {}},
       {"character under the lock", 3, 0, 2, false, true, 0, {}, {locked}, {}},
       {"shift, amount 0", 3, 1, 0, true, false, 0, {}, {}, {"amount"}},
-      {"shift, amount 5", 3, 1, 0, true, false, 5,
-       {Msg(2, {F::B(51), F::B(50), F::B(3), F::I(5)})}, {}, {"amount"}},
+      {"shift, amount 5",
+       3,
+       1,
+       0,
+       true,
+       false,
+       5,
+       {Msg(2, {F::B(51), F::B(50), F::B(3), F::I(5)})},
+       {},
+       {"amount"}},
       {"type 31 asks", 4, 1, 0, false, false, 0, {}, {}, {}},
   };
   for (const Case& c : cases) {
