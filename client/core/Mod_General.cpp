@@ -14,6 +14,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Automation.h"
 #include "platform/ui/MsgBox.h"
 
 namespace Mod_General {
@@ -79,6 +80,7 @@ void AppendConsoleText(ui::RichTextBox& Console, const std::string& Text, int16_
     Console.SetSelText(Text);
   }
   Console.Refresh();
+  if (&Console == MainConsole()) ui::Automation::Console(Text);
 }
 
 void ClearConsoleAndDialogs() {

@@ -73,13 +73,13 @@ void PollMovementKeys() {
     bool any = false;
     for (const MoveKey& k : kMoveKeys) any = any || Held(k.binding);
     if (any) StepRandomHeading();
-    Run(MovementUi.StopSpellMacro);
+    Run(MovementUi.StopSpellMacro);  // empty: no spell macro is ever started
     WriteCoord();
     return;
   }
   for (const MoveKey& k : kMoveKeys) {
     if (!Held(k.binding)) continue;
-    Run(MovementUi.StopSpellMacro);
+    Run(MovementUi.StopSpellMacro);  // empty: no spell macro is ever started
     StepOwnCharacter(k.heading);
     Movement.LastHeading = k.heading;
     WriteCoord();

@@ -24,9 +24,11 @@ struct SessionState {
   int16_t StatsSavedSkillPoints = 0;  // the statistics window's copy
   std::array<int32_t, 21> UserSkills{};
   // The per-login flags the status handlers set and the reset clears.
-  bool UserPoisoned = false;
+  uint8_t UserPoisoned = 0;  // not 0 while poisoned
   bool NearCampfire = false;
   bool XRayView = false;
+  // "/BONUS": while set the bonus reminder is not shown; every login clears it.
+  bool ExpBonusFlag = false;
   int32_t CountdownTicks = 0;
 
   void Reset() { *this = SessionState{}; }

@@ -18,6 +18,7 @@
 
 VbArray2<MapCell> MapCells(1, kMapSize, 1, kMapSize);
 UserStatusState UserStatus;
+UserStatsState UserStats;
 
 namespace {
 

@@ -57,12 +57,57 @@ struct UserStatusState {
   bool UserMeditating = false;
   bool UserTrading = false;
   bool UserBlind = false;
+  bool UserDumb = false;
   bool GamePaused = false;
   bool UserCombatMode = false;  // the server's combat mode (its status text on the view)
 
   void Reset() { *this = UserStatusState{}; }
 };
 extern UserStatusState UserStatus;
+
+// The user's figures as the server last told them: the status bars and labels, the gold, and
+// what the statistics window shows.
+struct UserStatsState {
+  int16_t MinHP = 0;  // Min is the current value
+  int16_t MaxHP = 0;
+  int16_t MinMAN = 0;
+  int16_t MaxMAN = 0;
+  int16_t MinSTA = 0;
+  int16_t MaxSTA = 0;
+  uint8_t MinHAM = 0;  // hunger
+  uint8_t MaxHAM = 0;
+  uint8_t MinAGU = 0;  // thirst
+  uint8_t MaxAGU = 0;
+  int32_t Gold = 0;
+  int16_t UserClass = 0;
+  std::array<uint8_t, 21> SkillProgress{};  // skills 1 to 21
+  struct ReputationRecord {
+    int32_t Noble = 0;
+    int32_t Burgues = 0;
+    int32_t Plebe = 0;
+    int32_t Ladron = 0;
+    int32_t Bandido = 0;
+    int32_t Asesino = 0;
+    int32_t Promedio = 0;
+    uint8_t FirstFaction = 0;   // 1 when the faction is 1
+    uint8_t SecondFaction = 0;  // 1 when the faction is 2
+  };
+  ReputationRecord OwnReputation;
+  struct MiniStatsData {
+    int32_t CiudadanosMatados = 0;
+    int32_t CriminalesMatados = 0;
+    int32_t UsuariosMatados = 0;
+    int32_t NpcsMatados = 0;
+    std::string Clase;
+    int32_t TiempoCarcel = 0;
+  };
+  MiniStatsData OwnMiniStats;
+  bool SkillsReceived = false;
+  bool FameReceived = false;
+
+  void Reset() { *this = UserStatsState{}; }
+};
+extern UserStatsState UserStats;
 
 // The audio the world asks for. Each empty hook is skipped. The engine's own audio (the
 // engine audio module and the DirectX audio object) is installed at start and by Reset; tests

@@ -35,6 +35,11 @@ void ConnectAutomation() {
     s.CurrentMap = UserStatus.CurrentMap;
     s.PanelDropY = modConectarCaida::State.PanelDropY;
     s.ExitPromptShown = modConectarCaida::State.ExitPromptShown;
+    if (const frmMain* main = ui::Forms::Find<frmMain>()) {
+      s.ChatMode = main->SendTxt().Visible() ? 1 : main->SendCMSTXT().Visible() ? 2 : 0;
+      s.MainPointer = main->MousePointer();
+      s.MacroActive = main->Timer("macrotrabajo").Enabled();
+    }
     return s;
   });
 }

@@ -360,16 +360,19 @@ void InstallStartHooks() {
   links.ClearUserLogged = [] { Session.UserLogged = false; };
 
   Mod_TileEngine::Steps.UserLogged = [] { return Session.UserLogged; };
+  // The grids' gold slot and class-dependent drawing read the user's figures.
+  InventoryGridFrontEnd.UserGold = [] { return UserStats.Gold; };
+  InventoryGridFrontEnd.UserClass = [] { return static_cast<int32_t>(UserStats.UserClass); };
   Mod_TileEngine::InstallGameFrameSteps();
-  // What the movement keys ask of the windows; the new-password window and the spell macro
-  // are not built yet, so their hooks stay empty.
+  // What the movement keys ask of the windows; the new-password window is not built yet. No
+  // spell macro exists (nothing ever starts one), so its stop hook stays empty.
   Mod_General::MovementUi.ChatBoxVisible = [] {
     frmMain* f = ui::Forms::Find<frmMain>();
-    return f != nullptr && f->SendTxt().Visible();
+    return f != nullptr && (f->SendTxt().Visible() || f->SendCMSTXT().Visible());
   };
   Mod_General::MovementUi.HideSign = Carteles::HideCartel;
   Mod_General::MovementUi.StopWorkMacro = [] {
-    if (frmMain* f = ui::Forms::Find<frmMain>()) f->DesactivarMacroTrabajo();
+    if (frmMain* f = ui::Forms::Find<frmMain>()) f->StopWorkMacroIfRunning();
   };
   Mod_General::MovementUi.SetCoordCaption = [](const std::string& text) {
     if (frmMain* f = ui::Forms::Find<frmMain>()) f->SetCoordCaption(text);
@@ -509,9 +512,9 @@ void ShutdownClient() {
 }
 
 void SetConnected() {
-  ConnectedStep(1, [] { Start.ExpBonusFlag = false; });
+  ConnectedStep(1, [] { Session.ExpBonusFlag = false; });
   ConnectedStep(2, [] { modNetwork::State.Connected = true; });
-  ConnectedStep(3, [] { Start.UserCombatMode = false; });
+  ConnectedStep(3, [] { UserStatus.UserCombatMode = false; });
   ConnectedStep(4, [] { Start.Binding26Held = false; });
   ConnectedStep(5, [] { Session.FreeSkillPoints = 10; });
   ConnectedStep(6, [] {
@@ -531,7 +534,7 @@ void SetConnected() {
   });
   ConnectedStep(12, [] { MainForm().ControlSM(2, false); });
   ConnectedStep(13, [] { MainForm().ControlSM(3, false); });
-  ConnectedStep(14, [] { MainForm().SendTxt().SetVisible(false); });
+  ConnectedStep(14, [] { MainForm().CloseChatLines(); });
   ConnectedStep(15, [] { MainForm().Timer("timerAntiCuelgue").SetEnabled(true); });
   ConnectedStep(16, [] { Start.ChatOpenedByKeyboard = false; });
   ConnectedStep(17, [] { MainForm().Show(); });

@@ -24,9 +24,7 @@ struct StartState {
   std::string TempFolder;               // the folder for unpacked resources
   int32_t DxRoot = 0;                   // the audio's root object, made once by the start-up
   uint64_t InventoryPictureHandle = 0;  // frmMain.picInv, remembered for the inventory grid
-  // Flags the switch to the game clears; their chat-command and key owners read them.
-  bool ExpBonusFlag = false;  // "/BONUS": the bonus reminder is not shown while set
-  bool UserCombatMode = false;
+  // Flags the switch to the game clears; their key owners read them.
   bool Binding26Held = false;         // the key of binding 26 is held down
   bool ChatOpenedByKeyboard = false;  // the chat line was opened by its key
   // Loop-turn failures already reported: (number, line) -> TickCountMasked() of the report.

@@ -146,7 +146,7 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   UserStatus.UserMeditating = false;
   UserStatus.UserSailing = false;
   UserStatus.UserTrading = false;
-  Session.UserPoisoned = false;
+  Session.UserPoisoned = 0;
   Session.CountdownTicks = 0;
   Session.Raining = false;
   Session.NearCampfire = false;
@@ -177,8 +177,14 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   Session.UserSkills = {};
   Session.UserAttributes = {};
   mod_Connect::State.UserAttributes = {};
-  // 11.
-  if (main != nullptr) main->DesactivarMacroTrabajo();
+  // 11. Only the work timer stops: the macro's stop line would land in the emptied console. A
+  // pending target or drag would turn the first click of the next session into one.
+  if (main != nullptr) {
+    main->Timer("macrotrabajo").SetEnabled(false);
+    main->SetMousePointer(ui::vbDefault);
+    main->DraggingItem = false;
+  }
+  MainWindow.UsingSkill = 0;
   MainWindow.MainFormLoaded = false;
   Session.FreeSkillPoints = 0;
   Session.StatsSavedSkillPoints = 0;

@@ -2,6 +2,7 @@
 // console's change rule and the four timers that run without the later panels.
 #include "client/windows/frmMain.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -224,10 +225,13 @@ frmMain::frmMain() : Form("frmMain") {
   Activate.On([this] {
     if (SendTxt().Visible()) IgnoringErrors([this] { SendTxt().SetFocus(); });
   });
-  MouseMove.On([this](int, int, float, float) { OnFormMouseMove(); });
+  MouseMove.On([this](int Button, int, float X, float Y) { OnFormMouseMove(Button, X, Y); });
 
   RecTxt().Change.On([this] { RecTxt_Change(); });
-  RecTxt().MouseMove.On([](int, int, float, float) { GameIni::HookConsoleLinks(); });
+  RecTxt().MouseMove.On([this](int Button, int, float, float) {
+    GameIni::HookConsoleLinks();
+    CancelDrag(Button, false);
+  });
   RecTxt().KeyDown.On([this](int& /*key*/, int) {
     if (picInv().Visible()) IgnoringErrors([this] { picInv().SetFocus(); });
   });
@@ -307,11 +311,13 @@ frmMain::frmMain() : Form("frmMain") {
     lblLvl.ForEach([](int, ui::Label& l) { l.SetVisible(false); });
   });
 
+  InstallKeyHandlers();
+  InstallMouseHandlers();
   Timer("tmr").Tick.On([this] { tmr_Timer(); });
   Timer("PasaSegundo").Tick.On([this] { PasaSegundo_Timer(); });
   Timer("TimerPociones").Tick.On([this] { TimerPociones_Timer(); });
   Timer("timerAntiCuelgue").Tick.On([this] { timerAntiCuelgue_Timer(); });
-  // The work macro's tick belongs to the work macro.
+  Timer("macrotrabajo").Tick.On([this] { macrotrabajo_Timer(); });
 }
 
 void frmMain::OnLoad() {
@@ -364,7 +370,7 @@ void frmMain::PlayClick() {
   if (WorldAudio.PlayEffect) WorldAudio.PlayEffect("Click.wav", 0, false);
 }
 
-void frmMain::OnFormMouseMove() {
+void frmMain::OnFormMouseMove(int Button, float X, float Y) {
   GameIni::UnhookConsoleLinks();
   if (!CoordPinned) {
     Label("lblMapName").SetVisible(true);
@@ -374,6 +380,11 @@ void frmMain::OnFormMouseMove() {
     lblPorcLvl.ForEach([](int, ui::Label& l) { l.SetVisible(false); });
     lblLvl.ForEach([](int, ui::Label& l) { l.SetVisible(true); });
   }
+  // A drag released outside the view drops where the pointer last was over it.
+  if (DraggingItem && (Button & ui::vbRightButton) == 0) DropDraggedItem(MouseX, MouseY);
+  const ui::PictureBox& view = MainViewPic();
+  MouseX = std::clamp(static_cast<int32_t>(X) - view.Left(), 0, view.Width());
+  MouseY = std::clamp(static_cast<int32_t>(Y) - view.Top(), 0, view.Height());
 }
 
 void frmMain::RecTxt_Change() {
@@ -452,14 +463,6 @@ void frmMain::Label4_Click() {
 
 void frmMain::SetInventory() {
   // The inventory panel redraws its grid here once it exists.
-}
-
-void frmMain::ActivarMacroTrabajo() {
-  // The work macro starts here once it exists.
-}
-
-void frmMain::DesactivarMacroTrabajo() {
-  Timer("macrotrabajo").SetEnabled(false);
 }
 
 void frmMain::InstallLabelHooks() {

@@ -23,6 +23,21 @@ struct MainWindowHooks {
 };
 extern MainWindowHooks MainWindowCalls;
 
+// What the main window asks of windows and panels that other parts build. Each empty hook does
+// nothing (the amount answers 0).
+struct MainWindowLinks {
+  std::function<void()> ShowDuel;          // the duel window, modeless, owned by the main window
+  std::function<int32_t()> AskDropAmount;  // the amount dialog in drop mode, modal: the amount
+  // The inventory panel's item actions.
+  std::function<void(bool UseKey)> UseSelectedSlot;
+  std::function<void()> EquipSelectedSlot;
+  std::function<void()> DropSelectedSlot;
+  std::function<void()> PickUpUnderfoot;
+
+  void Reset() { *this = MainWindowLinks{}; }
+};
+extern MainWindowLinks MainLinks;
+
 class frmMain : public ui::Form {
  public:
   frmMain();
@@ -46,6 +61,18 @@ class frmMain : public ui::Form {
   void SetInventory();
   void ActivarMacroTrabajo();
   void DesactivarMacroTrabajo();
+  // Every "stop the work macro when it runs" goes here: the stop only while its timer runs.
+  void StopWorkMacroIfRunning();
+  // ---- The status display the server's figures fill.
+  // All nine copies of a label array show "current/maximum".
+  void SetStatusLabels(ui::ControlArray<ui::Label>& Labels, int32_t Current, int32_t Maximum);
+  // Only the bar's width changes; ZeroWhenCurrentNotAbove0 is the rule of every bar but mana's.
+  void SetBarWidth(const std::string& Name, int32_t Current, int32_t Maximum,
+                   bool ZeroWhenCurrentNotAbove0);
+  // GldLbl: the gold, yellow below 100000, red from it.
+  void SetGoldLabel();
+  // The nine level-percentage labels: "0%" when Zero, else the percentage of the experience.
+  void SetLevelPercent(bool Zero);
   // The map label and, in its place on hover, the position text.
   void SetMapCaption(const std::string& Name);
   void SetCoordCaption(const std::string& Text);
@@ -55,11 +82,22 @@ class frmMain : public ui::Form {
   void PrintToConsole(const std::string& Text, int16_t Red, int16_t Green, int16_t Blue, bool Bold,
                       bool Italic);
 
+  // ---- Keyboard and chat lines.
+  // Hides both chat lines and forgets what was typed in them (the switch to the game).
+  void CloseChatLines();
+  // The last accepted content of each chat line.
+  std::string ChatText;
+  std::string ClanChatText;
+  // An inventory item being dragged onto the map (the inventory panel starts the drag).
+  bool DraggingItem = false;
+  int32_t DragSourceSlot = 0;
+
   // ---- Timers' ticks (also run by tests).
   void tmr_Timer();
   void PasaSegundo_Timer();
   void TimerPociones_Timer();
   void timerAntiCuelgue_Timer();
+  void macrotrabajo_Timer();
 
   // ---- Public members read by other windows and the loop.
   int32_t MouseX = 0;
@@ -94,9 +132,36 @@ class frmMain : public ui::Form {
   }
   ui::Timer& Timer(const std::string& name) const { return Ctl<ui::Timer>(name); }
 
+ public:
+  // ---- The map view's mouse (also run by tests).
+  void Form_Click();
+  void Form_DblClick();
+
  private:
+  void InstallMouseHandlers();
+  void RecordButton(int Button, int Shift);
+  void View_MouseMove(int Button, int X, int Y);
+  // The drag released over the view: the item drops on the tile under (X, Y).
+  void DropDraggedItem(int32_t X, int32_t Y);
+  // A move over a control that ends a drag without a drop.
+  void CancelDrag(int Button, bool ClearSkill);
+  void InstallKeyHandlers();
+  void Form_KeyDown(int& KeyCode);
+  void Form_KeyPress(int& KeyAscii);
+  void Form_KeyUp(int& KeyCode, int Shift);
+  // The first key table; true when the key up ends there.
+  bool FirstKeyTable(int KeyCode);
+  void SecondKeyTable(int KeyCode, int Shift);
+  void Attack(int Shift);
+  void OpenChatLine();
+  void ChatLine_KeyPress(ui::TextBox& Box, const std::string& Stored, int& KeyAscii,
+                         bool ResetBox);
+  void ChatLine_Change(ui::TextBox& Box, std::string& Stored);
+  void ChatLine_KeyUp(ui::TextBox& Box, std::string& Stored, const std::string& Prefix,
+                      int& KeyCode);
+  bool ChatLineVisible() const;
   void OnLoad();
-  void OnFormMouseMove();
+  void OnFormMouseMove(int Button, float X, float Y);
   void RecTxt_Change();
   void PlayClick();
 };

@@ -93,6 +93,7 @@ void frmYesOrNo::imgYes_Click() {
     case 3:
       Protocol_Writes::WriteDropOnTile(Confirm.DropTileX, Confirm.DropTileY,
                                        MainWindow.SelectedSlot, Confirm.DropAmount);
+      Confirm.DropAmount = 0;
       break;
     case 4:
       Protocol_Writes::WriteCVC(2, Confirm.CvcChallengerClan);

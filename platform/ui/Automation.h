@@ -20,7 +20,7 @@ struct AutomationState {
   int CurrentMap = 0;
   int PanelDropY = 0;
   bool ExitPromptShown = false;
-  int ChatMode = 0;     // 0 everyone, 1 party, 2 clan
+  int ChatMode = 0;     // the chat line open: 0 none, 1 the speech line, 2 the clan line
   int MainPointer = 0;  // MousePointer of the main window
   bool MacroActive = false;
   bool Trading = false;

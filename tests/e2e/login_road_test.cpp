@@ -1,5 +1,6 @@
 // The login road end to end: start-up to the start menu, the login panel, the world, a step,
-// speech over the speaker, a disconnect and the shutdown; and a refused login left with Esc.
+// a typed chat line and its speech over the speaker, leaving by typing (refused while
+// paralysed), the disconnect and the shutdown; and a refused login left with Esc.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -158,6 +159,29 @@ class LoginRoadTest : public ::testing::Test {
     EXPECT_EQ(login->fields[6], WireField::Long(0));
   }
 
+  // One field of the program's `state` answer; "<none>" when missing.
+  std::string StateField(const std::string& name) {
+    const auto state = client->Query();
+    return state.count(name) ? state.at(name) : "<none>";
+  }
+  // Enter opens the speech line: the opening key's own key up must not close it again.
+  bool OpenChatLine() {
+    client->Send("key down 13");
+    client->Send("key up 13");
+    for (int i = 0; i < 50; ++i) {
+      if (StateField("chat") == "1") return true;
+      std::this_thread::sleep_for(Millis{20});
+    }
+    return false;
+  }
+  // A whole line typed into the speech line and sent with Enter.
+  void TypeLine(const std::string& line) {
+    ASSERT_TRUE(OpenChatLine());
+    client->Send("text " + line);
+    client->Send("key down 13");
+    client->Send("key up 13");
+  }
+
   ScriptedServer server;
   std::unique_ptr<ClientHarness> client;
 };
@@ -217,8 +241,21 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
   if (HasFatalFailure()) return;
 
   {
-    SCOPED_TRACE("step 5: speech over the speaker");
-    // The typed chat line belongs to a later piece of work; the server speaks on its own.
+    SCOPED_TRACE("step 5: speech typed by the player");
+    ASSERT_TRUE(OpenChatLine());
+    // "a" is also the pick-up key: typed into the open line it must stay text.
+    client->Send("text hol");
+    client->Send("key down 65");
+    client->Send("text a");
+    client->Send("key up 65");
+    client->Send("key down 13");
+    client->Send("key up 13");
+    const auto speech = server.Expect(11, kDeadline);
+    ASSERT_TRUE(speech.has_value()) << ::testing::PrintToString(server.Errors());
+    EXPECT_EQ(speech->fields,
+              (std::vector<WireField>{WireField::Long(11), WireField::String("hola")}));
+    EXPECT_EQ(StateField("chat"), "0") << "the line closes after Enter";
+
     server.SendFrame({ServerMsg::ChatOverHead{"hola", 1, 65535}});
     std::this_thread::sleep_for(Millis{300});
     const ui::Rgb24Image shot = client->Capture();
@@ -231,7 +268,27 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
   if (HasFatalFailure()) return;
 
   {
-    SCOPED_TRACE("step 6: a disconnect returns to the start menu");
+    SCOPED_TRACE("step 6: leaving by typing, refused while paralysed");
+    server.SendFrame({ServerMsg::ParalizeOK{}});
+    std::this_thread::sleep_for(Millis{200});
+    TypeLine("/salir");
+    ASSERT_TRUE(client->WaitForLine("console No puedes salir estando paralizado."));
+    // Nothing but a keep-alive may reach the server within a second.
+    const auto until = std::chrono::steady_clock::now() + Millis{1000};
+    while (std::chrono::steady_clock::now() < until) {
+      const auto got = server.ExpectMessage(
+          std::chrono::duration_cast<Millis>(until - std::chrono::steady_clock::now()));
+      if (!got) break;
+      EXPECT_EQ(got->id(), 0) << "sent while paralysed";
+    }
+
+    server.SendFrame({ServerMsg::ParalizeOK{}});
+    std::this_thread::sleep_for(Millis{200});
+    TypeLine("/SALIR");
+    const auto leave = server.Expect(78, kDeadline);
+    ASSERT_TRUE(leave.has_value()) << ::testing::PrintToString(server.Errors());
+    EXPECT_EQ(leave->fields, (std::vector<WireField>{WireField::Long(78)}));
+
     server.SendFrame({ServerMsg::Disconnect{}});
     ASSERT_TRUE(server.Close());
     ASSERT_TRUE(client->WaitForLine("form frmMain hidden"));
@@ -239,6 +296,7 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
     const ui::Rgb24Image shot = CaptureWhen(*client, MenuBackgroundShows);
     ASSERT_FALSE(shot.Empty());
     EXPECT_EQ(ColourAt(shot, 60, 400), palette::kMenuBackground);
+    EXPECT_TRUE(client->Running());
   }
   if (HasFatalFailure()) return;
 

@@ -14,6 +14,7 @@
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
 #include "tests/support/RecordingWriter.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/Seams.h"
 
 namespace {
@@ -431,6 +432,8 @@ TEST_F(WritersTable, EveryWriterWritesExactlyItsIdAndFields) {
     EXPECT_EQ(sent.written, (WrittenMessage{row.expected, row.id == 114}));
     // The writer's record is what the bytes carry.
     EXPECT_TRUE(testsupport::WrittenMatchesWire(sent));
+    // The scripted and demo servers read it with the same kinds.
+    EXPECT_TRUE(testsupport::HasClientMessageKinds(sent));
     seen.insert(sent.id());
   }
 
@@ -442,6 +445,7 @@ TEST_F(WritersTable, EveryWriterWritesExactlyItsIdAndFields) {
   EXPECT_EQ(sentIds.size(), 278u);
   EXPECT_EQ(rows.size(), sentIds.size());  // one row per id
   EXPECT_EQ(seen, sentIds);
+  for (int32_t id : neverSent) EXPECT_EQ(testsupport::ClientMessageFieldTags(id), nullptr) << id;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -420,27 +421,74 @@ void ScriptedServer::EndConnection() {
   changed_.notify_all();
 }
 
-const std::vector<wire::Tag>* ClientMessageFieldTags(int32_t id) {
-  using wire::Tag;
-  static const std::map<int32_t, std::vector<Tag>> table = {
-      {0, {}},
-      {8, {Tag::String, Tag::String, Tag::String, Tag::Long, Tag::Long, Tag::Long}},
-      {10,
-       {Tag::String, Tag::String, Tag::String, Tag::Long, Tag::Long, Tag::Long, Tag::Long,
-        Tag::Long, Tag::Long, Tag::String, Tag::Long, Tag::String, Tag::String}},
-      {11, {Tag::String}},
-      {12, {Tag::String}},
-      {14, {Tag::Long}},
-      {45, {Tag::Long}},
-      {78, {}},
-  };
+const std::vector<wire::Tag>* ClientMessageFieldTags(int32_t id, int32_t subId) {
+  constexpr wire::Tag B = wire::Tag::Byte;
+  constexpr wire::Tag L = wire::Tag::Long;
+  constexpr wire::Tag S = wire::Tag::String;
+  constexpr wire::Tag T = wire::Tag::Bool;
+  static const std::map<int32_t, std::vector<wire::Tag>> table = {
+      {0, {}}, {1, {B, B}}, {2, {B, B, B, L}}, {3, {B, B}}, {4, {}}, {5, {}}, {6, {}}, {7, {S}},
+      {8, {S, S, S, L, L, L}}, {10, {S, S, S, L, L, L, L, L, L, S, L, S, S}}, {11, {S}},
+      {12, {S}}, {13, {L, S}}, {14, {L}}, {15, {}}, {16, {}}, {17, {}}, {18, {}}, {19, {}},
+      {20, {}}, {21, {}}, {22, {}}, {23, {}}, {24, {}}, {25, {}}, {26, {}}, {27, {}}, {28, {}},
+      {29, {S}}, {30, {}}, {31, {}}, {32, {}}, {33, {B, L, B}}, {34, {B}}, {35, {B, B}},
+      {36, {B, B}}, {37, {B}}, {39, {B}}, {40, {L}}, {41, {L}}, {42, {B, B, B, L}},
+      {43, {S, S, S, S}}, {44, {B}}, {45, {L}},
+      {46, {B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B, B}}, {47, {B}},
+      {48, {B, L, B}}, {49, {B, L}}, {50, {B, L}}, {51, {B, L}}, {52, {T, B}}, {53, {T, B}},
+      {54, {S, S}}, {55, {B, L, B}}, {56, {L}}, {57, {L}}, {58, {L}}, {59, {L}}, {60, {L, S}},
+      {61, {L, S}}, {62, {L}}, {63, {L}}, {64, {S}}, {66, {}}, {67, {L}}, {68, {S}}, {69, {S}},
+      {70, {S, S}}, {71, {S}}, {72, {S}}, {73, {S}}, {74, {}}, {75, {L, S}}, {76, {L}}, {77, {}},
+      {78, {}}, {79, {}}, {80, {}}, {81, {}}, {82, {}}, {83, {}}, {84, {}}, {85, {}}, {86, {}},
+      {87, {}}, {88, {}}, {89, {}}, {90, {}}, {91, {}}, {92, {}}, {93, {}}, {94, {}}, {95, {}},
+      {96, {}}, {97, {S}}, {98, {S}}, {99, {}}, {100, {S}}, {101, {S}}, {102, {}}, {103, {S}},
+      {104, {S}}, {105, {S}}, {106, {S, S}}, {107, {L}}, {108, {}}, {109, {L}}, {110, {L}},
+      {111, {S}}, {112, {}}, {113, {L}}, {114, {}}, {115, {L}}, {117, {}}, {118, {}}, {119, {}},
+      {121, {}}, {122, {}}, {123, {S}}, {125, {}}, {127, {S}}, {128, {B, B, B, B, B}}, {129, {}},
+      {130, {S}}, {131, {S}}, {132, {S, S, S, T, L, L, T}}, {133, {S, L, B, L, B, B}}, {134, {}},
+      {135, {S}}, {136, {}}, {137, {L}}, {138, {S}}, {139, {}}, {140, {}}, {141, {}}, {142, {S}},
+      {143, {}}, {144, {S}}, {145, {L}}, {146, {}}, {147, {S, L, B, B}}, {148, {S}}, {149, {}},
+      {151, {S}}, {152, {}}, {153, {}}, {154, {}}, {155, {}}, {156, {}}, {157, {S, S}},
+      {158, {S, L, S, S}}, {159, {S}}, {160, {S}}, {161, {S}}, {162, {S}}, {163, {S}},
+      {164, {S}}, {165, {S}}, {166, {}}, {167, {L}}, {168, {S}}, {169, {S}}, {170, {S, B}},
+      {171, {S, S}}, {172, {S}}, {173, {}}, {174, {S}}, {175, {}}, {176, {L}}, {177, {}},
+      {178, {L}}, {179, {S}}, {180, {S}}, {181, {B, B, B, B}}, {182, {S}}, {183, {L, B, B, B}},
+      {184, {}}, {185, {}}, {186, {S, T}}, {187, {L, L}}, {188, {L, L, B, B}}, {189, {S}},
+      {190, {S}}, {191, {S}}, {192, {S}}, {193, {S}}, {194, {}}, {195, {S}}, {196, {S}},
+      {197, {}}, {198, {S}}, {199, {S}}, {200, {S}}, {201, {B}}, {202, {}}, {203, {}}, {204, {}},
+      {205, {S}}, {206, {S}}, {207, {S, S}}, {208, {B, B, B, B}}, {209, {L, L}}, {210, {}},
+      {211, {S}}, {212, {S}}, {213, {L}}, {214, {L}}, {215, {S, B, S}}, {216, {}}, {217, {}},
+      {218, {}}, {219, {S}}, {220, {S}}, {221, {L}}, {222, {L}}, {223, {}}, {224, {S}},
+      {225, {S}}, {226, {S}}, {227, {S}}, {228, {S, S}}, {229, {S, S}}, {230, {S, S}}, {231, {}},
+      {232, {}}, {233, {S}}, {234, {}}, {235, {T}}, {236, {T}}, {237, {S}}, {238, {T}},
+      {239, {T}}, {240, {T}}, {241, {S}}, {242, {S}}, {243, {}}, {244, {}}, {245, {}}, {246, {}},
+      {247, {}}, {248, {}}, {249, {}}, {250, {}}, {251, {B, B, B}}, {252, {}}, {253, {B}},
+      {254, {B, B, L, B, L, L, B, B, B, B, B, B, B, B, B, B, B, B, B, B}}, {255, {}}, {256, {}},
+      {257, {}}, {261, {S}}, {262, {T}}, {263, {}}, {264, {}}, {265, {}},
+      {266, {S, S, S, S, S, T, L, L, T}}, {267, {S, S, S, S}}, {269, {L}}, {270, {B}},
+      {271, {B, B}}, {272, {B, B}}, {273, {}}, {274, {}}, {275, {B}}, {276, {B, B, B}},
+      {277, {S}}, {278, {L}}, {279, {S}}, {280, {S}}, {281, {}}, {282, {}}, {283, {}},
+      {284, {L}}, {285, {L}}, {287, {B, B}}, {288, {B}}};
+  // The forms chosen by their first field: 268 by its mode, 286 by its sub-id.
+  static const std::map<std::pair<int32_t, int32_t>, std::vector<wire::Tag>> forms = {
+      {{268, 0}, {B, S}},    {{268, 1}, {B, S, S}}, {{286, 1}, {B, S, B}}, {{286, 2}, {B, S}},
+      {{286, 3}, {B, S}},    {{286, 4}, {B, S}},    {{286, 5}, {B}},       {{286, 6}, {B}},
+      {{286, 7}, {B}}};
+  if (id == 268 || id == 286) {
+    const auto form = forms.find({id, subId});
+    return form == forms.end() ? nullptr : &form->second;
+  }
   const auto found = table.find(id);
   return found == table.end() ? nullptr : &found->second;
 }
 
 bool HasClientMessageKinds(const ClientMessage& message) {
   if (message.fields.empty() || message.fields[0].tag != wire::Tag::Long) return false;
-  const std::vector<wire::Tag>* tags = ClientMessageFieldTags(message.id());
+  int32_t subId = -1;
+  if (message.fields.size() > 1 && message.fields[1].tag == wire::Tag::Byte) {
+    subId = std::get<uint8_t>(message.fields[1].value);
+  }
+  const std::vector<wire::Tag>* tags = ClientMessageFieldTags(message.id(), subId);
   if (tags == nullptr || message.fields.size() != tags->size() + 1) return false;
   for (size_t i = 0; i < tags->size(); ++i) {
     if (message.fields[i + 1].tag != (*tags)[i]) return false;

@@ -27,10 +27,11 @@ namespace testsupport {
 // wire compares with one recorded in process, and prints the same way.
 using ClientMessage = SentMessage;
 
-// The client messages the servers read, by id, with the tags of their fields after the id: 0
-// keep-alive, 8 login, 10 new character, 11 chat, 12 shout, 14 step, 45 turn, 78 leave. nullptr
-// for any other id.
-const std::vector<wire::Tag>* ClientMessageFieldTags(int32_t id);
+// Every client message by id, with the tags of its fields after the id, as the client's writers
+// put them on the wire. 268 and 286 have several forms, chosen by their first field (subId:
+// 268's mode, 286's sub-id); without a known one they give nullptr. nullptr for an id the
+// client never sends.
+const std::vector<wire::Tag>* ClientMessageFieldTags(int32_t id, int32_t subId = -1);
 // True when the message's id is in the table and its fields have exactly those tags.
 bool HasClientMessageKinds(const ClientMessage& message);
 

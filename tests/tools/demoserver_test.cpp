@@ -64,6 +64,7 @@ std::vector<Received> SplitFrame(const std::string& payload) {
                  TryParse<ServerMsg::ErrorMessage>(id, reader, r) ||
                  TryParse<ServerMsg::Logged>(id, reader, r) ||
                  TryParse<ServerMsg::PosUpdate>(id, reader, r) ||
+                 TryParse<ServerMsg::Pong>(id, reader, r) ||
                  TryParse<ServerMsg::ShowMessageBox>(id, reader, r) ||
                  TryParse<ServerMsg::UserCharIndexInServer>(id, reader, r))) {
       ADD_FAILURE() << "unexpected server message " << id;
@@ -418,7 +419,6 @@ TEST_F(DemoServerTest, MalformedInputDropsOnlyThatConnection) {
   const std::string bad[] = {
       std::string("\0\0\0\0", 4),                                 // empty payload
       std::string("\x01\x00\x10\x00", 4),                         // beyond 1 MiB
-      wire::EncodeFrame(std::string("\x04\x63\x00\x00\x00", 5)),  // unknown id 99
       wire::EncodeFrame(std::string("\x04\x0E\x00\x00\x00\x07\x00\x00\x00\x00", 10)),  // 14 + S
   };
   for (const std::string& bytes : bad) {
@@ -432,19 +432,36 @@ TEST_F(DemoServerTest, MalformedInputDropsOnlyThatConnection) {
   EXPECT_EQ(Ids(good.Take(1)), std::vector<int32_t>{33});
 }
 
-TEST_F(DemoServerTest, SeveralMessagesInOneFrameAreAllServed) {
+// The client sends one message per frame; what the demo has no answer for, a typed command
+// of any id, leaves the player playing.
+TEST_F(DemoServerTest, CommandsWithoutAnAnswerAreIgnoredAndThePingIsAnswered) {
+  Client c(server_);
+  ASSERT_EQ(LogIn(c).size(), 6u);
+  c.Simple(89);                      // "/ayuda"
+  c.WithText(138, "hola a todos");   // a staff message
+  c.WithLong(9999, 1);               // no client message has this id
+  c.Simple(114);
+  const std::vector<Received> got = c.Take(1);
+  EXPECT_EQ(Ids(got), std::vector<int32_t>{74});
+  EXPECT_FALSE(c.Ended());
+  c.WithText(11, "sigo");
+  EXPECT_EQ(Ids(c.Take(1)), std::vector<int32_t>{33});
+  EXPECT_EQ(server_.LoggedInCount(), 1u);
+}
+
+// A message it answers must carry exactly its fields: a speech line with a second one glued on
+// ends the connection.
+TEST_F(DemoServerTest, AFrameIsOneMessage) {
   Client c(server_);
   ASSERT_EQ(LogIn(c).size(), 6u);
   MessageWriter w;
-  w.WriteInt32(0);
   w.WriteInt32(11);
   w.WriteString("uno");
   w.WriteInt32(11);
   w.WriteString("dos");
   c.Send(w);
-  const std::vector<Received> got = c.Take(2);
-  ASSERT_EQ(Ids(got), (std::vector<int32_t>{33, 33}));
-  EXPECT_EQ(got[1].message.Get<ServerMsg::ChatOverHead>().text, "dos");
+  EXPECT_TRUE(c.Ended());
+  EXPECT_TRUE(c.Take(1).empty());
 }
 
 TEST(DemoServerNames, AcceptableNames) {

@@ -114,27 +114,24 @@ TEST(ScriptedServerSend, OneFrameOrOneFrameEach) {
                                                  testsupport::WireField::Long(2)}));
 }
 
-// The table's field tags are those the client's writers put on the wire.
-TEST(ClientMessageKinds, MatchTheClientWriters) {
+// The forms of the two messages whose first field decides the rest are those the client's
+// writers put on the wire.
+TEST(ClientMessageKinds, FormsChosenByTheirFirstField) {
   testsupport::RecordingWriter recorder;
-  Protocol_Writes::WriteOwnStep(3);
-  Protocol_Writes::WriteOwnTurn(2);
-  ASSERT_EQ(recorder.messages().size(), 2u);
+  Protocol_Writes::WriteBorrarMensaje(0, "feo");
+  Protocol_Writes::WriteBorrarMensaje(1, "feo", "lindo");
+  Protocol_Writes::WriteCVC(1, "Lobos", 12);
+  Protocol_Writes::WriteCVC(2, "Lobos");
+  Protocol_Writes::WriteCVC(4, "a,b");
+  Protocol_Writes::WriteCVC(7);
+  ASSERT_EQ(recorder.messages().size(), 6u);
   for (const testsupport::SentMessage& m : recorder.messages()) {
     EXPECT_TRUE(testsupport::HasClientMessageKinds(m)) << m.id();
   }
-  const std::vector<wire::Tag>* login = testsupport::ClientMessageFieldTags(8);
-  ASSERT_NE(login, nullptr);
-  EXPECT_EQ(login->size(), 6u);
-  const std::vector<wire::Tag>* creation = testsupport::ClientMessageFieldTags(10);
-  ASSERT_NE(creation, nullptr);
-  EXPECT_EQ(creation->size(), 13u);
-  for (int32_t id : {0, 8, 10, 11, 12, 14, 45, 78}) {
-    EXPECT_NE(testsupport::ClientMessageFieldTags(id), nullptr) << id;
-  }
-  for (int32_t id : {1, 9, 13, 79, 261}) {
-    EXPECT_EQ(testsupport::ClientMessageFieldTags(id), nullptr) << id;
-  }
+  EXPECT_EQ(testsupport::ClientMessageFieldTags(268), nullptr);
+  EXPECT_EQ(testsupport::ClientMessageFieldTags(286, 8), nullptr);
+  ASSERT_NE(testsupport::ClientMessageFieldTags(268, 1), nullptr);
+  EXPECT_EQ(testsupport::ClientMessageFieldTags(268, 1)->size(), 3u);
   // A 14 with a string instead of the heading does not match.
   testsupport::SentMessage wrong;
   wrong.fields = {testsupport::WireField::Long(14), testsupport::WireField::String("1")};

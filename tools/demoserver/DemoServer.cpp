@@ -198,36 +198,32 @@ bool DemoServer::ReadFrom(Connection& c) {
   }
 }
 
-// A frame may hold several client messages back to back; each is split off by the field count
-// of its id. An unknown id or fields of other kinds end the connection.
+// The client sends one message per frame. A message the demo has no answer for is ignored;
+// one it answers must carry its fields' kinds, or the connection ends.
 bool DemoServer::HandlePayload(Connection& c, const std::string& payload) {
-  std::vector<WireField> fields;
+  testsupport::ClientMessage message;
   try {
-    fields = testsupport::DecodeFields(payload);
+    message.fields = testsupport::DecodeFields(payload);
   } catch (...) {
     return false;
   }
-  size_t at = 0;
-  while (at < fields.size() && !c.finishing) {
-    if (fields[at].tag != wire::Tag::Long) return false;
-    const std::vector<wire::Tag>* tags = testsupport::ClientMessageFieldTags(Long(fields[at]));
-    if (tags == nullptr || fields.size() - at - 1 < tags->size()) return false;
-    for (size_t i = 0; i < tags->size(); ++i) {
-      if (fields[at + 1 + i].tag != (*tags)[i]) return false;
-    }
-    const std::vector<WireField> message(
-        fields.begin() + static_cast<std::ptrdiff_t>(at),
-        fields.begin() + static_cast<std::ptrdiff_t>(at + 1 + tags->size()));
-    at += 1 + tags->size();
-    if (!HandleMessage(c, message)) return false;
+  if (message.fields.empty() || message.fields[0].tag != wire::Tag::Long) return false;
+  switch (message.id()) {
+    case 0:
+    case 8:
+    case 10:
+    case 11:
+    case 14:
+    case 78:
+    case 114:
+      return testsupport::HasClientMessageKinds(message) && HandleMessage(c, message.fields);
+    default:
+      return true;
   }
-  return true;
 }
 
 bool DemoServer::HandleMessage(Connection& c, const std::vector<WireField>& fields) {
   switch (Long(fields[0])) {
-    case 0:  // keep-alive
-      return true;
     case 8:
       // A second login on a logged-in connection (after a repeated 38) is ignored.
       if (!c.logged) Login(c, Text(fields[1]), Text(fields[2]));
@@ -248,7 +244,10 @@ bool DemoServer::HandleMessage(Connection& c, const std::vector<WireField>& fiel
     case 78:
       Refuse(c, ServerMsg::Disconnect{});
       return true;
-    default:  // 12 and 45: nothing to answer
+    case 114:
+      Send(c, {ServerMsg::Pong{}});
+      return true;
+    default:  // the keep-alive: nothing to answer
       return true;
   }
 }
