@@ -9,11 +9,13 @@
 #include <cmath>
 
 #include "platform/gfx/SdlDevice.h"
+#include "platform/runtime/Cp1252.h"
 #include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/AppImpl.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyText.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/RecordingPainter.h"
 #include "platform/ui/SdlPainter.h"
 #include "platform/ui/TestHooks.h"
@@ -504,7 +506,11 @@ struct Dispatcher {
       s.closeHeld = true;
       return;
     }
-    if (Form* main = s.FormById(s.mainId)) main->UnloadWithReason(vbFormControlMenu);
+    Form* main = s.FormById(s.mainId);
+    // A framed window's close box does nothing for a main form without a control box: the
+    // player cannot close such a window from its frame.
+    if (main == nullptr || (app.decorated_ && !main->ControlBox())) return;
+    main->UnloadWithReason(vbFormControlMenu);
   }
 
   void Dispatch(const InputEvent& e) {
@@ -614,6 +620,7 @@ bool App::Init(const std::string& title, int width, int height, bool decorated) 
   }
   SDL_RenderSetLogicalSize(renderer_, width, height);
   SDL_StartTextInput();
+  decorated_ = decorated;
   title_ = title;
   width_ = width;
   height_ = height;
@@ -636,6 +643,7 @@ void App::Shutdown() {
   renderer_ = nullptr;
   window_ = nullptr;
   headless_ = true;
+  decorated_ = false;
   initialised_ = false;
   fullscreen_ = false;
   cursor_ = Cursor();
@@ -733,7 +741,10 @@ void App::ActivateForm(Form* form) {
         if (Resolved r = Resolve(oldT); r) {
           BusyGuard oldBusy(*r.form);
           Losing(s, [&] {
-            if (Control* c = r.form->FocusedControl()) c->LostFocus.Emit();
+            if (Control* c = r.form->FocusedControl())
+              c->LostFocus.Emit();
+            else
+              r.form->LostFocus.Emit();  // the form itself held the focus
             if (Resolved again = Resolve(oldT); again) again.form->Deactivate.Emit();
           });
         }
@@ -802,6 +813,26 @@ void App::RunDeferredFocus() {
 
 void App::SetMainForm(Form* form) {
   impl_->mainId = form ? form->Id() : 0;
+  if (form != nullptr && !form->Caption().empty()) SetWindowTitle(form->Caption());
+}
+
+void App::SetWindowTitle(const std::string& title) {
+  if (!decorated_ || window_ == nullptr) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, cp1252::ToUtf8(title).c_str());
+}
+
+bool App::SetWindowIcon(const Picture& picture) {
+  if (window_ == nullptr || picture.Empty()) return false;
+  const Rgba32Image& image = picture.Image();
+  std::vector<uint32_t> pixels = image.Pixels();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels.data(), image.Width(), image.Height(), 32, image.Width() * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return false;
+  SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+  SDL_FreeSurface(surface);
+  return true;
 }
 Form* App::MainForm() const {
   return impl_->FormById(impl_->mainId);

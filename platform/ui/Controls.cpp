@@ -299,6 +299,12 @@ SDL_Texture* PictureBox::RenderTarget() {
   return target_;
 }
 
+bool PictureBox::WheelScroll(int notches) {
+  if (MouseWheel.Empty()) return false;
+  MouseWheel.Emit(notches);
+  return true;
+}
+
 void PictureBox::LoseTarget() {
   if (target_ != nullptr) SDL_DestroyTexture(target_);
   target_ = nullptr;

@@ -106,6 +106,9 @@ class PictureBox final : public Control {
   Event<> TargetLost;
   // Raised after the box's size changed (its layer and target are already resized).
   Event<> Resize;
+  // The wheel turned over the box: notches away from the user (negative: towards). Boxes are
+  // the one kind whose wheel is the program's to handle (a grid that scrolls its contents).
+  Event<int> MouseWheel;
 
   // ---- As a drawing surface: a CPU layer of ARGB pixels, uploaded when changed.
   void Cls();
@@ -142,6 +145,7 @@ class PictureBox final : public Control {
   void Move(int left, int top, int width, int height) override;
   bool CanFocus() const override { return true; }
   bool ClicksOnRightButton() const override { return true; }
+  bool WheelScroll(int notches) override;
 
   // The toolkit's painter sets and resets the target texture.
   void SetTargetTexture(SDL_Texture* texture) { target_ = texture; }

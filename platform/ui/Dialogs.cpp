@@ -106,25 +106,10 @@ std::pair<int, std::string> RunDialog(std::unique_ptr<DialogForm> made) {
 int ModalMsgBox(const std::string& prompt, int flags, const std::string& title) {
   if (DialogScript* script = DialogScript::Active())
     return script->AnswerMsgBox(prompt, flags, title);
-  std::vector<std::pair<std::string, int>> buttons;
   int cancel = vbOK;
-  switch (flags & 7) {
-    case vbOKCancel:
-      buttons = {{"Aceptar", vbOK}, {"Cancelar", vbCancel}}, cancel = vbCancel;
-      break;
-    case vbYesNo:
-      buttons = {{"S\xED", vbYes}, {"No", vbNo}}, cancel = vbNo;
-      break;
-    case vbYesNoCancel:
-      buttons = {{"S\xED", vbYes}, {"No", vbNo}, {"Cancelar", vbCancel}}, cancel = vbCancel;
-      break;
-    case vbRetryCancel:
-      buttons = {{"Reintentar", vbRetry}, {"Cancelar", vbCancel}}, cancel = vbCancel;
-      break;
-    default:
-      buttons = {{"Aceptar", vbOK}};
-      break;
-  }
+  std::vector<std::pair<std::string, int>> buttons;
+  for (const MsgBoxButton& b : MsgBoxButtons(flags, &cancel))
+    buttons.push_back({b.caption, b.result});
   const int answer =
       RunDialog(std::make_unique<DialogForm>(prompt, title, buttons, cancel, nullptr)).first;
   return answer == 0 ? cancel : answer;

@@ -416,8 +416,11 @@ void Form::SetBackColor(ColorRef c) {
   RebuildBackground();
 }
 void Form::SetCaption(const std::string& c) {
+  const bool changed = c != caption_;
   caption_ = c;
-  App::Get().MarkChanged();
+  App& app = App::Get();
+  if (changed && app.MainForm() == this) app.SetWindowTitle(c);
+  app.MarkChanged();
 }
 void Form::SetPicture(const Picture& picture) {
   picture_ = picture;
