@@ -1,96 +1,19 @@
-// The end-to-end harness: folders, kernel registration, the client program as a child process
-// and the automation channel's reader thread.
+// The client's harness: the kernel registered in a private class store and a sample client
+// folder, then the client program started on them.
 #include "tests/e2e/ClientHarness.h"
 
-#include <SDL_image.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <exception>
 
 #include "tools/samplegen/SampleClient.h"
 
-extern char** environ;
-
 namespace e2e {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Runs a program with the environment `env` and waits at most the deadline; its exit code.
-int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, 1);
-    std::vector<char*> args, vars;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-    args.push_back(nullptr);
-    vars.push_back(nullptr);
-    execve(args[0], args.data(), vars.data());
-    _exit(127);
-  }
-  const auto end = Clock::now() + kDeadline;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    usleep(10'000);
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The environment of this process with `overrides` (NAME=value) replacing or adding entries.
-std::vector<std::string> Environment(const std::map<std::string, std::string>& overrides) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (!overrides.contains(name)) env.push_back(entry);
-  }
-  for (const auto& [name, value] : overrides) env.push_back(name + "=" + value);
-  return env;
-}
-
-}  // namespace
-
-uint32_t ColourAt(const ui::Rgb24Image& image, int x, int y) {
-  const auto p = image.Pixel(x, y);
-  return (uint32_t{p.r} << 16) | (uint32_t{p.g} << 8) | p.b;
-}
 
 ClientHarness::ClientHarness(uint16_t serverPort) {
-  char pattern[] = "/tmp/brannoch-e2e-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    Fail("mkdtemp failed");
-    return;
-  }
-  root_ = pattern;
-  home_ = root_ + "/home";
-  configHome_ = root_ + "/config";
-  dataHome_ = root_ + "/data";
-  clientDir_ = root_ + "/client";
-  store_ = root_ + "/classes.store";
-  socketPath_ = root_ + "/automation";
-  stderrPath_ = root_ + "/stderr.txt";
-  for (const auto& dir : {home_, configHome_, dataHome_}) std::filesystem::create_directory(dir);
+  if (!Error().empty()) return;
+  clientDir_ = Root() + "/client";
+  store_ = Root() + "/classes.store";
 
-  const auto env = Environment({{"BRANNOCH_CLASS_STORE", store_}, {"HOME", home_}});
+  const auto env = Environment({{"BRANNOCH_CLASS_STORE", store_}, {"HOME", Home()}});
   if (RunAndWait({REGSVR_HELPER_PATH, "register", AVELOTH_MODULE_PATH}, env) != 0) {
     Fail("regsvr-helper register failed");
     return;
@@ -103,217 +26,13 @@ ClientHarness::ClientHarness(uint16_t serverPort) {
     Fail(std::string("sample client folder: ") + e.what());
     return;
   }
-
-  listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath_.c_str(), sizeof(address.sun_path) - 1);
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) ||
-      listen(listener_, 1) != 0)
-    Fail("automation socket");
-}
-
-ClientHarness::~ClientHarness() {
-  Stop();
-  if (listener_ >= 0) close(listener_);
-  std::error_code ignored;
-  if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-}
-
-void ClientHarness::Stop() {
-  if (child_ > 0 && !exited_) {
-    kill(child_, SIGKILL);
-    int status = 0;
-    waitpid(child_, &status, 0);
-  }
-  child_ = -1;
-  exited_ = false;
-  exitCode_ = -1;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  if (reader_.joinable()) reader_.join();
-  if (channel_ >= 0) close(channel_);
-  channel_ = -1;
-  std::lock_guard<std::mutex> lock(mutex_);
-  stopping_ = false;
-  closed_ = false;
-  lines_.clear();
-  cursor_ = 0;
-}
-
-bool ClientHarness::Fail(const std::string& what) {
-  if (error_.empty()) error_ = what;
-  return false;
 }
 
 bool ClientHarness::Start() {
-  if (!error_.empty()) return false;
-  Stop();
-  const auto env = Environment({
-      {"HOME", home_},
-      {"XDG_CONFIG_HOME", configHome_},
-      {"XDG_DATA_HOME", dataHome_},
-      {"BRANNOCH_CLASS_STORE", store_},
-      {"BRANNOCH_CLIENT_DIR", clientDir_},
-      {"BRANNOCH_AUTOMATION", socketPath_},
-      {"SDL_VIDEODRIVER", "dummy"},
-      {"SDL_AUDIODRIVER", "dummy"},
-      {"SDL_RENDER_DRIVER", "software"},
-  });
-  child_ = fork();
-  if (child_ < 0) return Fail("fork failed");
-  if (child_ == 0) {
-    const int err = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (err >= 0) {
-      dup2(err, 2);
-      dup2(err, 1);
-    }
-    std::vector<char*> vars;
-    for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-    vars.push_back(nullptr);
-    char* args[] = {const_cast<char*>(BRANNOCH_PROGRAM_PATH), nullptr};
-    execve(args[0], args, vars.data());
-    _exit(127);
-  }
-  pollfd p{listener_, POLLIN, 0};
-  if (poll(&p, 1, static_cast<int>(kDeadline.count())) != 1)
-    return Fail("the program did not connect to the automation socket");
-  channel_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (channel_ < 0) return Fail("accept failed");
-  reader_ = std::thread([this] { ReadEvents(); });
-  return true;
-}
-
-void ClientHarness::ReadEvents() {
-  std::string pending;
-  char buffer[4096];
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_) return;
-    }
-    pollfd p{channel_, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
-    const ssize_t n = read(channel_, buffer, sizeof buffer);
-    if (n <= 0) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      closed_ = true;
-      changed_.notify_all();
-      return;
-    }
-    pending.append(buffer, static_cast<size_t>(n));
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-      lines_.push_back(pending.substr(0, end));
-      pending.erase(0, end + 1);
-    }
-    changed_.notify_all();
-  }
-}
-
-void ClientHarness::Send(const std::string& command) {
-  if (channel_ < 0) return;
-  const std::string line = command + "\n";
-  (void)!send(channel_, line.data(), line.size(), MSG_NOSIGNAL);
-}
-
-std::optional<std::string> ClientHarness::WaitFor(
-    const std::function<bool(const std::string&)>& match, Millis timeout) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  const auto end = Clock::now() + timeout;
-  size_t seen = cursor_;
-  for (;;) {
-    for (; seen < lines_.size(); ++seen)
-      if (match(lines_[seen])) {
-        cursor_ = seen + 1;
-        return lines_[seen];
-      }
-    if (closed_) return std::nullopt;
-    if (changed_.wait_until(lock, end) == std::cv_status::timeout && seen == lines_.size())
-      return std::nullopt;
-  }
-}
-
-std::optional<std::string> ClientHarness::WaitForLine(const std::string& line, Millis timeout) {
-  return WaitFor([&](const std::string& l) { return l == line; }, timeout);
-}
-
-size_t ClientHarness::ReadPosition() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return cursor_;
-}
-
-void ClientHarness::Rewind(size_t position) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  cursor_ = std::min(cursor_, position);
-}
-
-std::vector<std::string> ClientHarness::Lines() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return lines_;
-}
-
-std::map<std::string, std::string> ClientHarness::Query() {
-  Send("query");
-  const auto line = WaitFor([](const std::string& l) { return l.rfind("state ", 0) == 0; });
-  std::map<std::string, std::string> state;
-  if (!line) return state;
-  std::istringstream words(line->substr(6));
-  for (std::string word; words >> word;) {
-    const size_t eq = word.find('=');
-    if (eq != std::string::npos) state[word.substr(0, eq)] = word.substr(eq + 1);
-  }
-  return state;
-}
-
-ui::Rgb24Image ClientHarness::Capture() {
-  const std::string path = root_ + "/capture" + std::to_string(++captures_) + ".png";
-  Send("capture " + path);
-  const auto line = WaitFor([&](const std::string& l) {
-    return l == "captured " + path || l == "capture-failed " + path;
-  });
-  if (!line || *line != "captured " + path) return {};
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) return {};
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
-  if (rgb == nullptr) return {};
-  ui::Rgb24Image image(rgb->w, rgb->h);
-  for (int y = 0; y < rgb->h; ++y)
-    std::memcpy(image.MutableBytes().data() + static_cast<size_t>(y) * image.Stride(),
-                static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch,
-                static_cast<size_t>(image.Stride()));
-  SDL_FreeSurface(rgb);
-  return image;
-}
-
-std::optional<int> ClientHarness::WaitExit(Millis timeout) {
-  if (exited_) return exitCode_;
-  if (child_ <= 0) return std::nullopt;
-  const auto end = Clock::now() + timeout;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(child_, &status, WNOHANG);
-    if (done == child_) break;
-    if (Clock::now() > end) return std::nullopt;
-    usleep(5'000);
-  }
-  exited_ = true;
-  exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return exitCode_;
-}
-
-bool ClientHarness::Running() {
-  return child_ > 0 && !WaitExit(Millis{0}).has_value();
-}
-
-std::string ClientHarness::ErrorOutput() const {
-  std::ifstream in(stderrPath_);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return StartProgram(BRANNOCH_PROGRAM_PATH, {
+                                                 {"BRANNOCH_CLASS_STORE", store_},
+                                                 {"BRANNOCH_CLIENT_DIR", clientDir_},
+                                             });
 }
 
 }  // namespace e2e
