@@ -119,6 +119,19 @@ class App {
   // of a change only, and none while a modal form that does not own the requester is open.
   void RequestFocus(Form& form, Control* control);
 
+  // The focus leaves `control` (or what it contains) when it became hidden or disabled: to the
+  // next enabled, visible tab stop of its form in TabIndex order, else to the form.
+  void FocusLeaving(Control& control);
+  // The next tab stop after `from` (null: the first), wrapping; `backwards` goes the other way.
+  // Null when no other control can take the focus.
+  Control* NextTabStop(Form& form, Control* from, bool backwards = false) const;
+
+  // ---- The popup layer: one open drop-down at a time, above every form.
+  void OpenPopup(Control& owner);
+  // Closes the open drop-down, if any, through its owner's ClosePopup.
+  void ClosePopup();
+  Control* PopupOwner() const;
+
   // ---- Delivery (also the free functions below).
   void DeliverEvents();
   void DoEvents();

@@ -72,6 +72,18 @@ const char* KindName(ControlKind kind) {
       return "CommandButton";
     case ControlKind::Timer:
       return "Timer";
+    case ControlKind::ListBox:
+      return "ListBox";
+    case ControlKind::ComboBox:
+      return "ComboBox";
+    case ControlKind::OptionButton:
+      return "OptionButton";
+    case ControlKind::HScrollBar:
+      return "HScrollBar";
+    case ControlKind::Frame:
+      return "Frame";
+    case ControlKind::ProgressBar:
+      return "ProgressBar";
   }
   return "?";
 }
@@ -121,12 +133,14 @@ void Control::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
   Invalidate();
+  if (!v && form_ != nullptr && !removed_) App::Get().FocusLeaving(*this);
 }
 
 void Control::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   Invalidate();
+  if (!v && form_ != nullptr && !removed_) App::Get().FocusLeaving(*this);
 }
 
 bool Control::EffectivelyVisible() const {
@@ -149,6 +163,7 @@ Font Control::Font() const {
 void Control::SetFont(const ui::Font& font) {
   font_ = font;
   hasFont_ = true;
+  FontChanged();
   Invalidate();
 }
 
@@ -167,6 +182,7 @@ void Control::ZOrder(int position) {
 }
 
 void Control::SetFocus() {
+  if (form_ != nullptr && form_->unloading_) return;  // nothing to focus any more
   if (form_ == nullptr || !CanFocus() || !EffectivelyVisible() || !EffectivelyEnabled())
     throw VbError(5);
   App::Get().RequestFocus(*form_, this);
@@ -189,14 +205,20 @@ void Control::Invalidate() const {
 void Label::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  if (autoSize_) {
-    int w = 0;
-    const auto lines = Lines();
-    for (const auto& line : lines) w = std::max(w, TextMetrics::TextWidth(Font(), line));
-    const int h = TextMetrics::LineSkip(Font()) * static_cast<int>(lines.size());
-    Move(Left(), Top(), w, h);
-  }
+  if (autoSize_) FitCaption();
   Invalidate();
+}
+
+void Label::FitCaption() {
+  int w = 0;
+  const auto lines = Lines();
+  for (const auto& line : lines) w = std::max(w, TextMetrics::TextWidth(Font(), line));
+  const int h = TextMetrics::LineSkip(Font()) * static_cast<int>(lines.size());
+  Move(Left(), Top(), w, h);
+}
+
+void Label::FontChanged() {
+  if (autoSize_) FitCaption();
 }
 
 void Label::SetAlignment(int a) {

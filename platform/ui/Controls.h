@@ -39,12 +39,14 @@ class Label final : public Control {
   void SetWordWrap(bool v);
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
+  void FontChanged() override;
   // The caption split at its line breaks (CR LF, LF CR, LF and CR each make one).
   std::vector<std::string> Lines() const;
   // The lines drawn: Lines(), wrapped between words at the label's width when WordWrap is set.
   std::vector<std::string> DisplayLines() const;
 
  private:
+  void FitCaption();
   std::string caption_;
   int alignment_ = vbLeftJustify;
   bool opaque_ = true;
@@ -147,6 +149,7 @@ class PictureBox final : public Control {
   bool ClicksOnRightButton() const override { return true; }
   bool WheelScroll(int notches) override;
 
+  bool IsContainer() const override { return true; }
   // The toolkit's painter sets and resets the target texture.
   void SetTargetTexture(SDL_Texture* texture) { target_ = texture; }
   SDL_Texture* TargetTexture() const { return target_; }

@@ -9,6 +9,12 @@
 #include "platform/runtime/VbError.h"
 #include "platform/ui/App.h"
 #include "platform/ui/AppImpl.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/HScrollBar.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/ProgressBar.h"
 
 namespace ui {
 
@@ -38,6 +44,18 @@ std::unique_ptr<Control> MakeControl(ControlKind kind) {
       return std::make_unique<CommandButton>();
     case ControlKind::Timer:
       return std::make_unique<Timer>();
+    case ControlKind::OptionButton:
+      return std::make_unique<OptionButton>();
+    case ControlKind::Frame:
+      return std::make_unique<Frame>();
+    case ControlKind::ProgressBar:
+      return std::make_unique<ProgressBar>();
+    case ControlKind::ListBox:
+      return std::make_unique<ListBox>();
+    case ControlKind::ComboBox:
+      return std::make_unique<ComboBox>();
+    case ControlKind::HScrollBar:
+      return std::make_unique<HScrollBar>();
   }
   return nullptr;
 }
@@ -129,6 +147,7 @@ void Form::Build(const std::vector<LayoutEntry>& table) {
     } else if (auto* box = dynamic_cast<PictureBox*>(&c)) {
       if (p.backColor) box->Cls();
     }
+    c.ApplyLayout(p);
     if (p.enabled) c.SetEnabled(*p.enabled);
     if (p.visible) c.SetVisible(*p.visible);
   }
@@ -209,6 +228,7 @@ Control& Form::CloneControl(const Control& source, int index) {
   } else if (auto* tm = dynamic_cast<Timer*>(&c)) {
     tm->SetInterval(static_cast<const Timer&>(source).Interval());
   }
+  c.CopyFrom(source);
   return c;
 }
 
@@ -259,7 +279,7 @@ void Form::Show(Form* owner) {
   app.MarkChanged();
   app.impl().WindowShown(app);
   if (!wasVisible) app.Notice.Emit(*this, FormNotice::Shown);
-  app.ActivateForm(this);
+  if (!IsPopup()) app.ActivateForm(this);
 }
 
 void Form::Place(Form* owner) {
@@ -307,6 +327,7 @@ bool Form::UnloadWithReason(int reason) {
   if (cancel != 0 || !loaded_) return !loaded_;
   Unloading.Emit(cancel);
   if (cancel != 0 || !loaded_) return !loaded_;
+  unloading_ = true;
   for (Form* owned : app.impl().OwnedBy(id_)) owned->UnloadWithReason(vbFormOwner);
   if (!loaded_) return true;
   const bool wasVisible = visible_;
@@ -389,6 +410,7 @@ void Form::SetBorderStyle(int style) {
 }
 
 void Form::SetFocus() {
+  if (unloading_) return;  // a Deactivate handler of a form on its way out
   if (!visible_ || !enabled_) throw VbError(5);
   App::Get().RequestFocus(*this, nullptr);
 }

@@ -312,7 +312,18 @@ void SdlPainter::DrawRichText(const DrawOp& op) {
   }
 }
 
+void SdlPainter::SdlCanvas::ClipTo(const Rect& r) {
+  const SDL_Rect clip = ToSdl(r.Intersect(opClip));
+  SDL_RenderSetClipRect(painter.renderer_, &clip);
+}
+
+void SdlPainter::SdlCanvas::ResetClip() {
+  const SDL_Rect clip = ToSdl(opClip);
+  SDL_RenderSetClipRect(painter.renderer_, &clip);
+}
+
 void SdlPainter::Draw(const DrawOp& op) {
+  canvas_.opClip = op.clip;
   const SDL_Rect clip = ToSdl(op.clip);
   SDL_RenderSetClipRect(renderer_, &clip);
   const Rect& r = op.rect;
@@ -341,8 +352,10 @@ void SdlPainter::Draw(const DrawOp& op) {
       if (op.opaque) Fill(r, op.backColor, alpha);
       if (const auto* l = dynamic_cast<const Label*>(op.controlPtr)) {
         int y = r.y;
+        DrawOp text = op;
+        if (!l->Enabled()) text.foreColor = kSysGrayText;
         for (const auto& line : l->DisplayLines()) {
-          Text(op, line, {r.x, y, r.w, r.h}, l->Alignment());
+          Text(text, line, {r.x, y, r.w, r.h}, l->Alignment());
           y += TextMetrics::LineSkip(op.font);
         }
         if (l->BorderStyle() != 0) Frame(r, 0);
@@ -389,10 +402,14 @@ void SdlPainter::Draw(const DrawOp& op) {
       DrawRichText(op);
       break;
     case DrawKind::CheckBox: {
-      Frame({r.x, r.y + (r.h - 13) / 2, 13, 13}, 0);
-      if (op.value == 1) Fill({r.x + 3, r.y + (r.h - 13) / 2 + 3, 7, 7}, op.foreColor, 255);
+      // The back stays transparent; the box is white with a black tick whatever the caption's
+      // colour, so it shows on a black form too.
+      const bool enabled = op.controlPtr == nullptr || op.controlPtr->Enabled();
+      canvas_.CheckMark(r.x, r.y + (r.h - 13) / 2, op.value == 1, enabled ? 0 : kSysGrayText);
       const int textH = TextMetrics::TextHeight(op.font);
-      Text(op, op.text, {r.x + 17, r.y + (r.h - textH) / 2, r.w - 17, r.h}, vbLeftJustify);
+      DrawOp text = op;
+      if (!enabled) text.foreColor = kSysGrayText;
+      Text(text, op.text, {r.x + 17, r.y + (r.h - textH) / 2, r.w - 17, r.h}, vbLeftJustify);
       break;
     }
     case DrawKind::CommandButton: {
@@ -401,10 +418,28 @@ void SdlPainter::Draw(const DrawOp& op) {
       const int textW = TextMetrics::TextWidth(op.font, op.text);
       const int textH = TextMetrics::TextHeight(op.font);
       const int x = r.x + (r.w - textW) / 2, y = r.y + (r.h - textH) / 2;
-      TextAt(op.font, op.foreColor, alpha, op.text, x, y);
-      Underline(op.font, op.foreColor, alpha, op.text, op.value, x, y);
+      const ColorRef color =
+          op.controlPtr && !op.controlPtr->Enabled() ? kSysGrayText : op.foreColor;
+      TextAt(op.font, color, alpha, op.text, x, y);
+      Underline(op.font, color, alpha, op.text, op.value, x, y);
       break;
     }
+    case DrawKind::FocusRect:
+      canvas_.FocusRect(r);
+      break;
+    case DrawKind::ListBox:
+    case DrawKind::ComboBox:
+    case DrawKind::ComboList:
+    case DrawKind::OptionButton:
+    case DrawKind::ScrollBar:
+    case DrawKind::Frame:
+    case DrawKind::ProgressBar:
+    case DrawKind::Menu:
+      if (op.controlPtr)
+        op.controlPtr->Paint(canvas_, op);
+      else if (op.formPtr)
+        op.formPtr->Paint(canvas_, op);
+      break;
     case DrawKind::Caret:
       Fill(r, op.foreColor, 255);
       break;
