@@ -25,6 +25,20 @@ Spawner& TestSpawner() {
   return spawner;
 }
 
+// An argv for exec: the path, then the arguments; the strings stay owned here.
+struct Argv {
+  Argv(const std::string& path, const std::vector<std::string>& args) {
+    owned.reserve(args.size() + 1);
+    owned.push_back(path);
+    owned.insert(owned.end(), args.begin(), args.end());
+    for (std::string& a : owned) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+  }
+  char** data() { return pointers.data(); }
+  std::vector<std::string> owned;
+  std::vector<char*> pointers;
+};
+
 void ReportAndExit(int fd, int err) {
   ssize_t ignored = write(fd, &err, sizeof err);
   (void)ignored;
@@ -37,13 +51,7 @@ bool Spawn(const std::string& path, const std::vector<std::string>& args,
            const std::string& workdir) {
   if (path.empty()) return false;
   // Everything the children need is built before fork: only async-signal-safe calls after it.
-  std::vector<std::string> owned;
-  owned.reserve(args.size() + 1);
-  owned.push_back(path);
-  owned.insert(owned.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : owned) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  Argv argv(path, args);
   const bool searchPath = path.find('/') == std::string::npos;
 
   int report[2];
@@ -65,9 +73,9 @@ bool Spawn(const std::string& path, const std::vector<std::string>& args,
     if (devNull != STDIN_FILENO) close(devNull);
     if (!workdir.empty() && chdir(workdir.c_str()) != 0) ReportAndExit(report[1], errno);
     if (searchPath) {
-      execvp(argv[0], argv.data());
+      execvp(argv.pointers[0], argv.data());
     } else {
-      execv(argv[0], argv.data());
+      execv(argv.pointers[0], argv.data());
     }
     ReportAndExit(report[1], errno);
   }
@@ -148,14 +156,7 @@ WatchedProgram StartWatched(const std::string& path, const std::vector<std::stri
     program.error_ = ENOENT;
     return program;
   }
-  std::vector<std::string> owned;
-  owned.reserve(args.size() + 1);
-  owned.push_back(path);
-  owned.insert(owned.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : owned) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
+  Argv argv(path, args);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

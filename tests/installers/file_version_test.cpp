@@ -34,6 +34,7 @@ TEST(FileVersion, BuiltFilesAgreeWithReadelf) {
       {FIXTURE_CSWSK32, "3.60.0.3650"},
       {FIXTURE_ZLIB, "1.2.3.0"},
       {FIXTURE_MSSTDFMT, "6.1.98.39"},
+      {KORRIM_PROGRAM_PATH, "1.0.0.0"},
   };
   for (const auto& file : built) {
     SCOPED_TRACE(file.path);

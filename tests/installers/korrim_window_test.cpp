@@ -61,6 +61,16 @@ class KorrimWindow : public ::testing::Test {
     form.Show();
     return form;
   }
+  // One record of each state: MSINET "¡OK!" (registered, in the system folder), RICHTX32
+  // "¡REGISTRAR!" (found in the working folder), CSWSK32 "¡ACTUALIZAR!" (no version note), and
+  // the key-less ZLIB found.
+  void PrepareLibraries() {
+    installertest::CopyFile(FIXTURE_MSINET, machine_.System("MSINET.OCX"));
+    ASSERT_TRUE(reg::ClassStore().SetDefault(kMsinetKey, machine_.System("MSINET.OCX")));
+    installertest::CopyFile(FIXTURE_RICHTX32, machine_.Cwd("RICHTX32.OCX"));
+    machine_.program().WriteFile("cwd/CSWSK32.OCX", Corrupt(FIXTURE_CSWSK32));
+    installertest::CopyFile(FIXTURE_ZLIB, machine_.Cwd("ZLIB.DLL"));
+  }
   ui::ListBox& List() { return fGeneral().Ctl<ui::ListBox>("lLibrerias"); }
   void Select(int row) { List().SetListIndex(row - 1); }
   bool Enabled(const char* name) { return fGeneral().Ctl(name).Enabled(); }
@@ -96,16 +106,7 @@ TEST_F(KorrimWindow, CaptionListAndSystemName) {
 }
 
 TEST_F(KorrimWindow, ClickShowsTheRecord) {
-  reg::ClassStore store;
-  // ¡OK!: MSINET registered in the system folder.
-  installertest::CopyFile(FIXTURE_MSINET, machine_.System("MSINET.OCX"));
-  ASSERT_TRUE(store.SetDefault(kMsinetKey, machine_.System("MSINET.OCX")));
-  // ¡REGISTRAR!: RICHTX32 found in the working folder, not registered.
-  installertest::CopyFile(FIXTURE_RICHTX32, machine_.Cwd("RICHTX32.OCX"));
-  // ¡ACTUALIZAR!: CSWSK32 without a version note.
-  machine_.program().WriteFile("cwd/CSWSK32.OCX", Corrupt(FIXTURE_CSWSK32));
-  // A key-less library found: ZLIB.
-  installertest::CopyFile(FIXTURE_ZLIB, machine_.Cwd("ZLIB.DLL"));
+  PrepareLibraries();
   Open();
 
   const ui::ColorRef red = ui::ToColorLong(ui::Rgb(255, 0, 0));
@@ -326,12 +327,7 @@ TEST_F(KorrimWindow, UnusableLibraryServerMakesNoRequest) {
 }
 
 TEST_F(KorrimWindow, RegistrationActions) {
-  reg::ClassStore store;
-  installertest::CopyFile(FIXTURE_MSINET, machine_.System("MSINET.OCX"));
-  ASSERT_TRUE(store.SetDefault(kMsinetKey, machine_.System("MSINET.OCX")));
-  installertest::CopyFile(FIXTURE_RICHTX32, machine_.Cwd("RICHTX32.OCX"));
-  machine_.program().WriteFile("cwd/CSWSK32.OCX", Corrupt(FIXTURE_CSWSK32));
-  installertest::CopyFile(FIXTURE_ZLIB, machine_.Cwd("ZLIB.DLL"));
+  PrepareLibraries();
   installertest::CopyFile(FIXTURE_CTOR_ABORT, machine_.Cwd("MSCOMCTL.OCX"));
   Open();
   const std::string rich = machine_.Cwd("RICHTX32.OCX");
