@@ -14,6 +14,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/RichTextBox.h"
+#include "platform/ui/TextBox.h"
 #include "platform/ui/TextLayout.h"
 
 namespace ui {
@@ -169,67 +170,6 @@ class PictureBox final : public Control {
   bool autoSize_ = false;
   int currentX_ = 0;
   int currentY_ = 0;
-};
-
-// Caret and selection editing shared by the text boxes.
-class TextBox final : public Control {
- public:
-  TextBox();
-  const std::string& Text() const { return text_; }
-  // Raises Change when different; the caret goes to the end.
-  void SetText(const std::string& text);
-  int MaxLength() const { return maxLength_; }  // 0: no limit
-  void SetMaxLength(int v) { maxLength_ = v; }
-  char PasswordChar() const { return passwordChar_; }  // 0: none
-  void SetPasswordChar(char c);
-  bool Locked() const { return locked_; }
-  void SetLocked(bool v) { locked_ = v; }
-  bool MultiLine() const { return multiLine_; }
-  void SetMultiLine(bool v);
-  int BorderStyle() const { return border_; }
-  void SetBorderStyle(int v);
-  bool TransparentBackground() const { return transparent_; }
-  void SetTransparentBackground(bool v);
-  int SelStart() const { return selStart_; }
-  int SelLength() const { return selLength_; }
-  void SetSelStart(int v);
-  void SetSelLength(int v);
-  std::string SelText() const;
-  void SetSelText(const std::string& text);
-  // What is drawn: the text, or one mask character per character.
-  std::string DisplayText() const;
-  // The lines of DisplayText() as drawn: one for a single-line box; a multi-line box wraps
-  // between words at its width.
-  std::vector<TextLine> Layout() const;
-  // The first line shown of a multi-line box (the wheel scrolls it), and how many fit.
-  int TopLine() const { return topLine_; }
-  void SetTopLine(int line);
-  int VisibleLines() const;
-
-  bool CanFocus() const override { return true; }
-  bool TextCursor() const override { return true; }
-  void DefaultKeyDown(int keyCode, int shift) override;
-  void DefaultKeyPress(int keyAscii) override;
-  void DefaultMouseDown(int button, int shift, int x, int y) override;
-  void DefaultMouseMove(int buttons, int shift, int x, int y) override;
-  void DefaultDblClick(int x, int y) override;
-  Rect CaretRect() const override;
-  bool WheelScroll(int notches) override;
-
- private:
-  void Replace(const std::string& text, bool user);
-  int CaretFromX(int x) const;
-  std::string text_;
-  int maxLength_ = 0;
-  char passwordChar_ = 0;
-  bool locked_ = false;
-  bool multiLine_ = false;
-  int border_ = 1;
-  bool transparent_ = false;
-  int selStart_ = 0;
-  int selLength_ = 0;
-  int anchor_ = 0;
-  int topLine_ = 0;
 };
 
 class CheckBox final : public Control {

@@ -245,20 +245,42 @@ void SdlPainter::DrawTextBox(const DrawOp& op) {
   const Rect& r = op.rect;
   if (op.opaque) Fill(r, op.backColor, AlphaOf(op));
   const auto* box = dynamic_cast<const TextBox*>(op.controlPtr);
-  if (box == nullptr || !box->MultiLine()) {
+  if (box == nullptr) {
     Text(op, op.text, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, vbLeftJustify);
     return;
   }
-  const auto lines = box->Layout();
-  const int skip = TextMetrics::LineSkip(op.font);
+  const bool enabled = box->EffectivelyEnabled();
+  const ColorRef color = enabled ? op.foreColor : kSysGrayText;
+  if (box->BorderStyle() == 1) Frame(r, kSysButtonShadow);
+  // The selection shows while the box has the focus: highlight behind highlight text.
+  const int selFrom = box->HasFocus() ? box->SelStart() : 0;
+  const int selTo = box->HasFocus() ? box->SelStart() + box->SelLength() : 0;
+  const int barW = box->HasScrollBar() ? 16 + (box->BorderStyle() == 1 ? 1 : 0) : 0;
+  canvas_.ClipTo({r.x, r.y, r.w - barW, r.h});
+  const auto& lines = box->Layout();
+  const int skip = std::max(1, TextMetrics::LineSkip(op.font));
+  const int textH = TextMetrics::TextHeight(op.font);
+  const std::string_view shown(op.text);
+  const size_t first = box->MultiLine() ? static_cast<size_t>(box->TopLine()) : 0;
   int y = r.y + 2;
-  for (size_t i = static_cast<size_t>(box->TopLine()); i < lines.size() && y < r.y + r.h; ++i) {
-    TextAt(op.font, op.foreColor, AlphaOf(op),
-           std::string_view(op.text).substr(static_cast<size_t>(lines[i].start),
-                                            static_cast<size_t>(lines[i].length)),
-           r.x + 2, y);
-    y += skip;
+  for (size_t i = first; i < lines.size() && y < r.y + r.h; ++i, y += skip) {
+    const TextLine& line = lines[i];
+    const int a = std::clamp(selFrom, line.start, line.start + line.length);
+    const int b = std::clamp(selTo, line.start, line.start + line.length);
+    auto part = [&](int from, int to) {
+      return shown.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    };
+    int x = r.x + 2;
+    x += TextAt(op.font, color, AlphaOf(op), part(line.start, a), x, y);
+    if (b > a) {
+      const int w = TextMetrics::TextWidth(op.font, part(a, b));
+      Fill({x, y, w, textH}, kSysHighlight, 255);
+      x += TextAt(op.font, kSysHighlightText, 255, part(a, b), x, y);
+    }
+    TextAt(op.font, color, AlphaOf(op), part(b, line.start + line.length), x, y);
   }
+  canvas_.ResetClip();
+  if (box->HasScrollBar()) box->ScrollBar().Paint(canvas_, enabled, {r.x, r.y});
 }
 
 // Each visible line in stretches of one style; links underlined in their own colour.
