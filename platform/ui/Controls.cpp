@@ -510,25 +510,33 @@ void CommandButton::SetCaption(const std::string& caption) {
   Invalidate();
 }
 
-std::string CommandButton::DisplayCaption(int* underline) const {
+std::string MnemonicCaption(const std::string& caption, int* underline) {
   std::string out;
   int mark = -1;
-  for (size_t i = 0; i < caption_.size(); ++i) {
-    if (caption_[i] == '&' && i + 1 < caption_.size()) {
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
       ++i;
-      if (caption_[i] != '&' && mark < 0) mark = static_cast<int>(out.size());
+      if (caption[i] != '&' && mark < 0) mark = static_cast<int>(out.size());
     }
-    out += caption_[i];
+    out += caption[i];
   }
   if (underline) *underline = mark;
   return out;
 }
 
-char CommandButton::Mnemonic() const {
+char MnemonicOf(const std::string& caption) {
   int mark = -1;
-  const std::string shown = DisplayCaption(&mark);
+  const std::string shown = MnemonicCaption(caption, &mark);
   if (mark < 0) return 0;
   return static_cast<char>(cp1252::ToLower(static_cast<uint8_t>(shown[mark])));
+}
+
+std::string CommandButton::DisplayCaption(int* underline) const {
+  return MnemonicCaption(caption_, underline);
+}
+
+char CommandButton::Mnemonic() const {
+  return MnemonicOf(caption_);
 }
 
 void CommandButton::DefaultKeyPress(int code) {

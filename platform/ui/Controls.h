@@ -22,6 +22,11 @@ namespace ui {
 // Text split at its line breaks: CR LF, LF CR, LF and CR each make one.
 std::vector<std::string> SplitLines(const std::string& text);
 
+// A caption where "&" marks the mnemonic letter and "&&" is a literal "&": the text shown and
+// the position of the underlined letter (-1: none); and that letter in lower case, or 0.
+std::string MnemonicCaption(const std::string& caption, int* underline = nullptr);
+char MnemonicOf(const std::string& caption);
+
 // Text alignment of labels.
 enum Alignment : int { vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2 };
 

@@ -39,6 +39,8 @@ class DialogScript {
   static DialogScript* Active();
   int AnswerMsgBox(const std::string& prompt, int flags, const std::string& title);
   std::string AnswerInput(const std::string& prompt, const std::string& title);
+  std::optional<std::string> AnswerInputOrCancel(const std::string& prompt,
+                                                 const std::string& title);
 
  private:
   Answer Next(const std::string& kind, const std::string& prompt);

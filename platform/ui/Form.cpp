@@ -13,6 +13,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/HScrollBar.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/ProgressBar.h"
 
@@ -261,6 +262,38 @@ void Form::ZOrderControl(Control& control, int position) {
   else
     controls_.insert(controls_.begin(), std::move(owned));
   App::Get().MarkChanged();
+}
+
+// ---- Popup menus
+
+MenuItem& Form::AddMenu(const std::string& name, const std::vector<MenuSpec>& items) {
+  auto menu = std::make_unique<MenuItem>(name, "");
+  for (const MenuSpec& spec : items) menu->Add(spec);
+  menus_.push_back(std::move(menu));
+  return *menus_.back();
+}
+
+MenuItem& Form::Menu(const std::string& name) const {
+  for (const auto& m : menus_)
+    if (MenuItem* found = m->Find(name)) return *found;
+  throw VbError(340);
+}
+
+void Form::PopupMenu(MenuItem& menu, std::optional<Point> at) {
+  App& app = App::Get();
+  Point p = app.MousePosition();
+  if (at) {
+    const Point o = ClientOrigin();
+    p = {o.x + at->x, o.y + at->y};
+  }
+  Form& shown = Forms::LoadInstance(std::make_unique<MenuForm>(menu, p));
+  const int id = shown.Id();
+  app.RunModal(shown, this);
+  // Closed first; then the chosen item's Click, before the call returns.
+  auto* open = dynamic_cast<MenuForm*>(app.impl().FormById(id));
+  MenuItem* chosen = open ? open->Chosen() : nullptr;
+  if (open) open->Unload();
+  if (chosen) chosen->Click.Emit();
 }
 
 // ---- Lifecycle

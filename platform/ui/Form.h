@@ -18,6 +18,9 @@
 
 namespace ui {
 
+class MenuItem;
+struct MenuSpec;
+
 enum FormBorderStyle : int {
   vbBSNone = 0,
   vbFixedSingle = 1,
@@ -148,6 +151,15 @@ class Form {
   void ZOrderControl(Control& control, int position);
   // Live controls in creation order.
   std::vector<Control*> Controls() const;
+
+  // ---- Popup menus (there is no menu bar). AddMenu makes a menu of these items; Menu finds a
+  // menu or an item below one by name (VbError 340 when there is none).
+  MenuItem& AddMenu(const std::string& name, const std::vector<MenuSpec>& items);
+  MenuItem& Menu(const std::string& name) const;
+  // Shows the menu's visible items at `at` (client pixels; the pointer by default) and runs a
+  // modal loop until an item is chosen or the menu is cancelled. The chosen item's Click runs
+  // before it returns. The form keeps its activation and its focus.
+  void PopupMenu(MenuItem& menu, std::optional<Point> at = std::nullopt);
 
   // ---- Lifecycle.
   void Show(Form* owner = nullptr);
@@ -285,6 +297,7 @@ class Form {
   Rect rect_{0, 0, 320, 240};
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<std::unique_ptr<Control>> removed_;
+  std::vector<std::unique_ptr<MenuItem>> menus_;
   bool loaded_ = false;  // registered and not unloaded
   bool visible_ = false;
   bool modal_ = false;

@@ -297,6 +297,10 @@ void SdlPainter::DrawRichText(const DrawOp& op) {
       if (i >= start && i < start + length) return true;
     return false;
   };
+  // The selection shows on highlight while the box has the focus.
+  const bool focused = box->HasFocus();
+  const int selFrom = box->SelStart(), selTo = box->SelStart() + box->SelLength();
+  auto inSel = [&](int i) { return focused && i >= selFrom && i < selTo; };
   const int skip = TextMetrics::LineSkip(op.font);
   int y = r.y + 2;
   for (size_t li = static_cast<size_t>(box->TopLine()); li < lines.size() && y < r.y + r.h; ++li) {
@@ -305,14 +309,19 @@ void SdlPainter::DrawRichText(const DrawOp& op) {
     for (int i = line.start; i < line.start + line.length;) {
       const TextStyle st = box->StyleAt(i);
       const bool link = inLink(i);
+      const bool sel = inSel(i);
       int j = i + 1;
-      while (j < line.start + line.length && box->StyleAt(j) == st && inLink(j) == link) ++j;
+      while (j < line.start + line.length && box->StyleAt(j) == st && inLink(j) == link &&
+             inSel(j) == sel)
+        ++j;
       Font font = op.font;
       font.Bold = st.bold;
       font.Italic = st.italic;
       const auto part = shown.substr(static_cast<size_t>(i), static_cast<size_t>(j - i));
       const int w = TextMetrics::TextWidth(font, part);
-      TextAt(font, static_cast<ColorRef>(st.color & 0xFFFFFF), AlphaOf(op), part, x, y);
+      if (sel) Fill({x, y, w, skip}, kSysHighlight, AlphaOf(op));
+      TextAt(font, sel ? kSysHighlightText : static_cast<ColorRef>(st.color & 0xFFFFFF),
+             AlphaOf(op), part, x, y);
       if (link)
         Fill({x, y + TextMetrics::Ascent(font) + 1, w, 1},
              static_cast<ColorRef>(st.color & 0xFFFFFF), AlphaOf(op));
@@ -321,17 +330,8 @@ void SdlPainter::DrawRichText(const DrawOp& op) {
     }
     y += skip;
   }
-  if (box->HasScrollBar()) {
-    // Track and a thumb sized and placed by the lines shown.
-    const Rect track{r.x + r.w - kScrollBarWidth, r.y, kScrollBarWidth, r.h};
-    Fill(track, kSysButtonFace, AlphaOf(op));
-    const int total = std::max(1, static_cast<int>(lines.size()));
-    const int shownLines = std::min(total, box->VisibleLines());
-    const int thumbH = std::max(8, track.h * shownLines / total);
-    const int thumbY =
-        track.y + (track.h - thumbH) * box->TopLine() / std::max(1, total - shownLines);
-    Fill({track.x + 1, thumbY, track.w - 2, thumbH}, kSysButtonShadow, AlphaOf(op));
-  }
+  canvas_.opClip = op.clip;
+  box->PaintScrollBar(canvas_, {r.x, r.y});
 }
 
 void SdlPainter::SdlCanvas::ClipTo(const Rect& r) {
