@@ -22,8 +22,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/TextBox.h"
 
 namespace RegLib {
 namespace {
@@ -173,6 +175,23 @@ TfGeneral::TfGeneral() : Form("fGeneral") {
            .Caption("Korrim, instalador de librer\xED" "as de Brannoch")
            .Alignment(2)},
   });
+  AddMenu("pm1", {
+                     {"mnuRefresh", "Actualizar listado..."},
+                     {"Registrartodaslaslibreras1", "Registrar todas las " + kLibreria + "s..."},
+                     {"Descargarlibreraeneldirectorioactual1",
+                      "Forzar &descargar las " + kLibreria + "s en el directorio actual."},
+                     {"N1", "-"},
+                     {"Exploraryregistrarotralibrera1",
+                      "&Examinar y registrar otra " + kLibreria + "..."},
+                 });
+  Menu("mnuRefresh").Click.On([this] { mnuRefreshClick(); });
+  Menu("Registrartodaslaslibreras1").Click.On([this] { Registrartodaslaslibreras1Click(); });
+  Menu("Descargarlibreraeneldirectorioactual1").Click.On([this] {
+    Descargarlibreraeneldirectorioactual1Click();
+  });
+  Menu("Exploraryregistrarotralibrera1").Click.On([this] {
+    Exploraryregistrarotralibrera1Click();
+  });
   Load.On([this] { FormCreate(); });
   QueryUnload.On([this](int& cancel, int) {
     // The close box during a download stops it; the window closes once it has ended.
@@ -220,7 +239,7 @@ void TfGeneral::lLibreriasClick() {
     version.SetText(lib.Version);
   }
   Ctl("cmdRegistrar").SetEnabled(lib.Registered == 0 && !lib.Path.empty());
-  Ctl("cmdDescargar").SetEnabled(lib.Found == 0 || forcedDownload_);
+  Ctl("cmdDescargar").SetEnabled(lib.Found == 0 || ForcedDownload());
   Ctl("cmdReRegistrar")
       .SetEnabled((!lib.CLSID.empty() || !lib.TypeLibKey.empty()) && lib.Found == 1);
 }
@@ -239,7 +258,7 @@ void TfGeneral::cmdDescargarClick() {
   const std::string current = WorkingFolder();
   std::string folder;
   bool blocked = false;
-  if (!forcedDownload_) {
+  if (!ForcedDownload()) {
     folder = Librerias::SystemFolderPath();
     bool switched = false;
     const std::string file = folder + "/" + fileName;
@@ -262,7 +281,7 @@ void TfGeneral::cmdDescargarClick() {
       folder = current;
     }
   }
-  if (forcedDownload_ || folder == current) {
+  if (ForcedDownload() || folder == current) {
     folder = current;
     const std::string file = folder + "/" + fileName;
     if (Exists(file)) {
@@ -397,7 +416,9 @@ void TfGeneral::cmdDetenerClick() {
 }
 
 void TfGeneral::btnExtraClick() {
-  // The pop-up menu pm1 opens at btnExtra's corner plus KorrimLayout::kMenuOffset.
+  const ui::Control& button = Ctl("btnExtra");
+  PopupMenu(Menu("pm1"), ui::Point{button.Left() + KorrimLayout::kMenuOffset,
+                                   button.Top() + KorrimLayout::kMenuOffset});
 }
 
 void TfGeneral::mnuRefreshClick() {
@@ -418,8 +439,13 @@ void TfGeneral::Registrartodaslaslibreras1Click() {
   RefreshList();
 }
 
+bool TfGeneral::ForcedDownload() const {
+  return Menu("Descargarlibreraeneldirectorioactual1").Checked();
+}
+
 void TfGeneral::Descargarlibreraeneldirectorioactual1Click() {
-  forcedDownload_ = !forcedDownload_;
+  ui::MenuItem& item = Menu("Descargarlibreraeneldirectorioactual1");
+  item.SetChecked(!item.Checked());
 }
 
 void TfGeneral::Exploraryregistrarotralibrera1Click() {

@@ -63,7 +63,7 @@ class TfGeneral : public ui::Form {
   bool DownloadWithProgress(const std::string& address, const std::string& file);
 
   // The forced-download menu item's check mark.
-  bool ForcedDownload() const { return forcedDownload_; }
+  bool ForcedDownload() const;
 
   KorrimSettings Settings;
   BindStatusCallback::TBindStatusCallback Callback;
@@ -71,7 +71,6 @@ class TfGeneral : public ui::Form {
  private:
   // The selected record's path as on disk; tPath shows it in Windows-1252.
   std::string selectedPath_;
-  bool forcedDownload_ = false;
   bool downloading_ = false;
   bool closeAfterDownload_ = false;
 };

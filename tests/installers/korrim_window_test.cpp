@@ -15,8 +15,11 @@
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/TextBox.h"
 #include "tests/installers/InstallerMachine.h"
 #include "tests/support/ElfWriter.h"
 #include "tests/support/HttpServer.h"
@@ -378,6 +381,43 @@ TEST_F(KorrimWindow, RegistrationActions) {
                                                       machine_.System("MSINET.OCX") +
                                                       " registrada.\n\r" + rich + " registrada."});
   }
+}
+
+TEST_F(KorrimWindow, PopupMenu) {
+  Open();
+  std::vector<std::string> captions;
+  for (const auto& item : fGeneral().Menu("pm1").Items()) captions.push_back(item->Caption());
+  EXPECT_EQ(captions, (std::vector<std::string>{
+                          "Actualizar listado...",
+                          "Registrar todas las " + kLibreria + "s...",
+                          "Forzar &descargar las " + kLibreria + "s en el directorio actual.",
+                          "-",
+                          "&Examinar y registrar otra " + kLibreria + "..."}));
+  EXPECT_FALSE(fGeneral().ForcedDownload());
+
+  // btnExtra opens the menu 15 pixels below its corner; the third item is chosen by a click.
+  ui::EventInjector inject;
+  ui::Rect firstItem;
+  ui::TestHooks::OnModal([&](ui::Form& f) {
+    auto* menu = dynamic_cast<ui::MenuForm*>(&f);
+    ASSERT_NE(menu, nullptr);
+    firstItem = menu->ItemRect(0);
+    const ui::Rect forced = menu->ItemRect(2);
+    inject.Click(forced.x + forced.w / 2, forced.y + forced.h / 2);
+  });
+  inject.Click(fGeneral(), "btnExtra");
+  ui::DoEvents();
+  ui::TestHooks::OnModal(nullptr);
+  // Wider than the room right of the button: moved left to stay inside the window.
+  EXPECT_LE(firstItem.x, KorrimLayout::kExtra.x + KorrimLayout::kMenuOffset + 3);
+  EXPECT_LE(firstItem.x + firstItem.w, KorrimLayout::kClientWidth);
+  EXPECT_GE(firstItem.y, KorrimLayout::kExtra.y + KorrimLayout::kMenuOffset - 3);
+  EXPECT_LE(firstItem.y, KorrimLayout::kExtra.y + KorrimLayout::kMenuOffset + 3);
+  EXPECT_TRUE(fGeneral().ForcedDownload());
+  EXPECT_TRUE(fGeneral().Menu("Descargarlibreraeneldirectorioactual1").Checked());
+  // Unchecked again by the same item.
+  fGeneral().Descargarlibreraeneldirectorioactual1Click();
+  EXPECT_FALSE(fGeneral().ForcedDownload());
 }
 
 }  // namespace
