@@ -955,9 +955,9 @@ bool App::SetWindowIcon(const Picture& picture) {
   if (window_ == nullptr || picture.Empty()) return false;
   const Rgba32Image& image = picture.Image();
   std::vector<uint32_t> pixels = image.Pixels();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.data(), image.Width(), image.Height(), 32, image.Width() * 4,
-      SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.Width(), image.Height(), 32,
+                                         image.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return false;
   SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
   SDL_FreeSurface(surface);
@@ -1294,8 +1294,9 @@ void DrawControl(Painter& p, const Form& f, const Control& c, int alpha, bool ca
       break;
   }
   p.Draw(op);
-  if (&c == focused && (c.Kind() == ControlKind::CommandButton || c.Kind() == ControlKind::CheckBox ||
-                        c.Kind() == ControlKind::OptionButton)) {
+  if (&c == focused &&
+      (c.Kind() == ControlKind::CommandButton || c.Kind() == ControlKind::CheckBox ||
+       c.Kind() == ControlKind::OptionButton)) {
     // The dotted focus rectangle: inset 3 in a button, around the caption of a check box or an
     // option button.
     DrawOp dots = op;

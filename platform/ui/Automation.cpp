@@ -18,9 +18,15 @@
 #include "platform/ui/App.h"
 #include "platform/ui/AppImpl.h"
 #include "platform/ui/Capture.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/HScrollBar.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/ProgressBar.h"
 
 namespace ui {
 namespace {
@@ -132,6 +138,21 @@ ControlReading ReadControl(const Control& c) {
     r.text = k->Caption(), r.value = k->Value();
   } else if (auto* b = dynamic_cast<const CommandButton*>(&c)) {
     r.text = b->Caption();
+  } else if (auto* o = dynamic_cast<const OptionButton*>(&c)) {
+    r.text = o->Caption(), r.value = o->Value() ? 1 : 0;
+  } else if (auto* fr = dynamic_cast<const Frame*>(&c)) {
+    r.text = fr->Caption();
+  } else if (auto* list = dynamic_cast<const ListBox*>(&c)) {
+    for (int i = 0; i < list->ListCount(); ++i) r.items.push_back(list->List(i));
+    r.listIndex = list->ListIndex();
+  } else if (auto* combo = dynamic_cast<const ComboBox*>(&c)) {
+    r.text = combo->Text();
+    for (int i = 0; i < combo->ListCount(); ++i) r.items.push_back(combo->List(i));
+    r.listIndex = combo->ListIndex();
+  } else if (auto* bar = dynamic_cast<const HScrollBar*>(&c)) {
+    r.value = bar->Value();
+  } else if (auto* progress = dynamic_cast<const ProgressBar*>(&c)) {
+    r.value = progress->Value();
   }
   return r;
 }
@@ -397,8 +418,8 @@ std::string Automation::Inspect(std::string_view what) {
   const Control* c = form->FindControl(name, index);
   if (c == nullptr) return "error inspect: no such control";
   const ControlReading reading = ReadControl(*c);
-  std::string line = head + fields(c->Visible(), c->Enabled(), c->WindowRect(), reading.value,
-                                   reading.listIndex);
+  std::string line =
+      head + fields(c->Visible(), c->Enabled(), c->WindowRect(), reading.value, reading.listIndex);
   line += "\t" + Utf8Field(reading.text);
   for (const std::string& item : reading.items) line += "\t" + Utf8Field(item);
   return line;
@@ -526,8 +547,7 @@ void Automation::Poll() {
       // player's key is, and later commands see what the click did.
       using K = AutomationCommand::Kind;
       const K k = cmd->kind;
-      if (k != K::Text && k != K::Capture && k != K::Query && k != K::Answer &&
-          k != K::Inspect) {
+      if (k != K::Text && k != K::Capture && k != K::Query && k != K::Answer && k != K::Inspect) {
         start = end + 1;
         break;
       }

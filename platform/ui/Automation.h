@@ -20,11 +20,11 @@ struct AutomationState {
   int CurrentMap = 0;
   int PanelDropY = 0;
   bool ExitPromptShown = false;
-  int ChatMode = 0;      // 0 everyone, 1 party, 2 clan
-  int MainPointer = 0;   // MousePointer of the main window
+  int ChatMode = 0;     // 0 everyone, 1 party, 2 clan
+  int MainPointer = 0;  // MousePointer of the main window
   bool MacroActive = false;
   bool Trading = false;
-  int InvSelected = 0;   // the selected inventory slot
+  int InvSelected = 0;  // the selected inventory slot
 };
 
 // One command line from the harness.

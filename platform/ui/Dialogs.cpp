@@ -208,6 +208,11 @@ DialogScript& DialogScript::ExpectInput(std::optional<std::string> text, std::st
   return *this;
 }
 
+DialogScript& DialogScript::ExpectFile(std::optional<std::string> path, std::string fragment) {
+  answers_.push_back({std::move(fragment), vbOK, std::move(path)});
+  return *this;
+}
+
 DialogScript::Answer DialogScript::Next(const std::string& kind, const std::string& prompt) {
   if (answers_.empty()) throw UnscriptedDialog(kind + ": " + prompt);
   Answer a = answers_.front();
@@ -230,6 +235,12 @@ std::optional<std::string> DialogScript::AnswerInputOrCancel(const std::string& 
                                                              const std::string& title) {
   shown_.push_back({"inputbox", prompt, title, vbOKCancel, 0});
   return Next("inputbox", prompt).text;
+}
+
+std::optional<std::string> DialogScript::AnswerFile(const std::string& folder,
+                                                   const std::string& title) {
+  shown_.push_back({"filedialog", folder, title, vbOKCancel, 0});
+  return Next("filedialog", folder).text;
 }
 
 // ---- EventInjector

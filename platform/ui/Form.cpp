@@ -141,6 +141,7 @@ void Form::Build(const std::vector<LayoutEntry>& table) {
       r->SetTransparentBackground(p.transparent);
     } else if (auto* k = dynamic_cast<CheckBox*>(&c)) {
       if (p.caption) k->SetCaption(*p.caption);
+      if (p.value) k->SetValue(static_cast<int>(*p.value));
     } else if (auto* b = dynamic_cast<CommandButton*>(&c)) {
       if (p.caption) b->SetCaption(*p.caption);
     } else if (auto* tm = dynamic_cast<Timer*>(&c)) {

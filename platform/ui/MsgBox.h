@@ -50,7 +50,8 @@ int HeadlessMsgBoxAnswer(const std::string& prompt, int flags, const std::string
 
 // Who answers: the toolkit installs its modal box, tests a recorder. An empty sink restores
 // the headless default, which writes the text to stderr and answers OK (or Yes).
-using MsgBoxSink = std::function<int(const std::string& prompt, int flags, const std::string& title)>;
+using MsgBoxSink =
+    std::function<int(const std::string& prompt, int flags, const std::string& title)>;
 void SetMsgBoxSink(MsgBoxSink sink);
 
 }  // namespace ui

@@ -27,10 +27,9 @@ std::vector<OptionButton*> OptionButton::Group() const {
   for (Control* c : Parent()->Controls())
     if (auto* o = dynamic_cast<OptionButton*>(c); o && o->Container() == Container())
       group.push_back(o);
-  std::stable_sort(group.begin(), group.end(),
-                   [](const OptionButton* a, const OptionButton* b) {
-                     return a->TabIndex() < b->TabIndex();
-                   });
+  std::stable_sort(group.begin(), group.end(), [](const OptionButton* a, const OptionButton* b) {
+    return a->TabIndex() < b->TabIndex();
+  });
   return group;
 }
 

@@ -171,8 +171,8 @@ int TextBox::XOf(int pos) const {
   const int col = std::clamp(pos - line.start, 0, line.length);
   const std::string shown = DisplayText();
   return TextMetrics::TextWidth(
-      Font(), std::string_view(shown).substr(static_cast<size_t>(line.start),
-                                             static_cast<size_t>(col)));
+      Font(),
+      std::string_view(shown).substr(static_cast<size_t>(line.start), static_cast<size_t>(col)));
 }
 
 int TextBox::PosAt(int line, int x) const {
@@ -308,7 +308,8 @@ void TextBox::DefaultKeyPress(int code) {
   }
   if (code == vbKeyBack) {
     if (selLength_ == 0 && selStart_ > 0) {
-      const bool crlf = selStart_ >= 2 && text_.compare(static_cast<size_t>(selStart_) - 2, 2, "\r\n") == 0;
+      const bool crlf =
+          selStart_ >= 2 && text_.compare(static_cast<size_t>(selStart_) - 2, 2, "\r\n") == 0;
       selStart_ -= crlf ? 2 : 1;
       selLength_ = crlf ? 2 : 1;
     }
@@ -328,7 +329,9 @@ void TextBox::DefaultKeyDown(int keyCode, int shift) {
   const bool extend = (shift & kShiftMask) != 0;
   const bool ctrl = (shift & kCtrlMask) != 0;
   const int caret = Caret();
-  auto crlfAt = [&](int i) { return i >= 0 && i + 1 < len && text_[i] == '\r' && text_[i + 1] == '\n'; };
+  auto crlfAt = [&](int i) {
+    return i >= 0 && i + 1 < len && text_[i] == '\r' && text_[i + 1] == '\n';
+  };
   const bool vertical = keyCode == vbKeyUp || keyCode == vbKeyDown || keyCode == vbKeyPageUp ||
                         keyCode == vbKeyPageDown;
   if (!vertical) desiredX_ = -1;

@@ -11,8 +11,10 @@
 
 #include "platform/ui/Automation.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Picture.h"
 #include "tests/toolkit/ToolkitFixture.h"
@@ -353,9 +355,32 @@ class Pad : public ui::Form {
     Move(400, 0, 300, 300);
     Build({
         {"picGrid", ui::ControlKind::PictureBox, -1, {10, 10, 200, 200}, {}},
-        {"lblInfo", ui::ControlKind::Label, 0, {10, 220, 100, 20},
+        {"lblInfo",
+         ui::ControlKind::Label,
+         0,
+         {10, 220, 100, 20},
          ui::LayoutProps().Caption("uno\tdos")},
         {"chkA", ui::ControlKind::CheckBox, -1, {10, 250, 100, 20}, {}},
+        {"lstQ",
+         ui::ControlKind::ListBox,
+         -1,
+         {220, 10, 70, 60},
+         ui::LayoutProps().Items({"uno", "dos\tx", "tr\xE9s"})},
+        {"cboT",
+         ui::ControlKind::ComboBox,
+         -1,
+         {220, 80, 70, 21},
+         ui::LayoutProps().Style(2).Items({"Todos", "Dll"})},
+        {"optA",
+         ui::ControlKind::OptionButton,
+         -1,
+         {220, 110, 70, 20},
+         ui::LayoutProps().Caption("A").Value(1)},
+        {"pb1",
+         ui::ControlKind::ProgressBar,
+         -1,
+         {220, 140, 70, 10},
+         ui::LayoutProps().Range(0, 5'000'000'000).Value(4'000'000'000)},
     });
   }
 };
@@ -380,9 +405,8 @@ TEST_F(AutomationChannelTest, MouseCommandsArriveAsPlayerInputOneDeliveryEach) {
   EXPECT_EQ(step("move 400 5"), (V{"picGrid.MouseMove -10,-5"}));  // captured while held
   EXPECT_EQ(step("mouse up 2 420 20"),
             (V{"picGrid.MouseMove 10,10", "picGrid.MouseUp 2", "picGrid.Click"}));
-  EXPECT_EQ(step("click 430 30 4"),
-            (V{"picGrid.MouseMove 20,20", "picGrid.MouseDown 4 20,20", "picGrid.MouseUp 4",
-               "picGrid.Click"}));
+  EXPECT_EQ(step("click 430 30 4"), (V{"picGrid.MouseMove 20,20", "picGrid.MouseDown 4 20,20",
+                                       "picGrid.MouseUp 4", "picGrid.Click"}));
   clock.AdvanceMs(1000);
   EXPECT_EQ(step("dblclick 430 30"),
             (V{"picGrid.MouseMove 20,20", "picGrid.MouseDown 1 20,20", "picGrid.MouseUp 1",
@@ -390,9 +414,9 @@ TEST_F(AutomationChannelTest, MouseCommandsArriveAsPlayerInputOneDeliveryEach) {
   EXPECT_EQ(step("wheel -2"), (V{"picGrid.MouseWheel -2"}));
   clock.AdvanceMs(1000);
   EXPECT_EQ(step("drag 430 30 470 70"),
-            (V{"picGrid.MouseMove 20,20", "picGrid.MouseDown 1 20,20", "picGrid.MouseMove 30,30", "picGrid.MouseMove 40,40",
-               "picGrid.MouseMove 50,50", "picGrid.MouseMove 60,60", "picGrid.MouseUp 1",
-               "picGrid.Click"}));
+            (V{"picGrid.MouseMove 20,20", "picGrid.MouseDown 1 20,20", "picGrid.MouseMove 30,30",
+               "picGrid.MouseMove 40,40", "picGrid.MouseMove 50,50", "picGrid.MouseMove 60,60",
+               "picGrid.MouseUp 1", "picGrid.Click"}));
   EXPECT_TRUE(harness.Read().empty());
 }
 
@@ -440,9 +464,31 @@ TEST_F(AutomationChannelTest, InspectReadsLoadedFormsAndControlsWithoutLoadingAn
   EXPECT_EQ(harness.all.find("secreto"), std::string::npos);
 }
 
+TEST_F(AutomationChannelTest, InspectGivesListItemsIndicesAndValues) {
+  auto& pad = ui::Forms::Get<Pad>();
+  pad.Ctl<ui::ListBox>("lstQ").SetListIndex(1);
+  pad.Ctl<ui::ComboBox>("cboT").SetListIndex(1);
+  harness.Write(
+      "inspect ui.pad.lstQ\ninspect ui.pad.cboT\ninspect ui.pad.optA\ninspect ui.pad.pb1\n");
+  ui::DoEvents();
+  const std::vector<std::string> expected = {
+      "inspect ui.pad.lstQ visible=1 enabled=1 rect=620,10,70,60 value=0 listindex=1\t\tuno\t"
+      "dos\\tx\ttr\xC3\xA9s",
+      "inspect ui.pad.cboT visible=1 enabled=1 rect=620,80,70,21 value=0 listindex=1\tDll\tTodos"
+      "\tDll",
+      "inspect ui.pad.optA visible=1 enabled=1 rect=620,110,70,20 value=1 listindex=-1\tA",
+      "inspect ui.pad.pb1 visible=1 enabled=1 rect=620,140,70,10 value=4000000000 "
+      "listindex=-1\t",
+  };
+  EXPECT_EQ(harness.Read(), expected);
+}
+
 TEST_F(AutomationChannelTest, ConsoleLinesAreReportedAsUtf8OnOneLine) {
-  ui::Automation::Console("Hola\r\nmu\xF1" "eco");
-  EXPECT_EQ(harness.Read(), std::vector<std::string>{"console Hola\\r\\nmu\xC3\xB1" "eco"});
+  ui::Automation::Console(
+      "Hola\r\nmu\xF1"
+      "eco");
+  EXPECT_EQ(harness.Read(), std::vector<std::string>{"console Hola\\r\\nmu\xC3\xB1"
+                                                     "eco"});
 }
 
 // Captures read the composed window on the dummy video driver.

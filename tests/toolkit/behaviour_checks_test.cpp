@@ -19,19 +19,37 @@ class Checks : public ui::Form {
     Move(0, 0, 400, 300);
     Build({
         {"picOuter", ui::ControlKind::PictureBox, -1, {50, 50, 200, 200}, {}},
-        {"picInner", ui::ControlKind::PictureBox, -1, {20, 20, 50, 50},
+        {"picInner",
+         ui::ControlKind::PictureBox,
+         -1,
+         {20, 20, 50, 50},
          ui::LayoutProps().In("picOuter")},
-        {"lblOff", ui::ControlKind::Label, -1, {100, 20, 60, 20},
+        {"lblOff",
+         ui::ControlKind::Label,
+         -1,
+         {100, 20, 60, 20},
          ui::LayoutProps().In("picOuter").Caption("off").Enabled(false)},
         {"txtA", ui::ControlKind::TextBox, -1, {260, 10, 100, 20}, {}},
         {"txtB", ui::ControlKind::TextBox, -1, {260, 40, 100, 20}, {}},
-        {"chkOff", ui::ControlKind::CheckBox, -1, {260, 70, 100, 20},
+        {"chkOff",
+         ui::ControlKind::CheckBox,
+         -1,
+         {260, 70, 100, 20},
          ui::LayoutProps().Caption("no").Enabled(false)},
-        {"txtOff", ui::ControlKind::TextBox, -1, {260, 100, 100, 20},
+        {"txtOff",
+         ui::ControlKind::TextBox,
+         -1,
+         {260, 100, 100, 20},
          ui::LayoutProps().Enabled(false)},
-        {"picOff", ui::ControlKind::PictureBox, -1, {260, 130, 100, 100},
+        {"picOff",
+         ui::ControlKind::PictureBox,
+         -1,
+         {260, 130, 100, 100},
          ui::LayoutProps().Enabled(false)},
-        {"chkChild", ui::ControlKind::CheckBox, -1, {10, 10, 60, 20},
+        {"chkChild",
+         ui::ControlKind::CheckBox,
+         -1,
+         {10, 10, 60, 20},
          ui::LayoutProps().In("picOff").Caption("hijo")},
         {"lblAuto", ui::ControlKind::Label, -1, {10, 260, 10, 10}, {}},
     });
@@ -42,7 +60,10 @@ class Other : public ui::Form {
  public:
   Other() : Form("Other") {
     Move(450, 0, 200, 200);
-    Build({{"cmdGo", ui::ControlKind::CommandButton, -1, {10, 10, 80, 24},
+    Build({{"cmdGo",
+            ui::ControlKind::CommandButton,
+            -1,
+            {10, 10, 80, 24},
             ui::LayoutProps().Caption("Go")}});
   }
 };
@@ -130,9 +151,9 @@ TEST_F(ChecksTest, DisabledControlsTakeNoInputAndPassNoneToTheirChildren) {
     log.clear();
     inject.Click(c.x, c.y);
     ui::DoEvents();
-    EXPECT_EQ(log, (std::vector<std::string>{"Checks.MouseMove " + std::to_string(c.x) + "," +
-                                                 std::to_string(c.y),
-                                             "Checks.MouseDown 1", "Checks.Click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Checks.MouseMove " + std::to_string(c.x) + "," + std::to_string(c.y),
+                       "Checks.MouseDown 1", "Checks.Click"}));
     clock.AdvanceMs(1000);
   }
   EXPECT_EQ(form->Ctl<ui::CheckBox>("chkOff").Value(), 0);

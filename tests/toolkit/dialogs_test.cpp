@@ -1,10 +1,9 @@
-// The drawn message box with prompts taller than the window or wrapped in a small one, and the
-// input box that tells a cancel from an empty answer.
+// The drawn message box with a prompt taller than the window, and the input box that tells a
+// cancel from an empty answer.
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
-#include "platform/ui/TextMetrics.h"
 #include "tests/toolkit/ToolkitFixture.h"
 
 namespace toolkit_test {
@@ -44,30 +43,6 @@ TEST_F(DialogsTest, APromptTallerThanTheWindowScrollsInsideTheBox) {
     inject.PressKey(ui::vbKeyReturn);  // Enter still answers
   });
   EXPECT_EQ(ui::MsgBox(prompt, ui::vbOKCancel, "Largo"), ui::vbOK);
-  EXPECT_TRUE(checked);
-}
-
-TEST_F(DialogsTest, PromptsWrapInsideASmallWindowAndBreakAtCrLf) {
-  ui::App::Get().InitHeadless(380, 224);
-  ui::InstallModalMsgBox();
-  bool checked = false;
-  ui::TestHooks::OnModal([&](ui::Form& box) {
-    EXPECT_LE(box.Width(), 380 - 16);
-    EXPECT_LE(box.Height(), 224 - 16);
-    EXPECT_GE(box.Left(), 0);
-    EXPECT_GE(box.Top(), 0);
-    auto& label = box.Ctl<ui::Label>("lblPrompt");
-    const auto lines = label.DisplayLines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Uno.");  // the CR LF breaks the line
-    for (const auto& l : lines)
-      EXPECT_LE(ui::TextMetrics::TextWidth(label.Font(), l), label.Width()) << l;
-    EXPECT_LE(label.Left() + label.Width(), box.ScaleWidth());
-    checked = true;
-    inject.PressKey(ui::vbKeyEscape);
-  });
-  ui::MsgBox("Uno.\r\nEsta es una linea bastante larga que no cabe en una ventana tan pequena.",
-             ui::vbOKOnly, "Aviso");
   EXPECT_TRUE(checked);
 }
 

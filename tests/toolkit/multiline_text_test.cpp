@@ -36,11 +36,20 @@ class Guild : public ui::Form {
     using P = ui::LayoutProps;
     const int w = 4 + 10 * CharW() + CharW() / 2;
     Build({
-        {"txtDesc", K::TextBox, -1, {10, 10, w, 4 + 6 * Skip()},
+        {"txtDesc",
+         K::TextBox,
+         -1,
+         {10, 10, w, 4 + 6 * Skip()},
          P().SetFont(Mono()).MultiLine().MaxLength(250)},
-        {"txtInfo", K::TextBox, -1, {200, 10, 200, 4 + 5 * Skip() + Skip() / 2},
+        {"txtInfo",
+         K::TextBox,
+         -1,
+         {200, 10, 200, 4 + 5 * Skip() + Skip() / 2},
          P().SetFont(Mono()).MultiLine()},
-        {"txtView", K::TextBox, -1, {10, 200, 300, 4 + 8 * Skip()},
+        {"txtView",
+         K::TextBox,
+         -1,
+         {10, 200, 300, 4 + 8 * Skip()},
          P().SetFont(Mono()).MultiLine().ScrollBars(2).Locked()},
         {"txtSource", K::TextBox, -1, {400, 300, 150, 20}, P().SetFont(Mono())},
     });
@@ -96,7 +105,7 @@ TEST_F(MultiLineTest, CaretKeysFollowTheLayoutLines) {
     int selLength;
   };
   const std::string shortMiddle = "abcdefgh\r\nab\r\nabcdefgh";  // lines at 0, 10, 14
-  const std::string wrapped = "uno dos tres cuatro cinco";   // "uno dos", "tres", "cuatro"...
+  const std::string wrapped = "uno dos tres cuatro cinco";       // "uno dos", "tres", "cuatro"...
   const std::vector<Case> cases = {
       {"down onto a short line stops at its end", shortMiddle, 6, {{0x28, 0}}, 12, 0},
       {"down again keeps the column", shortMiddle, 6, {{0x28, 0}, {0x28, 0}}, 20, 0},
@@ -317,8 +326,7 @@ class Plain : public ui::Form {
     Build({
         {"txtA", ui::ControlKind::TextBox, -1, {10, 10, 200, 24}, P().SetFont(Mono())},
         {"txtB", ui::ControlKind::TextBox, -1, {10, 50, 200, 24}, P().SetFont(Mono()).Border(0)},
-        {"txtC", ui::ControlKind::TextBox, -1, {10, 100, 200, 60},
-         P().SetFont(Mono()).MultiLine()},
+        {"txtC", ui::ControlKind::TextBox, -1, {10, 100, 200, 60}, P().SetFont(Mono()).MultiLine()},
     });
   }
 };

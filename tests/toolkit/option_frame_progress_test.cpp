@@ -29,8 +29,7 @@ class Retos : public ui::Form {
         {"doco", K::OptionButton, -1, {10, 30, 100, 20}, P().Caption("2vs2")},
         {"treco", K::OptionButton, -1, {10, 50, 100, 20}, P().Caption("3vs3")},
         {"boto", K::OptionButton, -1, {10, 70, 100, 20}, P().Caption("Bot")},
-        {"optclanVsClan", K::OptionButton, -1, {10, 90, 140, 20},
-         P().Caption("Clan    vs   Clan")},
+        {"optclanVsClan", K::OptionButton, -1, {10, 90, 140, 20}, P().Caption("Clan    vs   Clan")},
         {"txtAfter", K::TextBox, -1, {300, 40, 100, 20}, {}},
         {"frameClases", K::Frame, -1, {150, 120, 200, 120}, P().Caption("Clases NO permitidas:")},
         {"opt1", K::OptionButton, -1, {10, 20, 80, 20}, P().Caption("Uno").In("frameClases")},
@@ -256,7 +255,10 @@ class Looks : public ui::Form {
         {"fraA", K::Frame, -1, {150, 10, 200, 80}, P().Caption("Clases")},
         {"pnl1", K::Frame, -1, {150, 100, 200, 60}, P().Panel()},
         {"fraB", K::Frame, -1, {10, 200, 120, 40}, P().Border(0)},
-        {"optGrey", K::OptionButton, -1, {0, 0, 100, 21},
+        {"optGrey",
+         K::OptionButton,
+         -1,
+         {0, 0, 100, 21},
          P().Caption("Grey").In("fraB").Value(1).Enabled(false)},
         {"pb1", K::ProgressBar, -1, {150, 200, 102, 12}, P().Range(0, 4).Value(1)},
     });
@@ -283,7 +285,7 @@ TEST_F(LooksPixelsTest, OptionDotsFramesPanelsAndTheProgressFill) {
   EXPECT_EQ(At(10 + 6, 10 + 4 + 6), (C{0, 0, 0}));
   EXPECT_EQ(At(10 + 6, 40 + 4 + 6), (C{255, 255, 255}));
   EXPECT_EQ(At(10 + 6, 200 + 4 + 6), (C{128, 128, 128}));
-  EXPECT_EQ(At(10 + 6, 10 + 4), (C{128, 128, 128}));  // the disc's top edge
+  EXPECT_EQ(At(10 + 6, 10 + 4), (C{128, 128, 128}));          // the disc's top edge
   EXPECT_EQ(At(10 + 6 + 3, 10 + 4 + 6), (C{255, 255, 255}));  // beyond the dot
   // The frame: its line at half the caption's height, broken under the caption's strip.
   const ui::Font font = ui::Forms::Get<Looks>().Ctl("fraA").Font();

@@ -21,7 +21,10 @@ class MainWin : public ui::Form {
   MainWin() : Form("MainWin") {
     Move(0, 0, 300, 200);
     SetBorderStyle(ui::vbFixedSingle);
-    Build({{"cmdGo", ui::ControlKind::CommandButton, -1, {10, 10, 80, 24},
+    Build({{"cmdGo",
+            ui::ControlKind::CommandButton,
+            -1,
+            {10, 10, 80, 24},
             ui::LayoutProps().Caption("Go")}});
   }
 };
@@ -96,9 +99,15 @@ TEST_F(WindowTest, TheMainFormsCaptionIsTheFramedWindowsTitle) {
   EXPECT_STREQ(SDL_GetWindowTitle(ui::App::Get().Window()), "Start");  // not the main form yet
   ui::App::Get().SetMainForm(&f);
   EXPECT_STREQ(SDL_GetWindowTitle(ui::App::Get().Window()), "Korrim v1.0");
-  f.SetCaption("Librer\xED" "as");  // Windows-1252
-  EXPECT_STREQ(SDL_GetWindowTitle(ui::App::Get().Window()), "Librer\xC3\xAD" "as");
-  EXPECT_EQ(ui::App::Get().Title(), "Librer\xED" "as");
+  f.SetCaption(
+      "Librer\xED"
+      "as");  // Windows-1252
+  EXPECT_STREQ(SDL_GetWindowTitle(ui::App::Get().Window()),
+               "Librer\xC3\xAD"
+               "as");
+  EXPECT_EQ(ui::App::Get().Title(),
+            "Librer\xED"
+            "as");
 }
 
 TEST_F(WindowTest, ABorderlessWindowKeepsItsTitle) {

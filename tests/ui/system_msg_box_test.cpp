@@ -42,7 +42,10 @@ TEST(SystemMsgBox, TextBecomesUtf8WithPlainLineFeeds) {
       {"uno\ndos", "uno\ndos"},
       {"uno\r\n\r\ndos", "uno\n\ndos"},
       {"uno\r", "uno\r"},  // a lone CR is not a pair
-      {"Librer\xED" "as", "Librer\xC3\xAD" "as"},
+      {"Librer\xED"
+       "as",
+       "Librer\xC3\xAD"
+       "as"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::SystemMsgBoxText(c.in), c.out) << c.in;
