@@ -20,6 +20,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Menu.h"
@@ -40,6 +41,9 @@ const ui::Color kLime = ui::Rgb(0, 255, 0);
 // Texts of the window (Windows-1252). A hex escape is ended by splitting the literal.
 const std::string kLibreriaCap = "Librer\xED" "a";
 const std::string kLibreria = "librer\xED" "a";
+// The browse action's filter, as the dialog takes it.
+const std::string kBrowseFilter =
+    "Liber\xED" "as (*.ocx;*.dll)|*.ocx;*.dll|Todos los archivos (*.*)|*.*";
 constexpr char kProgramFolderRetry[] = "Se intentar\xE1 descargar en la carpeta del programa.";
 
 std::string WorkingFolder() {
@@ -449,8 +453,16 @@ void TfGeneral::Descargarlibreraeneldirectorioactual1Click() {
 }
 
 void TfGeneral::Exploraryregistrarotralibrera1Click() {
-  // The open-file dialog starts in the working folder with the filter below; until the
-  // toolkit's dialog is here nothing is chosen, and the list is refreshed as after a cancel.
+  const std::optional<std::string> file =
+      ui::FileDialog::Open(WorkingFolder(), kBrowseFilter, true);
+  if (file && IsRegularFile(*file)) {
+    if (CallRegServer(*file, true)) {
+      ui::DoEvents();
+      ui::MsgBox(kLibreriaCap + " " + Shown(*file) + " registrada!");
+    } else {
+      ui::MsgBox("No es posible registrar la " + kLibreria + " " + Shown(*file) + "!");
+    }
+  }
   RefreshList();
 }
 

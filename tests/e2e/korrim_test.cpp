@@ -76,6 +76,14 @@ class KorrimProgram : public ::testing::Test {
     return false;
   }
 
+  // The 29 list lines (UTF-8), read from the running program.
+  std::vector<std::string> ListLines() {
+    WaitListEnabled();
+    std::vector<std::string> fields = Fields(Inspect("fGeneral.lLibrerias"));
+    if (!fields.empty()) fields.erase(fields.begin());  // the list's own text
+    return fields;
+  }
+
   void Click(int x, int y) { harness_.Send("click " + std::to_string(x) + " " + std::to_string(y)); }
   void ClickRow(int row) {
     ASSERT_TRUE(WaitListEnabled());
@@ -102,6 +110,13 @@ TEST_F(KorrimProgram, DownloadsRegistersAndReportsFailures) {
         "python3 -c 'import platform; print(platform.freedesktop_os_release()[\"PRETTY_NAME\"], "
         "end=\"\")'");
     EXPECT_EQ(Fields(Inspect("fGeneral.lblSO")), std::vector<std::string>{python});
+    const std::vector<std::string> lines = ListLines();
+    ASSERT_EQ(lines.size(), 29u);
+    for (const std::string& line : lines) {
+      EXPECT_NE(line.find(" - \xC2\xA1" "DESCARGAR!"), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines.front(), "MSVBVM60.DLL - \xC2\xA1" "DESCARGAR!");
+    EXPECT_EQ(lines.back(), "VBALPROGBAR6.OCX - \xC2\xA1" "DESCARGAR!");
   }
   {
     SCOPED_TRACE("step 2: MSINET.OCX downloaded and registered");
@@ -112,6 +127,7 @@ TEST_F(KorrimProgram, DownloadsRegistersAndReportsFailures) {
     EXPECT_EQ(regtest::PythonValue(
                   store_, "CLSID\\{48E59293-9880-11CF-9754-00AA00C00908}\\InprocServer32"),
               system_ + "/MSINET.OCX");
+    EXPECT_EQ(ListLines().at(1), "MSINET.OCX - \xC2\xA1" "OK!");
   }
   {
     SCOPED_TRACE("step 3: RICHTX32.OCX is not on the server");
@@ -122,6 +138,7 @@ TEST_F(KorrimProgram, DownloadsRegistersAndReportsFailures) {
       EXPECT_FALSE(std::filesystem::exists(folder + "/RICHTX32.OCX"));
       EXPECT_FALSE(std::filesystem::exists(folder + "/RICHTX32.OCX.part"));
     }
+    EXPECT_EQ(ListLines().at(2), "RICHTX32.OCX - \xC2\xA1" "DESCARGAR!");
   }
   {
     SCOPED_TRACE("step 4: CSWSK32.OCX downloads but cannot be registered");
@@ -131,6 +148,13 @@ TEST_F(KorrimProgram, DownloadsRegistersAndReportsFailures) {
     Answer("No es posible registrar la librer\xC3\xAD" "a " + system_ + "/CSWSK32.OCX.");
     EXPECT_FALSE(harness_.Query().empty());  // still answering
     EXPECT_EQ(regtest::PythonKeyCount(store_), 1);
+    EXPECT_EQ(ListLines().at(3), "CSWSK32.OCX - \xC2\xA1" "ACTUALIZAR!");
+    ClickRow(4);
+    ASSERT_TRUE(WaitListEnabled());
+    EXPECT_EQ(Fields(Inspect("fGeneral.tPath")),
+              std::vector<std::string>{system_ + "/CSWSK32.OCX"});
+    EXPECT_EQ(Fields(Inspect("fGeneral.tVersion")),
+              std::vector<std::string>{"0.0.0.0 -> 3.60.0.3650"});
   }
   {
     SCOPED_TRACE("step 5: Forzar registro on MSINET.OCX");

@@ -420,4 +420,36 @@ TEST_F(KorrimWindow, PopupMenu) {
   EXPECT_FALSE(fGeneral().ForcedDownload());
 }
 
+TEST_F(KorrimWindow, BrowseAndRegister) {
+  // A Linux library by its own name, reached through the second filter.
+  installertest::CopyFile(FIXTURE_MSINET, machine_.Cwd("Aveloth.Network.so"));
+  machine_.program().WriteFile("cwd/broken.ocx", Corrupt(FIXTURE_MSINET));
+  Open();
+  Select(5);
+  ui::DialogScript script;
+  script.ExpectFile(machine_.Cwd("Aveloth.Network.so"))
+      .Expect(ui::vbOK)
+      .ExpectFile(machine_.Cwd("broken.ocx"))
+      .Expect(ui::vbOK)
+      .ExpectFile(std::nullopt);
+  fGeneral().Exploraryregistrarotralibrera1Click();
+  // The registration went through: MSINET's class now names the library.
+  EXPECT_EQ(Line(2), "MSINET.OCX - \xA1" "OK!");
+  EXPECT_EQ(List().ListIndex(), -1);  // rebuilt
+  fGeneral().Exploraryregistrarotralibrera1Click();
+  Select(5);
+  fGeneral().Exploraryregistrarotralibrera1Click();  // cancelled: no box, the list rebuilt
+  EXPECT_EQ(List().ListIndex(), -1);
+  EXPECT_EQ(List().ListCount(), 29);
+  std::vector<std::string> boxes;
+  for (const auto& shown : script.shown()) {
+    if (shown.kind == "msgbox") boxes.push_back(shown.text);
+  }
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Librer\xED" "a " + machine_.Cwd("Aveloth.Network.so") + " registrada!",
+                       "No es posible registrar la " + kLibreria + " " +
+                           machine_.Cwd("broken.ocx") + "!"}));
+  EXPECT_EQ(script.remaining(), 0u);
+}
+
 }  // namespace
