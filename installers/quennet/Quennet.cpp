@@ -14,11 +14,11 @@ int main() {
   ui::SetProgramTitle(m_Aveloth::kProgramTitle);
   ui::App& app = ui::App::Get();
   // The window stays hidden until a box shows. Without a display the boxes go to stderr.
-  if (app.Init(m_Aveloth::kProgramTitle, 400, 160, true)) {
+  if (app.Init(m_Aveloth::kProgramTitle, 520, 180, true)) {
     ui::InstallModalMsgBox();
   } else {
     fprintf(stderr, "Quennet: no display (%s); messages follow here\n", SDL_GetError());
-    app.InitHeadless(400, 160);
+    app.InitHeadless(520, 180);
   }
   sys::Terminate(m_Aveloth::Main());
 }

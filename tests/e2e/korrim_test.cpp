@@ -54,11 +54,14 @@ class KorrimProgram : public ::testing::Test {
     corrupt.replace(0, 4, "XXXX");
     server_.SetRoute("/libs/MSINET.OCX", HttpRoute::Ok(good));
     server_.SetRoute("/libs/CSWSK32.OCX", HttpRoute::Ok(corrupt));
-    ASSERT_TRUE(harness_.StartProgram(
-        KORRIM_PROGRAM_PATH, {{"BRANNOCH_CLIENT_DIR", program_}, {"BRANNOCH_CLASS_STORE", store_}},
-        work_))
-        << harness_.Error();
-    ASSERT_TRUE(harness_.WaitForLine("form fGeneral shown")) << harness_.ErrorOutput();
+  }
+
+  bool Start(const std::string& videoDriver = "dummy") {
+    return harness_.StartProgram(KORRIM_PROGRAM_PATH,
+                                 {{"BRANNOCH_CLIENT_DIR", program_},
+                                  {"BRANNOCH_CLASS_STORE", store_},
+                                  {"SDL_VIDEODRIVER", videoDriver}},
+                                 work_);
   }
 
   std::string Inspect(const std::string& what) {
@@ -103,6 +106,8 @@ class KorrimProgram : public ::testing::Test {
 };
 
 TEST_F(KorrimProgram, DownloadsRegistersAndReportsFailures) {
+  ASSERT_TRUE(Start()) << harness_.Error();
+  ASSERT_TRUE(harness_.WaitForLine("form fGeneral shown")) << harness_.ErrorOutput();
   {
     SCOPED_TRACE("step 1: caption, list, system name");
     EXPECT_EQ(Fields(Inspect("fGeneral")), std::vector<std::string>{"Korrim v1.0.0.0"});
@@ -171,6 +176,14 @@ TEST_F(KorrimProgram, DownloadsRegistersAndReportsFailures) {
   EXPECT_EQ(server_.RequestPaths(),
             (std::vector<std::string>{"/libs/MSINET.OCX", "/libs/RICHTX32.OCX",
                                       "/libs/CSWSK32.OCX"}));
+}
+
+TEST_F(KorrimProgram, WithoutADisplayItEndsWithCode1) {
+  ASSERT_TRUE(Start("no-such-driver")) << harness_.Error();
+  EXPECT_TRUE(harness_.WaitForLine("exit 1"));
+  EXPECT_EQ(harness_.WaitExit(), 1);
+  EXPECT_NE(harness_.ErrorOutput().find("Korrim: "), std::string::npos) << harness_.ErrorOutput();
+  EXPECT_EQ(server_.RequestCount(), 0u);
 }
 
 }  // namespace
