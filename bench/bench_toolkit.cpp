@@ -32,7 +32,10 @@ class Bench : public ui::Form {
     Build({
         {"lst", ui::ControlKind::ListBox, -1, {10, 10, 200, 300}, {}},
         {"cbo", ui::ControlKind::ComboBox, -1, {250, 10, 200, 21}, ui::LayoutProps().Sorted()},
-        {"txt", ui::ControlKind::TextBox, -1, {250, 50, 300, 200},
+        {"txt",
+         ui::ControlKind::TextBox,
+         -1,
+         {250, 50, 300, 200},
          ui::LayoutProps().MultiLine().ScrollBars(2)},
     });
   }

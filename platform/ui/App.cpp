@@ -437,8 +437,7 @@ struct Dispatcher {
   void RouteKey(int which, int code, int shift) {
     Form* f = app.ActiveForm();
     // A popup menu takes the keys without taking the activation.
-    if (!app.modal_.empty())
-      if (Form* top = s.FormById(app.modal_.back()); top && top->IsPopup()) f = top;
+    if (Form* top = PopupOnTop()) f = top;
     if (f == nullptr || !InModalSet(*f)) return;
     const Target t = TargetOf(f, f->FocusedControl());
     BusyGuard busy(*f);
@@ -470,7 +469,7 @@ struct Dispatcher {
   // Tab and Shift+Tab move the focus when another control can take it.
   bool TabMoves(int shift) {
     Form* f = app.ActiveForm();
-    if (f == nullptr || f->IsPopup()) return false;
+    if (f == nullptr) return false;
     Control* next = app.NextTabStop(*f, f->FocusedControl(), (shift & kShiftMask) != 0);
     if (next == nullptr) return false;
     app.FocusControl(*f, next);
@@ -515,12 +514,21 @@ struct Dispatcher {
     return codes;
   }
 
+  // The open popup menu, which takes every key: Tab and Alt+letter leave its owner alone.
+  Form* PopupOnTop() const {
+    if (app.modal_.empty()) return nullptr;
+    Form* top = s.FormById(app.modal_.back());
+    return top && top->IsPopup() ? top : nullptr;
+  }
+
   void KeyDownEvent(const InputEvent& e) {
     const KeyEventCodes codes = Codes(e, true);
-    if (codes.keyCode == 9 && !(codes.shift & (kCtrlMask | kAltMask)) && TabMoves(codes.shift))
+    const bool popup = PopupOnTop() != nullptr;
+    if (codes.keyCode == 9 && !(codes.shift & (kCtrlMask | kAltMask)) && !popup &&
+        TabMoves(codes.shift))
       return;
     if (codes.keyCode != 0) RouteKey(0, codes.keyCode, codes.shift);
-    if ((codes.shift & kAltMask) && Mnemonic(codes.keyCode)) return;
+    if ((codes.shift & kAltMask) && !popup && Mnemonic(codes.keyCode)) return;
     if (codes.keyPress != 0) {
       // The key press is the next event to leave the queue: its target is chosen then.
       InputEvent press;

@@ -297,18 +297,16 @@ void ComboBox::DefaultKeyDown(int keyCode, int shift) {
       next = std::max(0, cur - page);
       break;
     case vbKeyHome:
+      next = 0;
+      break;
     case vbKeyEnd:
-      if (style_ == vbComboDropdown) {
-        // In the field: the caret moves.
-        SetSelStart(keyCode == vbKeyHome ? 0 : static_cast<int>(text_.size()));
-        return;
-      }
-      next = keyCode == vbKeyHome ? 0 : last;
+      next = last;
       break;
     case vbKeyLeft:
     case vbKeyRight:
       if (style_ == vbComboDropdown) {
-        const int to = selStart_ + (keyCode == vbKeyLeft ? -1 : 1) + (selLength_ > 0 && keyCode == vbKeyRight ? selLength_ - 1 : 0);
+        const int to = selStart_ + (keyCode == vbKeyLeft ? -1 : 1) +
+                       (selLength_ > 0 && keyCode == vbKeyRight ? selLength_ - 1 : 0);
         SetSelStart(to);
         return;
       }

@@ -69,9 +69,9 @@ struct LayoutProps {
   std::optional<int> style;  // list box 0/1, combo box 0/2
   bool sorted = false;       // combo boxes
   std::optional<int> itemHeight;
-  std::vector<std::string> items;  // design-time rows of lists and combos
+  std::vector<std::string> items;                    // design-time rows of lists and combos
   std::optional<std::pair<int64_t, int64_t>> range;  // Min, Max (scroll and progress bars)
-  std::optional<int64_t> value;  // scroll and progress bars, option and check boxes
+  std::optional<int64_t> value;              // scroll and progress bars, option and check boxes
   std::optional<std::pair<int, int>> steps;  // SmallChange, LargeChange
   bool multiLine = false;                    // text boxes
   int scrollBars = 0;                        // text boxes: 0 none, 2 vertical

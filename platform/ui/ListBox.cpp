@@ -31,8 +31,7 @@ void PaintListRows(Canvas& canvas, const Rect& area, const std::vector<std::stri
       canvas.CheckMark(area.x + 2, row.y + (h - 13) / 2, (*ticks)[static_cast<size_t>(i)],
                        look.enabled ? 0 : kSysGrayText);
     canvas.DrawText(look.font, sel && look.enabled ? kSysHighlightText : text,
-                    items[static_cast<size_t>(i)],
-                    textX, row.y + (h - textH) / 2);
+                    items[static_cast<size_t>(i)], textX, row.y + (h - textH) / 2);
   }
   canvas.ResetClip();
 }

@@ -22,8 +22,7 @@ struct ListRowsLook {
   int itemHeight = 13;
 };
 void PaintListRows(Canvas& canvas, const Rect& area, const std::vector<std::string>& items,
-                   const std::vector<bool>* ticks, int top, int selected,
-                   const ListRowsLook& look);
+                   const std::vector<bool>* ticks, int top, int selected, const ListRowsLook& look);
 
 class ListBox final : public Control {
  public:

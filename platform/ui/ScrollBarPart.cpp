@@ -139,7 +139,8 @@ void ScrollBarPart::Tick(int64_t now) {
 
 void ScrollBarPart::Paint(Canvas& canvas, bool enabled, Point offset) const {
   Parts p = Layout();
-  for (Rect* part : {&p.less, &p.more, &p.track, &p.thumb}) *part = part->Offset(offset.x, offset.y);
+  for (Rect* part : {&p.less, &p.more, &p.track, &p.thumb})
+    *part = part->Offset(offset.x, offset.y);
   canvas.FillRect(rect_.Offset(offset.x, offset.y), kScrollTrack);
   const ColorRef glyph = enabled && Active() ? 0 : kSysGrayText;
   for (const Rect* arrow : {&p.less, &p.more}) {

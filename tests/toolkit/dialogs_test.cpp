@@ -1,7 +1,7 @@
 // The drawn message box with a prompt taller than the window, and the input box that tells a
 // cancel from an empty answer.
-#include "platform/ui/DialogScript.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DialogScript.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/toolkit/ToolkitFixture.h"

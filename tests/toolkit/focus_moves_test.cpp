@@ -54,14 +54,14 @@ TEST_F(FocusMovesTest, AHiddenOrDisabledFocusedControlHandsTheFocusOn) {
       {"disabled", "txtB", [](ui::Form& f) { f.Ctl("txtB").SetEnabled(false); },
        V{"txtB.LostFocus", "txtC.GotFocus"}, "txtC"},
       {"the last in TabIndex order wraps", "txtIn",
-       [](ui::Form& f) { f.Ctl("txtIn").SetVisible(false); },
-       V{"txtIn.LostFocus", "txtA.GotFocus"}, "txtA"},
+       [](ui::Form& f) { f.Ctl("txtIn").SetVisible(false); }, V{"txtIn.LostFocus", "txtA.GotFocus"},
+       "txtA"},
       {"its frame disabled", "txtIn", [](ui::Form& f) { f.Ctl("fra").SetEnabled(false); },
        V{"txtIn.LostFocus", "txtA.GotFocus"}, "txtA"},
       {"its frame hidden", "txtIn", [](ui::Form& f) { f.Ctl("fra").SetVisible(false); },
        V{"txtIn.LostFocus", "txtA.GotFocus"}, "txtA"},
-      {"another control hidden", "txtB", [](ui::Form& f) { f.Ctl("txtC").SetVisible(false); },
-       V{}, "txtB"},
+      {"another control hidden", "txtB", [](ui::Form& f) { f.Ctl("txtC").SetVisible(false); }, V{},
+       "txtB"},
       {"the last focusable one", "txtA",
        [](ui::Form& f) {
          for (const char* n : {"txtB", "txtC", "fra"}) f.Ctl(n).SetVisible(false);
@@ -95,8 +95,8 @@ TEST_F(FocusMovesTest, WhichKindsStopTab) {
                {K::ProgressBar, false}, {K::Label, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(ui::KindName(c.kind));
-    ui::Control& made = form->AddControl(c.kind, std::string("new") + ui::KindName(c.kind),
-                                         {200, 200, 50, 20});
+    ui::Control& made =
+        form->AddControl(c.kind, std::string("new") + ui::KindName(c.kind), {200, 200, 50, 20});
     EXPECT_EQ(made.TabStop() && made.CanFocus(), c.stops);
     form->RemoveControl(made);
   }

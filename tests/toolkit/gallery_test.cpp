@@ -21,25 +21,38 @@ class Gallery : public ui::Form {
     using K = ui::ControlKind;
     using P = ui::LayoutProps;
     std::string forty;
-    for (int i = 0; i < 40; ++i) forty += (i ? "\r\n" : "") + std::string("linea ") + std::to_string(i);
+    for (int i = 0; i < 40; ++i)
+      forty += (i ? "\r\n" : "") + std::string("linea ") + std::to_string(i);
     Build({
         {"lstStd", K::ListBox, -1, {10, 10, 120, 66}, P().ItemHeight(16).Items({"A", "B", "C"})},
-        {"lstChk", K::ListBox, -1, {140, 10, 120, 66},
+        {"lstChk",
+         K::ListBox,
+         -1,
+         {140, 10, 120, 66},
          P().ItemHeight(16).Style(1).Items({"A", "B", "C"})},
-        {"cboSorted", K::ComboBox, -1, {270, 10, 120, 21},
+        {"cboSorted",
+         K::ComboBox,
+         -1,
+         {270, 10, 120, 21},
          P().Sorted().Items({"pepe", "Ana", "juan"})},
         {"cboList", K::ComboBox, -1, {270, 40, 120, 21}, P().Style(2).Items({"uno", "dos"})},
         {"optA1", K::OptionButton, -1, {400, 10, 80, 20}, P().Caption("Uno").Value(1)},
         {"optA2", K::OptionButton, -1, {400, 30, 80, 20}, P().Caption("Dos")},
         {"fraGroup", K::Frame, -1, {500, 10, 150, 80}, P().Caption("Grupo")},
         {"optB1", K::OptionButton, -1, {10, 20, 80, 20}, P().Caption("Tres").In("fraGroup")},
-        {"optB2", K::OptionButton, -1, {10, 45, 80, 20},
+        {"optB2",
+         K::OptionButton,
+         -1,
+         {10, 45, 80, 20},
          P().Caption("Cuatro").In("fraGroup").Value(1)},
         {"hsb", K::HScrollBar, -1, {10, 100, 120, 17}, P().Range(1, 5).Value(1)},
         {"pnl", K::Frame, -1, {140, 100, 100, 40}, P().Panel()},
         {"pb", K::ProgressBar, -1, {250, 100, 102, 12}, P().Range(0, 4).Value(1)},
         {"txtEdit", K::TextBox, -1, {10, 150, 200, 80}, P().MultiLine().ScrollBars(2)},
-        {"txtView", K::TextBox, -1, {220, 150, 200, 80},
+        {"txtView",
+         K::TextBox,
+         -1,
+         {220, 150, 200, 80},
          P().MultiLine().ScrollBars(2).Locked().Caption(forty)},
     });
   }
@@ -103,7 +116,8 @@ TEST_F(GalleryKindsTest, InjectedInputGivesEachKindsEventLog) {
       {"the progress bar raises no Click", [&] { inject.Click(300, 105); },
        V{"pb.MouseDown 1", "pb.MouseUp 1"}},
       {"the drop-down list drops", [&] { inject.Click(380, 50); }, V{}},
-      {"and takes a choice", [&] { inject.Click(300, 63 + form->Ctl<ui::ComboBox>("cboList").ItemHeight()); },
+      {"and takes a choice",
+       [&] { inject.Click(300, 63 + form->Ctl<ui::ComboBox>("cboList").ItemHeight()); },
        V{"cboList.Click"}},
       {"and closes on Esc without a change",
        [&] {
@@ -141,6 +155,44 @@ TEST_F(GalleryKindsTest, InjectedInputGivesEachKindsEventLog) {
   EXPECT_EQ(form->Ctl<ui::ComboBox>("cboList").Text(), "dos");  // row 1
   EXPECT_EQ(form->Ctl<ui::TextBox>("txtEdit").Text(), "ab");
   EXPECT_EQ(form->Ctl<ui::TextBox>("txtView").TopLine(), 0);
+}
+
+TEST_F(GalleryKindsTest, CodeRaisesTheEventsOfItsKindAndNothingElse) {
+  auto& list = form->Ctl<ui::ListBox>("lstStd");
+  auto& ticks = form->Ctl<ui::ListBox>("lstChk");
+  auto& sorted = form->Ctl<ui::ComboBox>("cboSorted");
+  auto& dropList = form->Ctl<ui::ComboBox>("cboList");
+  auto& hsb = form->Ctl<ui::HScrollBar>("hsb");
+  auto& edit = form->Ctl<ui::TextBox>("txtEdit");
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    V log;
+  } cases[] = {
+      {"list ListIndex", [&] { list.SetListIndex(2); }, V{"lstStd.Click"}},
+      {"list AddItem, RemoveItem, TopIndex",
+       [&] { list.AddItem("D"), list.RemoveItem(0), list.SetTopIndex(1); }, V{}},
+      {"ticks", [&] { ticks.SetSelected(1, true); }, V{}},
+      {"list Clear", [&] { list.Clear(); }, V{}},
+      {"combo ListIndex: the text follows without Change", [&] { sorted.SetListIndex(1); },
+       V{"cboSorted.Click"}},
+      {"combo Text", [&] { sorted.SetText("nadie"); }, V{"cboSorted.Change"}},
+      {"drop-down list ListIndex", [&] { dropList.SetListIndex(0); }, V{"cboList.Click"}},
+      {"option Value true: its group turns false silently",
+       [&] { form->Ctl<ui::OptionButton>("optA2").SetValue(true); }, V{"optA2.Click"}},
+      {"option Value true again", [&] { form->Ctl<ui::OptionButton>("optA2").SetValue(true); },
+       V{}},
+      {"scroll bar Value", [&] { hsb.SetValue(4); }, V{"hsb.Change"}},
+      {"progress bar Value", [&] { form->Ctl<ui::ProgressBar>("pb").SetValue(3); }, V{}},
+      {"text box Text", [&] { edit.SetText("hola"); }, V{"txtEdit.Change"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Step(c.action), c.log);
+  }
+  EXPECT_EQ(sorted.Text(), "nadie");
+  EXPECT_EQ(sorted.ListIndex(), -1);  // a text of no row lets the row go
+  EXPECT_FALSE(form->Ctl<ui::OptionButton>("optA1").Value());
 }
 
 TEST_F(GalleryKindsTest, EveryKindIsRecordedWithItsTextAndValue) {

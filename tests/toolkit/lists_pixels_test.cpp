@@ -34,10 +34,16 @@ class Pixels : public ui::Form {
     using P = ui::LayoutProps;
     Build({
         {"lstA", K::ListBox, -1, {10, 10, 120, 100}, P().ItemHeight(16).Items({"AAAA", "BBBB"})},
-        {"lstOff", K::ListBox, -1, {150, 10, 120, 100},
+        {"lstOff",
+         K::ListBox,
+         -1,
+         {150, 10, 120, 100},
          P().ItemHeight(16).Items({"AAAA"}).Enabled(false)},
         {"hsb", K::HScrollBar, -1, {10, 150, 120, 17}, P().Range(1, 5).Value(1)},
-        {"chkOn", K::CheckBox, -1, {10, 200, 100, 17},
+        {"chkOn",
+         K::CheckBox,
+         -1,
+         {10, 200, 100, 17},
          P().Caption("Mago").Value(1).ForeColor(ui::ToColorLong(ui::Rgb(255, 0, 0)))},
         {"cmdOff", K::CommandButton, -1, {150, 200, 80, 24}, P().Caption("WWWW").Enabled(false)},
         {"cmdGo", K::CommandButton, -1, {250, 200, 80, 24}, P().Caption("Go")},

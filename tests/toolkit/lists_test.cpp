@@ -21,19 +21,36 @@ class Lists : public ui::Form {
   Lists() : Form("Lists") {
     Move(0, 0, 800, 600);
     Build({
-        {"lstA", ui::ControlKind::ListBox, -1, {10, 10, 120, 162},
+        {"lstA",
+         ui::ControlKind::ListBox,
+         -1,
+         {10, 10, 120, 162},
          ui::LayoutProps().ItemHeight(16).Items({"A", "B", "C"})},
-        {"lstTicks", ui::ControlKind::ListBox, -1, {200, 10, 120, 162},
+        {"lstTicks",
+         ui::ControlKind::ListBox,
+         -1,
+         {200, 10, 120, 162},
          ui::LayoutProps().ItemHeight(16).Style(1).Items({"A", "B", "C"})},
-        {"hsb", ui::ControlKind::HScrollBar, -1, {10, 300, 120, 17},
+        {"hsb",
+         ui::ControlKind::HScrollBar,
+         -1,
+         {10, 300, 120, 17},
          ui::LayoutProps().Range(1, 5).Value(1)},
-        {"cbo", ui::ControlKind::ComboBox, -1, {400, 10, 120, 21},
-         ui::LayoutProps().Sorted()},
-        {"cboList", ui::ControlKind::ComboBox, -1, {400, 100, 120, 21},
+        {"cbo", ui::ControlKind::ComboBox, -1, {400, 10, 120, 21}, ui::LayoutProps().Sorted()},
+        {"cboList",
+         ui::ControlKind::ComboBox,
+         -1,
+         {400, 100, 120, 21},
          ui::LayoutProps().Style(2).Items({"uno", "dos", "tres"})},
-        {"cmdGo", ui::ControlKind::CommandButton, -1, {400, 45, 80, 24},
+        {"cmdGo",
+         ui::ControlKind::CommandButton,
+         -1,
+         {400, 45, 80, 24},
          ui::LayoutProps().Caption("Go")},
-        {"cboLow", ui::ControlKind::ComboBox, -1, {600, 560, 120, 21},
+        {"cboLow",
+         ui::ControlKind::ComboBox,
+         -1,
+         {600, 560, 120, 21},
          ui::LayoutProps().Style(2).Items({"uno", "dos"})},
         {"tmr", ui::ControlKind::Timer, -1, {}, ui::LayoutProps().Interval(100)},
     });
@@ -89,10 +106,9 @@ TEST_F(ListsTest, APressSelectsBeforeMouseDownAndClicksOnlyOnAChange) {
       {"press below the last row", "lstA", 0, [](auto& in) { in.Click(50, RowY(5)); },
        V{"lstA.MouseDown 1", "lstA.MouseUp 1"}, 0, ""},
       {"double click on C", "lstA", 0, [](auto& in) { in.DoubleClick(50, RowY(2)); },
-       V{"lstA.Click", "lstA.MouseDown 1", "lstA.MouseUp 1", "lstA.DblClick", "lstA.MouseUp 1"},
-       2, ""},
-      {"check style, press on unticked B", "lstTicks", 0,
-       [](auto& in) { in.Click(250, RowY(1)); },
+       V{"lstA.Click", "lstA.MouseDown 1", "lstA.MouseUp 1", "lstA.DblClick", "lstA.MouseUp 1"}, 2,
+       ""},
+      {"check style, press on unticked B", "lstTicks", 0, [](auto& in) { in.Click(250, RowY(1)); },
        V{"lstTicks.Click", "lstTicks.MouseDown 1", "lstTicks.MouseUp 1"}, 1, "-x-"},
       {"check style, double click on B", "lstTicks", 0,
        [](auto& in) { in.DoubleClick(250, RowY(1)); },
@@ -135,11 +151,11 @@ TEST_F(ListsTest, KeysMoveTheSelectionWithOneClickPerChange) {
     int key;
     int after;
   } cases[] = {
-      {-1, ui::vbKeyDown, 0},      {5, ui::vbKeyDown, 6},      {29, ui::vbKeyDown, 29},
-      {-1, ui::vbKeyUp, 0},        {5, ui::vbKeyUp, 4},        {0, ui::vbKeyUp, 0},
-      {-1, ui::vbKeyPageDown, 9},  {5, ui::vbKeyPageDown, 14}, {25, ui::vbKeyPageDown, 29},
-      {-1, ui::vbKeyPageUp, 0},    {14, ui::vbKeyPageUp, 5},   {3, ui::vbKeyPageUp, 0},
-      {-1, ui::vbKeyHome, 0},      {7, ui::vbKeyHome, 0},      {-1, ui::vbKeyEnd, 29},
+      {-1, ui::vbKeyDown, 0},     {5, ui::vbKeyDown, 6},      {29, ui::vbKeyDown, 29},
+      {-1, ui::vbKeyUp, 0},       {5, ui::vbKeyUp, 4},        {0, ui::vbKeyUp, 0},
+      {-1, ui::vbKeyPageDown, 9}, {5, ui::vbKeyPageDown, 14}, {25, ui::vbKeyPageDown, 29},
+      {-1, ui::vbKeyPageUp, 0},   {14, ui::vbKeyPageUp, 5},   {3, ui::vbKeyPageUp, 0},
+      {-1, ui::vbKeyHome, 0},     {7, ui::vbKeyHome, 0},      {-1, ui::vbKeyEnd, 29},
       {7, ui::vbKeyEnd, 29},
   };
   for (const Case& c : cases) {
@@ -319,6 +335,20 @@ TEST_F(ListsTest, TheItemHeightStaysWhenTheFontChanges) {
   (void)plain;
 }
 
+TEST_F(ListsTest, WholeRowsOnlyCountAsVisible) {
+  // The library list of the installer: 273 x 353, rows of 16, its 29 lines need the bar.
+  auto& libs = form->Add<ui::ListBox>("lLibrerias", {300, 200, 273, 353});
+  libs.SetItemHeight(16);
+  EXPECT_EQ(libs.VisibleRows(), 21);  // (353 - 2) / 16, the partial row not counted
+  for (int i = 0; i < 21; ++i) libs.AddItem("lib" + std::to_string(i));
+  EXPECT_FALSE(libs.HasScrollBar());
+  for (int i = 21; i < 29; ++i) libs.AddItem("lib" + std::to_string(i));
+  EXPECT_TRUE(libs.HasScrollBar());
+  EXPECT_EQ(libs.Height(), 353);  // never resized to whole rows
+  libs.SetTopIndex(100);
+  EXPECT_EQ(libs.TopIndex(), 8);
+}
+
 TEST_F(ListsTest, ADisabledListTakesNoPressNotEvenOnItsBar) {
   auto& list = List();
   for (int i = 0; i < 30; ++i) list.AddItem("more");
@@ -386,7 +416,7 @@ TEST_F(ListsTest, ArrowsTrackKeysAndTheHeldArrowChangeTheValue) {
     ui::DoEvents();
     EXPECT_EQ(hsb.Value(), value);
   }
-  EXPECT_EQ(changes, 8);  // the Right at Max changed nothing
+  EXPECT_EQ(changes, 8);          // the Right at Max changed nothing
   EXPECT_TRUE(Events().empty());  // no mouse events, no Click
   // Held: one step at the press, then at +500, +550, +600 ms.
   changes = 0;

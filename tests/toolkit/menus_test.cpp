@@ -1,6 +1,7 @@
 // Popup menus opened from a list's right press: chosen by mouse, keys and mnemonics, cancelled
 // by Esc or a press outside (which reaches nobody), placed inside the window, and modal without
 // touching the owner's activation or focus.
+#include "platform/ui/KeyText.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestHooks.h"
@@ -16,9 +17,15 @@ class Buscar : public ui::Form {
   Buscar() : Form("Buscar") {
     Move(0, 0, 400, 300);
     Build({
-        {"ListNombres", ui::ControlKind::ListBox, -1, {10, 10, 150, 200},
+        {"ListNombres",
+         ui::ControlKind::ListBox,
+         -1,
+         {10, 10, 150, 200},
          ui::LayoutProps().ItemHeight(16).Items({"espada", "orco"})},
-        {"cmdCerrar", ui::ControlKind::CommandButton, -1, {200, 10, 80, 24},
+        {"cmdCerrar",
+         ui::ControlKind::CommandButton,
+         -1,
+         {200, 10, 80, 24},
          ui::LayoutProps().Caption("Cerrar")},
     });
     AddMenu("mnuCrearO", {{"mnuCrearObj", "¿Crear Objeto?"}});
@@ -143,6 +150,22 @@ TEST_F(MenusTest, KeysSkipTheSeparatorAndMnemonicsChooseAtOnce) {
   OpenAndDrive("pm1", [this](ui::MenuForm&) { inject.Type("D"); });
   EXPECT_EQ(log, (V{"Descargarlibreraeneldirectorioactual1.Click", "after"}));
   EXPECT_TRUE(check.Checked());  // its own handler toggled it; the menu never does
+}
+
+TEST_F(MenusTest, TabAndAltLettersLeaveTheOwnerAlone) {
+  int closes = 0;
+  form->Ctl<ui::CommandButton>("cmdCerrar").SetCaption("&Cerrar");
+  form->Ctl("cmdCerrar").Click.On([&] { ++closes; });
+  OpenAndDrive("mnuCrearO", [this](ui::MenuForm& m) {
+    inject.PressKey(ui::vbKeyTab);
+    inject.KeyDown('C', ui::kAltMask);
+    ui::DoEvents();
+    EXPECT_TRUE(m.IsVisible());
+    inject.PressKey(ui::vbKeyEscape);
+  });
+  EXPECT_EQ(log, V{"after"});
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(ui::App::Get().Focused(), list);
 }
 
 TEST_F(MenusTest, DisabledItemsCannotBeChosen) {
