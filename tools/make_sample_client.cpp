@@ -1,7 +1,5 @@
 // make_sample_client: writes a complete sample client folder, and optionally registers the
 // kernel library through regsvr-helper.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -23,17 +21,6 @@ int Usage() {
                "usage: make_sample_client --out DIR [--server-port N] [--updater-address URL]\n"
                "                          [--register-kernel PATH]\n");
   return 2;
-}
-
-// regsvr-helper beside this program (an installed layout), else the one of the build.
-std::string HelperPath() {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path beside = self.parent_path() / "regsvr-helper";
-    if (access(beside.c_str(), X_OK) == 0) return beside.string();
-  }
-  return REGSVR_HELPER_PATH;
 }
 
 }  // namespace
@@ -77,7 +64,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(kernel, ec);
     const reg::HelperRun run = reg::RunRegistrationHelper(
-        HelperPath(), {"register", ec ? kernel : absolute.string()}, kRegistrationTimeoutMs);
+        reg::HelperPath(), {"register", ec ? kernel : absolute.string()}, kRegistrationTimeoutMs);
     if (!run.started || run.timedOut || run.exitCode != reg::kHelperOk) {
       std::fprintf(stderr, "make_sample_client: registering %s failed (exit %d)%s%s\n",
                    kernel.c_str(), run.exitCode, run.stderrText.empty() ? "" : ": ",

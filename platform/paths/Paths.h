@@ -25,6 +25,11 @@ std::optional<std::string> Resolve(const std::string& path, Mode mode, bool crea
 // As Resolve, raising 52 (bad name), 53 (missing file) or 76 (missing folder) instead.
 std::string ResolveOrRaise(const std::string& path, Mode mode, bool createFolders = false);
 
+// The regular file called `name` (one Windows-1252 name, no separator) inside `folder`, by the
+// resolver's rule: spelt exactly first, else ignoring letter case. folder + "/" + the name as
+// it is on disk, or nullopt. Folders, FIFOs and other non-regular entries never count.
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name);
+
 // A name that comes from data (archive entries, server texts, zip entries) and is safe to
 // join under a folder: not empty, no leading separator, no drive letter, no "..", no NUL or
 // control character, and no separator at all unless allowFolders.

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/paths/Paths.h"
@@ -40,6 +41,25 @@ bool IsFolder(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFile(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+enum class Kind { kAny, kFolder, kRegularFile };
+
+bool IsKind(const std::string& p, Kind kind) {
+  switch (kind) {
+    case Kind::kFolder:
+      return IsFolder(p);
+    case Kind::kRegularFile:
+      return IsRegularFile(p);
+    case Kind::kAny:
+      break;
+  }
+  return true;
+}
+
 std::string Upper1252(const std::string& text) {
   std::string out = text;
   for (char& c : out) c = static_cast<char>(cp1252::ToUpper(static_cast<uint8_t>(c)));
@@ -50,7 +70,7 @@ std::string Upper1252(const std::string& text) {
 // byte order when several do. Names the code page cannot spell only ever match exactly, which
 // the caller has already tried.
 std::optional<std::string> FindIgnoringCase(const std::string& folder, const std::string& wanted,
-                                            bool foldersOnly) {
+                                            Kind kind) {
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return std::nullopt;
   const std::string key = Upper1252(wanted);
@@ -62,7 +82,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, const std
     if (cp1252::ToUtf8(asCp) != name) continue;
     if (Upper1252(asCp) != key) continue;
     if (best && name.compare(*best) >= 0) continue;
-    if (foldersOnly && !IsFolder(Join(folder, name))) continue;
+    if (!IsKind(Join(folder, name), kind)) continue;
     best = name;
   }
   closedir(dir);
@@ -118,7 +138,7 @@ Resolution ResolveDetailed(const std::string& path, Mode mode, bool createFolder
         continue;
       }
       if (matchCase1252) {
-        if (auto found = FindIgnoringCase(current, parts[i], true)) {
+        if (auto found = FindIgnoringCase(current, parts[i], Kind::kFolder)) {
           current = Join(current, *found);
           continue;
         }
@@ -133,7 +153,7 @@ Resolution ResolveDetailed(const std::string& path, Mode mode, bool createFolder
     if (Exists(exact)) {
       current = exact;
     } else if (auto found =
-                   matchCase1252 ? FindIgnoringCase(current, parts[i], false) : std::nullopt) {
+                   matchCase1252 ? FindIgnoringCase(current, parts[i], Kind::kAny) : std::nullopt) {
       current = Join(current, *found);
     } else if (mode == Mode::Write) {
       current = exact;
@@ -166,6 +186,16 @@ std::string ResolveOrRaise(const std::string& path, Mode mode, bool createFolder
       vb::Raise(vb::kErrPathNotFound);
   }
   vb::Raise(vb::kErrInternal);
+}
+
+std::optional<std::string> FindInFolder(const std::string& folder, const std::string& name) {
+  const bool plain = !name.empty() && name != "." && name != ".." &&
+                     name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+  if (!plain) return std::nullopt;
+  const std::string exact = Join(folder, cp1252::ToUtf8(name));
+  if (IsRegularFile(exact)) return exact;
+  if (auto found = FindIgnoringCase(folder, name, Kind::kRegularFile)) return Join(folder, *found);
+  return std::nullopt;
 }
 
 }  // namespace paths

@@ -66,6 +66,11 @@ inline constexpr int kHelperCreateFailed = 15;
 // The line the helper prints (and flushes) right before it calls the entry point.
 inline constexpr const char* kHelperReadyLine = "READY";
 
+// regsvr-helper beside the running program (an installed layout), else the one of this build.
+std::string HelperPath();
+// Tests point the lookup at another path; "" restores it.
+void SetHelperPathForTests(std::string path);
+
 struct HelperRun {
   bool started = false;   // false when the program could not be started at all
   bool timedOut = false;  // killed with SIGKILL after timeoutMs, and reaped

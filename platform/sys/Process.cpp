@@ -1,6 +1,9 @@
-// Starting another program: an argv, never a shell, detached, without waiting for it.
+// Starting another program: an argv, never a shell; detached without waiting for it, or
+// watched until it ends.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +14,8 @@
 
 #include "platform/sys/Sys.h"
 
+extern char** environ;
+
 namespace sys {
 namespace {
 
@@ -19,6 +24,20 @@ Spawner& TestSpawner() {
   static Spawner spawner;
   return spawner;
 }
+
+// An argv for exec: the path, then the arguments; the strings stay owned here.
+struct Argv {
+  Argv(const std::string& path, const std::vector<std::string>& args) {
+    owned.reserve(args.size() + 1);
+    owned.push_back(path);
+    owned.insert(owned.end(), args.begin(), args.end());
+    for (std::string& a : owned) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+  }
+  char** data() { return pointers.data(); }
+  std::vector<std::string> owned;
+  std::vector<char*> pointers;
+};
 
 void ReportAndExit(int fd, int err) {
   ssize_t ignored = write(fd, &err, sizeof err);
@@ -32,13 +51,7 @@ bool Spawn(const std::string& path, const std::vector<std::string>& args,
            const std::string& workdir) {
   if (path.empty()) return false;
   // Everything the children need is built before fork: only async-signal-safe calls after it.
-  std::vector<std::string> owned;
-  owned.reserve(args.size() + 1);
-  owned.push_back(path);
-  owned.insert(owned.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : owned) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  Argv argv(path, args);
   const bool searchPath = path.find('/') == std::string::npos;
 
   int report[2];
@@ -60,9 +73,9 @@ bool Spawn(const std::string& path, const std::vector<std::string>& args,
     if (devNull != STDIN_FILENO) close(devNull);
     if (!workdir.empty() && chdir(workdir.c_str()) != 0) ReportAndExit(report[1], errno);
     if (searchPath) {
-      execvp(argv[0], argv.data());
+      execvp(argv.pointers[0], argv.data());
     } else {
-      execv(argv[0], argv.data());
+      execv(argv.pointers[0], argv.data());
     }
     ReportAndExit(report[1], errno);
   }
@@ -95,6 +108,69 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& args,
   }
   if (spawner) return spawner(path, args, workdir);
   return Spawn(path, args, workdir);
+}
+
+// ---- WatchedProgram
+
+WatchedProgram::WatchedProgram(WatchedProgram&& other) noexcept
+    : pid_(other.pid_), error_(other.error_), exitCode_(other.exitCode_) {
+  other.pid_ = -1;
+}
+
+WatchedProgram& WatchedProgram::operator=(WatchedProgram&& other) noexcept {
+  if (this != &other) {
+    this->~WatchedProgram();
+    pid_ = other.pid_;
+    error_ = other.error_;
+    exitCode_ = other.exitCode_;
+    other.pid_ = -1;
+  }
+  return *this;
+}
+
+WatchedProgram::~WatchedProgram() {
+  if (pid_ <= 0 || exitCode_) return;
+  kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::optional<int> WatchedProgram::Poll() {
+  if (pid_ <= 0 || exitCode_) return exitCode_;
+  int status = 0;
+  pid_t done;
+  do {
+    done = waitpid(pid_, &status, WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  if (done == pid_) {
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  } else if (done < 0) {
+    exitCode_ = 128 + SIGKILL;  // no longer ours to wait for
+  }
+  return exitCode_;
+}
+
+WatchedProgram StartWatched(const std::string& path, const std::vector<std::string>& args) {
+  WatchedProgram program;
+  if (path.empty()) {
+    program.error_ = ENOENT;
+    return program;
+  }
+  Argv argv(path, args);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  const int spawned = path.find('/') == std::string::npos
+                          ? posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), environ)
+                          : posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    program.error_ = spawned;
+    return program;
+  }
+  program.pid_ = pid;
+  return program;
 }
 
 }  // namespace sys

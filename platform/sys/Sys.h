@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,34 @@ using Spawner = std::function<bool(const std::string& path, const std::vector<st
                                    const std::string& workdir)>;
 void SetSpawnerForTests(Spawner spawner);
 
+// ---- A started program that the caller waits for: argv, never a shell, not detached, stdin
+// from /dev/null, stdout and stderr inherited, run in the caller's working folder.
+class WatchedProgram {
+ public:
+  WatchedProgram() = default;
+  WatchedProgram(WatchedProgram&& other) noexcept;
+  WatchedProgram& operator=(WatchedProgram&& other) noexcept;
+  WatchedProgram(const WatchedProgram&) = delete;
+  WatchedProgram& operator=(const WatchedProgram&) = delete;
+  // A program still running when this goes (an early exit of the caller) is killed and reaped.
+  ~WatchedProgram();
+
+  // False when it could not be started; StartError() then holds the errno.
+  bool Started() const { return pid_ > 0; }
+  int StartError() const { return error_; }
+  // Without blocking: the exit code once it has ended (128 + n after signal n), else nullopt.
+  // Also nullopt for a program that never started.
+  std::optional<int> Poll();
+
+ private:
+  friend WatchedProgram StartWatched(const std::string& path, const std::vector<std::string>& args);
+  int pid_ = -1;
+  int error_ = 0;
+  std::optional<int> exitCode_;
+};
+// A path with "/" is run as it is, a bare name through PATH.
+WatchedProgram StartWatched(const std::string& path, const std::vector<std::string>& args);
+
 // Opens an http://, https:// or www. link (any letter case) with xdg-open; refuses anything
 // else and any control character. Returns whether it started anything. xdg-open is looked up
 // once, at the first link, in the absolute folders of PATH only, and run by its full path.
@@ -98,6 +127,17 @@ void ResetLinksForTests();
 int32_t MachineNumber();
 int32_t MachineNumber(const std::string& machineIdPath);
 void SetMachineIdPathForTests(std::string path);  // "" restores /etc/machine-id
+
+// ---- The operating system.
+// Whether this process is 32-bit code on a 64-bit machine. Tests inject the answer (nullopt
+// restores the real one).
+bool RunsAs32BitOn64BitSystem();
+void SetRunsAs32BitOn64BitSystemForTests(std::optional<bool> answer);
+// PRETTY_NAME of os-release ("/etc/os-release", else "/usr/lib/os-release"; 64 KiB at most),
+// unquoted and unescaped, in Windows-1252 with unmappable characters dropped; "" when there is
+// none. Tests replace the files looked at (an empty list restores them).
+std::string OsPrettyName();
+void SetOsReleasePathsForTests(std::vector<std::string> paths);
 
 // ---- Free space in bytes at a path (statvfs f_bavail * f_frsize), 0 on failure.
 uint64_t FreeDiskSpace(const std::string& path);

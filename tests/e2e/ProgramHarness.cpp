@@ -1,5 +1,5 @@
-// The program harness: folders, the program as a child process and the automation channel's
-// reader thread.
+// The whole-program harness: private folders, the program as a child process and the automation
+// channel's reader thread.
 #include "tests/e2e/ProgramHarness.h"
 
 #include <SDL_image.h>
@@ -34,6 +34,33 @@ bool IsProxyVariable(const std::string& name) {
 }
 
 }  // namespace
+
+int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 1);
+    std::vector<char*> args, vars;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
+    args.push_back(nullptr);
+    vars.push_back(nullptr);
+    execve(args[0], args.data(), vars.data());
+    _exit(127);
+  }
+  const auto end = Clock::now() + kDeadline;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    usleep(10'000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::vector<std::string> Environment(const std::map<std::string, std::string>& overrides) {
   std::vector<std::string> env;
@@ -115,7 +142,8 @@ bool ProgramHarness::Fail(const std::string& what) {
 }
 
 bool ProgramHarness::StartProgram(const std::string& program,
-                                  const std::map<std::string, std::string>& extra) {
+                                  const std::map<std::string, std::string>& extra,
+                                  const std::string& workdir) {
   if (!error_.empty()) return false;
   Stop();
   std::map<std::string, std::string> overrides = {
@@ -138,6 +166,7 @@ bool ProgramHarness::StartProgram(const std::string& program,
       dup2(err, 2);
       dup2(err, 1);
     }
+    if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
     std::vector<char*> vars;
     for (const auto& v : env) vars.push_back(const_cast<char*>(v.c_str()));
     vars.push_back(nullptr);

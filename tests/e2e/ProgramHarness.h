@@ -30,6 +30,9 @@ uint32_t ColourAt(const ui::Rgb24Image& image, int x, int y);
 // The environment of this process without any proxy variable, with `overrides` (NAME=value)
 // replacing or adding entries.
 std::vector<std::string> Environment(const std::map<std::string, std::string>& overrides);
+// Runs a program (stdout discarded) with the environment `env` and waits at most the deadline;
+// its exit code, or -1.
+int RunAndWait(const std::vector<std::string>& argv, const std::vector<std::string>& env);
 
 class ProgramHarness {
  public:
@@ -44,12 +47,16 @@ class ProgramHarness {
   // Empty when the set-up and the start worked.
   const std::string& Error() const { return error_; }
   const std::string& ClientDir() const { return clientDir_; }
+  const std::string& Home() const { return home_; }
+  const std::string& ConfigHome() const { return configHome_; }
   const std::string& DataHome() const { return dataHome_; }
   const std::string& Root() const { return root_; }
 
   // Starts `program` headless with the client folder, the automation socket, the private home
-  // and `env` added, and waits for its channel to connect. A running program is stopped first.
-  bool StartProgram(const std::string& program, const std::map<std::string, std::string>& env = {});
+  // and `env` added, in `workdir` when given, and waits for its channel to connect. A running
+  // program is stopped first.
+  bool StartProgram(const std::string& program, const std::map<std::string, std::string>& env = {},
+                    const std::string& workdir = "");
   // Kills the program when it still runs and forgets its events.
   void Stop();
   // Sends a signal to the running program.
@@ -76,7 +83,7 @@ class ProgramHarness {
   // The program's exit code (or 128 + signal) once it ended within `timeout`.
   std::optional<int> WaitExit(Millis timeout = kDeadline);
   bool Running();
-  // The program's standard error so far.
+  // The program's standard output and error so far (for failure reports and checks).
   std::string ErrorOutput() const;
 
  protected:

@@ -20,7 +20,7 @@
 #include "platform/kernel/Audio.h"
 #include "platform/registration/Registration.h"
 #include "tests/kernel/KernelHarness.h"
-#include "tests/registration/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/Seams.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/kernel/include/AvelothAbi.h"
 #include "platform/registration/Registration.h"
-#include "tests/registration/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 
 namespace {
 

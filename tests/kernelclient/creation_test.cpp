@@ -7,7 +7,7 @@
 
 #include "platform/kernel/client/AvelothClient.h"
 #include "platform/registration/Registration.h"
-#include "tests/registration/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 
 namespace {
 

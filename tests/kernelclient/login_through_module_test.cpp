@@ -12,7 +12,7 @@
 #include "client/net/mod_Connect.h"
 #include "platform/kernel/client/AvelothClient.h"
 #include "platform/registration/Registration.h"
-#include "tests/registration/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 #include "tests/support/KernelPolling.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/Seams.h"

@@ -194,3 +194,33 @@ TEST(IsSafeDataName, RefusesNamesThatLeaveTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FindInFolder, ExactFirstThenAnyCaseRegularFilesOnly) {
+  testsupport::TempClientFolder dir;
+  EXPECT_EQ(paths::FindInFolder(dir.path(), "ZLIB.DLL"), std::nullopt);
+  dir.WriteFile("zlib.dll", "a");
+  EXPECT_EQ(paths::FindInFolder(dir.path(), "ZLIB.DLL"), dir.Abs("zlib.dll"));
+  dir.WriteFile("ZLIB.DLL", "b");
+  EXPECT_EQ(paths::FindInFolder(dir.path(), "ZLIB.DLL"), dir.Abs("ZLIB.DLL"));
+  // Windows-1252 names match through the code page's case table.
+  dir.WriteFile("\xC3\xA1rbol.dll", "c");  // "árbol.dll" in UTF-8
+  EXPECT_EQ(paths::FindInFolder(dir.path(), "\xC1RBOL.DLL"), dir.Abs("\xC3\xA1rbol.dll"));
+
+  // A folder or a FIFO by the name is passed over, also when spelt exactly.
+  dir.MakeDir("GDI32.DLL");
+  EXPECT_EQ(paths::FindInFolder(dir.path(), "GDI32.DLL"), std::nullopt);
+  dir.WriteFile("gdi32.dll", "d");
+  EXPECT_EQ(paths::FindInFolder(dir.path(), "GDI32.DLL"), dir.Abs("gdi32.dll"));
+  ASSERT_EQ(mkfifo(dir.Abs("WINMM.DLL").c_str(), 0644), 0);
+  EXPECT_EQ(paths::FindInFolder(dir.path(), "WINMM.DLL"), std::nullopt);
+
+  // Only one plain name, and only inside a folder that exists.
+  for (const char* name : {"", ".", "..", "sub/ZLIB.DLL", "sub\\ZLIB.DLL"}) {
+    EXPECT_EQ(paths::FindInFolder(dir.path(), name), std::nullopt) << name;
+  }
+  EXPECT_EQ(paths::FindInFolder(dir.Abs("missing"), "ZLIB.DLL"), std::nullopt);
+}
+
+}  // namespace

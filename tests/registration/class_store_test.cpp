@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/registration/ClassStore.h"
-#include "tests/registration/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "platform/registration/ClassStore.h"
 #include "platform/registration/Registration.h"
-#include "tests/registration/StoreFixture.h"
+#include "tests/support/StoreFixture.h"
 #include "tests/registration/fixtures/FixtureProbe.h"
 
 namespace {

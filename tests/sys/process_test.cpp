@@ -1,9 +1,13 @@
 // Starting programs (for real, and through the recording spawner) and opening links.
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +85,61 @@ TEST(StartProgram, TestsCanRecordInstead) {
   EXPECT_EQ(spawner.calls()[0].path, "/opt/updater");
   EXPECT_EQ(spawner.calls()[0].args, (std::vector<std::string>{"-a", "b c"}));
   EXPECT_EQ(spawner.calls()[0].workdir, "/opt");
+}
+
+// Polls a watched program to its end, bounded; its exit code.
+std::optional<int> EndOf(sys::WatchedProgram& program) {
+  for (int i = 0; i < 1000; ++i) {
+    if (std::optional<int> code = program.Poll()) return code;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return program.Poll();
+}
+
+TEST(StartWatched, ReportsTheExitCodeOfItsProgram) {
+  testsupport::TempClientFolder dir;
+  dir.WriteFile("script", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\nexit 7\n");
+  ASSERT_EQ(chmod(dir.Abs("script").c_str(), 0755), 0);
+  sys::WatchedProgram program = sys::StartWatched(dir.Abs("script"), {"/a b", "c"});
+  ASSERT_TRUE(program.Started());
+  EXPECT_EQ(EndOf(program), 7);
+  EXPECT_EQ(program.Poll(), 7);  // stays known once reaped
+  EXPECT_EQ(dir.ReadFile("script.args"), "/a b|c|");  // arguments kept apart, no shell
+
+  // A bare name goes through PATH; stdin is /dev/null.
+  sys::WatchedProgram cat = sys::StartWatched("cat", {});
+  ASSERT_TRUE(cat.Started());
+  EXPECT_EQ(EndOf(cat), 0);
+}
+
+TEST(StartWatched, ASignalReadsAs128PlusItsNumber) {
+  sys::WatchedProgram program = sys::StartWatched("/bin/sh", {"-c", "kill -TERM $$"});
+  ASSERT_TRUE(program.Started());
+  EXPECT_EQ(EndOf(program), 128 + SIGTERM);
+}
+
+TEST(StartWatched, ReportsWhatCannotStart) {
+  testsupport::TempClientFolder dir;
+  dir.WriteFile("not-executable", "#!/bin/sh\n");
+  for (const std::string& path :
+       {dir.Abs("no such program"), std::string("brannoch-no-such-program"),
+        dir.Abs("not-executable"), std::string()}) {
+    sys::WatchedProgram program = sys::StartWatched(path, {});
+    EXPECT_FALSE(program.Started()) << path;
+    EXPECT_NE(program.StartError(), 0) << path;
+    EXPECT_EQ(program.Poll(), std::nullopt) << path;
+  }
+}
+
+TEST(StartWatched, AProgramStillRunningAtTheEndIsKilledAndReaped) {
+  {
+    sys::WatchedProgram program = sys::StartWatched("/bin/sleep", {"30"});
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.Poll(), std::nullopt);
+  }
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(OpenLink, OpensOnlyWebLinks) {

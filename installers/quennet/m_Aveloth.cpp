@@ -1,0 +1,100 @@
+// The installer rounds. An installer runs as <program folder>/dlls/vcredist<name> with its
+// switches as separate arguments, never through a shell, and is waited for without a limit.
+#include "installers/quennet/m_Aveloth.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "installers/quennet/m_Reg.h"
+#include "platform/kernel/include/AvelothAbi.h"
+#include "platform/paths/Paths.h"
+#include "platform/registration/Registration.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/App.h"
+#include "platform/ui/MsgBox.h"
+
+namespace m_Aveloth {
+namespace {
+
+void WaitWithEvents() {
+  if (ui::App::Get().Initialised()) {
+    ui::WaitWithEvents(10);
+  } else {
+    sys::SleepMs(10);
+  }
+}
+
+// One installer to its end. One that cannot be started counts as a failed installer: a line
+// on stderr, and the rounds go on.
+void RunInstaller(std::string_view package) {
+  const size_t space = package.find(' ');
+  const std::string file(package.substr(0, space));
+  std::vector<std::string> switches;
+  if (space != std::string_view::npos) {
+    std::string_view rest = package.substr(space + 1);
+    while (!rest.empty()) {
+      const size_t next = rest.find(' ');
+      if (next != 0) switches.emplace_back(rest.substr(0, next));
+      if (next == std::string_view::npos) break;
+      rest.remove_prefix(next + 1);
+    }
+  }
+  const std::string path = App::Path() + "/dlls/vcredist" + file;
+  sys::WatchedProgram program = sys::StartWatched(path, switches);
+  if (!program.Started()) {
+    fprintf(stderr, "Quennet: cannot start %s: %s\n", path.c_str(),
+            strerror(program.StartError()));
+    return;
+  }
+  while (!program.Poll()) WaitWithEvents();
+}
+
+}  // namespace
+
+AvelothState State;
+
+bool IsLibraryRegistered() {
+  const reg::HelperRun run = reg::RunRegistrationHelper(
+      reg::HelperPath(),
+      {"create", FormatGuid(CLSID_AvelothKernel), FormatGuid(IID_IAvelothKernel)},
+      kCreationBoundMs);
+  return run.started && !run.timedOut && run.signal == 0 && run.exitCode == reg::kHelperOk;
+}
+
+std::string X64Twin(std::string_view package) {
+  std::string twin(package);
+  for (size_t at = twin.find("x86"); at != std::string::npos; at = twin.find("x86", at + 3)) {
+    twin.replace(at, 3, "x64");
+  }
+  return twin;
+}
+
+bool InstallRuntime(std::string_view package) {
+  RunInstaller(package);
+  if (State.Is64Bit) RunInstaller(X64Twin(package));
+  if (m_Reg::RegisterDllInThread(kLibraryFile) && IsLibraryRegistered()) {
+    ui::MsgBox("La libreria Aveloth.Network, ha sido registrada correctamente.", ui::vbOKOnly,
+               kProgramTitle);
+    return true;
+  }
+  return false;
+}
+
+int Main() {
+  if (IsLibraryRegistered()) {
+    ui::MsgBox("La libreria Aveloth.Network, ya se encuentra registrada correctamente.",
+               ui::vbOKOnly, kProgramTitle);
+    return 0;
+  }
+  State.Is64Bit = sys::RunsAs32BitOn64BitSystem();
+  for (std::string_view package : kPackages) {
+    if (InstallRuntime(package)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace m_Aveloth

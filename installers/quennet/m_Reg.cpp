@@ -1,0 +1,71 @@
+// The registration step: the library is never loaded here, so a crash or a hang in its
+// constructor or entry point stays in the helper process.
+#include "installers/quennet/m_Reg.h"
+
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/paths/Paths.h"
+#include "platform/registration/Registration.h"
+#include "platform/ui/MsgBox.h"
+
+namespace m_Reg {
+namespace {
+
+void Report(const std::string& text) {
+  ui::MsgBox(text, ui::vbCritical, kRegisterTitle);
+}
+
+std::string WorkingFolder() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// Whether the helper got as far as the entry point: it prints the ready line just before.
+bool ReachedEntryPoint(const reg::HelperRun& run) {
+  const std::string& out = run.stdoutText;
+  const std::string ready = reg::kHelperReadyLine;
+  return out.compare(0, ready.size() + 1, ready + "\n") == 0 ||
+         out.find("\n" + ready + "\n") != std::string::npos;
+}
+
+}  // namespace
+
+RegState State;
+
+bool RegisterDllInThread(const std::string& file) {
+  const std::string folder = WorkingFolder();
+  const std::optional<std::string> path =
+      folder.empty() ? std::nullopt : paths::FindInFolder(folder, file);
+  if (!path) {
+    Report("El archivo " + file + " no existe.");
+    return false;
+  }
+  const reg::HelperRun run =
+      reg::RunRegistrationHelper(reg::HelperPath(), {"register", *path}, State.BoundMs);
+  if (!run.started) {
+    Report("Ocurri\xF3 un error al intentar crear un nuevo hilo.");
+    return false;
+  }
+  const bool ended = !run.timedOut && run.signal == 0;
+  if (ended && (run.exitCode == reg::kHelperOk || run.exitCode == reg::kHelperEntryFailed)) {
+    return true;
+  }
+  if (ended && run.exitCode == reg::kHelperEntryMissing) {
+    Report("Ocurri\xF3 un error al ubicar el punto de entrada para el archivo: \r\n" + file);
+    return false;
+  }
+  const bool loadFailed = ended ? run.exitCode == reg::kHelperFileMissing ||
+                                      run.exitCode == reg::kHelperLoadFailed
+                                : !ReachedEntryPoint(run);
+  if (loadFailed) {
+    Report("Ocurri\xF3 un error al cargar el archivo: " + file);
+  } else {
+    Report("Ocurri\xF3 un error al intentar registrar el archivo: \r\n" + file);
+  }
+  return false;
+}
+
+}  // namespace m_Reg
