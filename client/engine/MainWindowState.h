@@ -25,8 +25,6 @@ struct MainWindowState {
   int64_t UserExp = 0;
   int64_t UserExpToLevel = 0;
   int32_t UsingSkill = 0;  // the skill waiting for a target click, 0 none
-  // The first party member's name; empty outside a party (the party chat switch needs one).
-  std::string PartyFirstMember;
   // The main window's remembered state: 0 normal, 1 minimised (start-up minimised).
   int32_t WindowMode = 1;
   // The inventory slot selected on the main window, 0 none.

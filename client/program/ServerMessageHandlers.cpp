@@ -8,6 +8,7 @@
 #include "client/net/Protocol.h"
 #include "client/windows/Protocol_Handlers_Console.h"
 #include "client/windows/Protocol_Handlers_Login.h"
+#include "client/windows/Protocol_Handlers_Party.h"
 #include "client/windows/Protocol_Handlers_Status.h"
 
 namespace {
@@ -152,10 +153,10 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     Ignore<ServerMsg::GuildLeaderInfo>(),
     Ignore<ServerMsg::GuildList>(),
     Ignore<ServerMsg::GuildNews>(),
-    Ignore<ServerMsg::PartyDetails>(),
-    Ignore<ServerMsg::PartyExit>(),
+    On<ServerMsg::PartyDetails, HandlePartyDetails>(),
+    On<ServerMsg::PartyExit, HandlePartyExit>(),
     Ignore<ServerMsg::PeaceProposalsList>(),
-    Ignore<ServerMsg::SendPartyData>(),
+    On<ServerMsg::SendPartyData, HandleSendPartyData>(),
     Ignore<ServerMsg::ShowGuildFundationForm>(),
     Ignore<ServerMsg::ShowUserRequest>(),
     Ignore<ServerMsg::QuestSheet>(),

@@ -9,12 +9,15 @@
 #include "client/core/Resolution_Accounts.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_TileEngine.h"
+#include "client/engine/Overlays.h"
 #include "client/engine/Protocol_Handlers_Common.h"
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
 #include "client/net/mod_Connect.h"
 #include "client/windows/Protocol_Handlers_Login.h"
+
+#include "client/engine/Overlays.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmMensaje.h"
@@ -143,6 +146,9 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   UserStatus.UserParalyzed = false;
   UserStatus.GamePaused = false;
   UserStatus.UserBlind = false;
+  // Out of the game there is no party to chat with.
+  mDx8_Party::Party.Reset();
+  frmMain::EndPartyChat();
   UserStatus.UserMeditating = false;
   UserStatus.UserSailing = false;
   UserStatus.UserTrading = false;

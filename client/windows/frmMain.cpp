@@ -13,6 +13,7 @@
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/core/clsIniReader.h"
+#include "client/engine/Overlays.h"
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
@@ -436,16 +437,21 @@ void frmMain::ControlSM(int32_t Index, bool Mostrar) {
 }
 
 void frmMain::SetPMSG() {
-  if (MainWindow.PartyFirstMember.empty()) return;
-  MainWindow.PartyChatMode = !MainWindow.PartyChatMode;
   if (MainWindow.PartyChatMode) {
-    const auto path =
-        paths::Resolve(App::Path() + "\\GRAFICOS\\Button\\Selected\\PMSG.jpg", paths::Mode::Read);
-    Image("imgPMSG").SetPicture(path ? ui::Picture::FromFile(*path) : ui::Picture());
-    PrintToConsole("Todo lo que digas sera escuchado por tu Party. ", 0, 200, 200, false, false);
-  } else {
-    Image("imgPMSG").SetPicture(ui::Picture());
+    EndPartyChat();
+    return;
   }
+  if (mDx8_Party::Party.PartyMembers(1).Name.empty()) return;
+  MainWindow.PartyChatMode = true;
+  const auto path =
+      paths::Resolve(App::Path() + "\\GRAFICOS\\Button\\Selected\\PMSG.jpg", paths::Mode::Read);
+  Image("imgPMSG").SetPicture(path ? ui::Picture::FromFile(*path) : ui::Picture());
+  PrintToConsole("Todo lo que digas sera escuchado por tu Party. ", 0, 200, 200, false, false);
+}
+
+void frmMain::EndPartyChat() {
+  MainWindow.PartyChatMode = false;
+  if (frmMain* main = ui::Forms::Find<frmMain>()) main->Image("imgPMSG").SetPicture(ui::Picture());
 }
 
 void frmMain::Label4_Click() {

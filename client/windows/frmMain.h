@@ -54,8 +54,10 @@ class frmMain : public ui::Form {
   void LightSkillStar(bool bTurnOn);
   // Status toggle 0..4 (resurrection lock, attack lock, spell macro, work macro, drag lock).
   void ControlSM(int32_t Index, bool Mostrar);
-  // The party chat switch (only inside a party).
+  // The party chat switch: turning it on needs a first party member, turning it off does not.
   void SetPMSG();
+  // Party chat off and its picture cleared (on a loaded main window), as leaving a party does.
+  static void EndPartyChat();
   // Inventory tab.
   void Label4_Click();
   void SetInventory();

@@ -10,6 +10,7 @@
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/core/ScreenLayout.h"
+#include "client/engine/Overlays.h"
 #include "client/windows/frmMain.h"
 #include "platform/ui/App.h"
 #include "platform/ui/EventInjector.h"
@@ -199,15 +200,20 @@ TEST_F(MainWindowTest, APotionOfNinetySecondsWarnsAtFiveAndThreeAndBlinksBelowTw
 }
 
 TEST_F(MainWindowTest, ChatSwitchesNeedAPartyOrAClan) {
+  mDx8_Party::Party.Reset();
   Main().SetPMSG();
   Main().Image("imgCMSG").Click.Emit();
   EXPECT_FALSE(MainWindow.PartyChatMode);
   EXPECT_FALSE(MainWindow.ClanChatMode);
   EXPECT_EQ(Main().RecTxt().Text(), "");
-  MainWindow.PartyFirstMember = "Amigo";
+  mDx8_Party::SetPartyMember(1, "Amigo", 0);
   Main().SetPMSG();
   EXPECT_TRUE(MainWindow.PartyChatMode);
   EXPECT_EQ(Main().RecTxt().Text(), "Todo lo que digas sera escuchado por tu Party. ");
+  // Off is always allowed, even after the party is gone.
+  mDx8_Party::Party.Reset();
+  Main().SetPMSG();
+  EXPECT_FALSE(MainWindow.PartyChatMode);
 }
 
 TEST_F(MainWindowTest, ACloseRequestWhileLoopingEndsTheLoopInstead) {

@@ -1,0 +1,104 @@
+// The party's shares window: one box per member, each share kept within a byte.
+#include "client/windows/frmPartyPorc.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "client/engine/WorldState.h"
+#include "client/net/Protocol_Writes.h"
+#include "client/windows/frmParty.h"
+#include "platform/runtime/Vb.h"
+
+PartySharesState PartyShares;
+
+namespace {
+
+using ui::ControlKind;
+
+constexpr int kRows = 5;
+
+// A share as typed: rounded half to even; 256 or more becomes 100; 0 or less becomes 1.
+uint8_t ShareOf(const std::string& text) {
+  const double v = std::nearbyint(vb::Val(text));
+  if (v >= 256) return 100;
+  if (v < 1) return 1;
+  return static_cast<uint8_t>(v);
+}
+
+// A share as the party window shows it: anything but a number in 0..255 loads as 0.
+uint8_t LoadedShare(const std::string& text) {
+  const double v = vb::Val(text);
+  if (!(v >= 0 && v <= 255) || v != std::floor(v)) return 0;
+  return static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+frmPartyPorc::frmPartyPorc() : Form("frmPartyPorc") {
+  Move(0, 0, 220, 200);
+  SetBorderStyle(ui::vbBSNone);
+  SetCaption("Acomodar Porcentajes");
+  SetStartUpPosition(ui::vbStartUpOwner);
+  SetShowInTaskbar(false);
+  SetBackColor(ui::Rgb(24, 24, 24));
+  const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
+  std::vector<ui::LayoutEntry> table;
+  for (int i = 0; i < kRows; ++i) {
+    const int y = 30 + i * 24;
+    table.push_back({"Porc", ControlKind::TextBox, i, {140, y, 50, 20},
+                     ui::LayoutProps().Caption("0").MaxLength(3).Visible(false)});
+  }
+  for (int i = 0; i < kRows; ++i) {
+    const int y = 32 + i * 24;
+    table.push_back({"Pj", ControlKind::Label, i, {10, y, 120, 16},
+                     ui::LayoutProps().Transparent().ForeColor(white).Visible(false)});
+  }
+  table.push_back({"Label1", ControlKind::Label, -1, {10, 8, 120, 16},
+                   ui::LayoutProps().Caption("Personaje").Transparent().ForeColor(white)});
+  table.push_back({"Label2", ControlKind::Label, -1, {140, 8, 50, 16},
+                   ui::LayoutProps().Caption("%").Transparent().ForeColor(white)});
+  table.push_back({"Boton", ControlKind::Image, 0, {10, 160, 90, 30}, {}});
+  table.push_back({"Boton", ControlKind::Image, 1, {120, 160, 90, 30}, {}});
+  Build(table);
+  BindArray(Pj, "Pj");
+  BindArray(Porc, "Porc");
+  BindArray(Boton, "Boton");
+  Porc.Change.On([this](int Index) { Porc_Change(Index); });
+  Boton.Click.On([this](int Index) { Boton_Click(Index); });
+  Load.On([this] { Form_Load(); });
+}
+
+void frmPartyPorc::Form_Load() {
+  mover_.Initialize(*this, 0);
+  frmParty* party = ui::Forms::Find<frmParty>();
+  for (int i = 0; i < kRows; ++i) {
+    const std::string name = party ? party->Label5(i).Caption() : std::string();
+    Pj(i).SetCaption(name);
+    if (name.empty()) continue;
+    PartyShares.PartyShares[static_cast<size_t>(i)] = LoadedShare(party->Label8(i).Caption());
+    // The box's Change keeps the share within its bounds; it runs even when the text is the
+    // design's "0", so a share of 0 loads as 1.
+    Porc(i).SetText(vb::CStr(static_cast<int32_t>(PartyShares.PartyShares[static_cast<size_t>(i)])));
+    Porc_Change(i);
+    Pj(i).SetVisible(true);
+    Porc(i).SetVisible(true);
+  }
+}
+
+void frmPartyPorc::Porc_Change(int Index) {
+  const uint8_t v = ShareOf(Porc(Index).Text());
+  PartyShares.PartyShares[static_cast<size_t>(Index)] = v;
+  Porc(Index).SetText(vb::CStr(static_cast<int32_t>(v)));
+}
+
+void frmPartyPorc::Boton_Click(int Index) {
+  if (WorldAudio.PlayEffect) WorldAudio.PlayEffect("Click.wav", 0, false);
+  if (Index == 1) {
+    std::array<int32_t, 5> shares{};
+    for (size_t i = 0; i < shares.size(); ++i) shares[i] = PartyShares.PartyShares[i];
+    Protocol_Writes::WritePartyExpShares(shares);
+  }
+  PartyShares.Reset();
+  Unload();
+}
