@@ -186,4 +186,23 @@ inline constexpr Rect kKeyDefault{89, 394, 137, 22};
 inline constexpr Rect kKeyClose{395, 391, 62, 26};
 inline constexpr Rect kKeyLockCaption{60, 8, 88, 15};
 
+// ---- In-game account dialogs, centred on the main window; places relative to each.
+inline constexpr Rect kDeleteDialog{240, 134, 319, 332};
+inline constexpr int kDeleteBoxWidth = 289;
+inline constexpr int kDeleteBoxHeight = 19;
+inline constexpr std::array<Point, 4> kDeleteBoxes{{{16, 72}, {16, 128}, {16, 192}, {16, 248}}};
+inline constexpr Rect kDeleteCerrar{24, 296, 81, 33};
+inline constexpr Rect kDeleteAceptar{216, 296, 81, 33};
+inline constexpr Rect kPasswordDialog{301, 200, 197, 199};
+inline constexpr std::array<Rect, 3> kPasswordBoxes{
+    {{24, 57, 144, 17}, {25, 97, 144, 17}, {25, 137, 144, 17}}};
+inline constexpr Rect kPasswordCancelar{8, 160, 81, 25};
+inline constexpr Rect kPasswordAceptar{112, 160, 81, 25};
+
+inline constexpr Rect kFaceDialog{282, 199, 235, 201};
+inline constexpr Rect kFacePicture{102, 75, 41, 65};
+inline constexpr std::array<Rect, 2> kFaceArrows{{{64, 88, 20, 24}, {152, 88, 20, 24}}};
+inline constexpr Rect kFaceConfirm{48, 152, 64, 28};
+inline constexpr Rect kFaceClose{128, 152, 64, 28};
+
 }  // namespace ScreenLayout

@@ -47,6 +47,7 @@
 #include "client/windows/frmCrearPersonaje.h"
 #include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmMain.h"
+#include "client/windows/frmNewPassword.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
 #include "client/windows/frmScreenshots.h"
@@ -346,6 +347,7 @@ void InstallStartHooks() {
   MainWindowCalls.SetConnected = [] { SetConnected(); };
   InstallServerMessageHandlers();
   frmMain::InstallLabelHooks();
+  frmNewPassword::InstallOpener();
   KeyCommands.SendInvisible = [] { Protocol_Writes::WriteCmdInvisible(); };
 
   modNetwork::Forms.ViewHandle = [] { return ViewHandle(); };

@@ -16,6 +16,8 @@
 #include "client/net/mod_Connect.h"
 #include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/frmConnect.h"
+#include "client/windows/frmBorrarPersonaje.h"
+#include "client/windows/frmCambioRostro.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
@@ -271,7 +273,7 @@ void HandleShowMessageBox(const ServerMsg::ShowMessageBox& m) {
 void HandleUserIndexInServer(const ServerMsg::UserIndexInServer& /*message*/) {}
 
 void HandleShowBorrarPjForm(const ServerMsg::ShowBorrarPjForm& /*message*/) {
-  // The delete-character window opens here once it exists.
+  frmBorrarPersonaje::ShowOverMain();
 }
 
 void HandleResetCharQuestion(const ServerMsg::ResetCharQuestion& /*message*/) {
@@ -286,7 +288,7 @@ void HandleShowSpecialForm(const ServerMsg::ShowSpecialForm& m) {
     case 1:
       Session.UserGender = m.gender;
       Session.UserRace = m.race;
-      // The face-change window opens here once it exists.
+      frmCambioRostro::ShowOverMain();
       break;
     case 2: {
       const std::string name =

@@ -110,7 +110,8 @@ TEST_F(OptionsEndToEnd, KnobKeyBindingAndAcceptSurviveARestart) {
     ASSERT_EQ(knob.y, 358);
     client->Send("drag 432 358 432 338");
     const std::string pic = Inspect("frmOpciones.Pic2(0)");
-    EXPECT_NE(pic.find("rect=0,46,14,10"), std::string::npos) << pic;
+    // Window coordinates: the knob's top 46 lies at 157 + 130 + 46.
+    EXPECT_NE(pic.find("rect=425,333,14,10"), std::string::npos) << pic;
     const std::string percent = Inspect("frmOpciones.Label8");
     EXPECT_EQ(percent.substr(percent.rfind('\t') + 1), "70%") << percent;
   }

@@ -287,6 +287,8 @@ Entries InterfaceEntries() {
   caption(L::kOptionsAccept, "Aceptar");
   e["12175.png"] = options.Png();
   e["963.bmp"] = KeyEditorSkin().Bmp24();
+  e["12177.bmp"] = Labelled(L::kFaceDialog.w, L::kFaceDialog.h, P::kOptionsScreen, "").Bmp24();
+  e["976.bmp"] = Labelled(L::kPasswordDialog.w, L::kPasswordDialog.h, P::kOptionsScreen, "").Bmp24();
   e["f.bmp"] = FontPicture(false);
   e["f_b.bmp"] = FontPicture(true);
   return e;
