@@ -11,7 +11,9 @@
 #include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/frmBorrarPersonaje.h"
+#include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/frmCambioRostro.h"
+#include "client/windows/frmMain.h"
 #include "client/windows/frmNewPassword.h"
 #include "client/windows/modConectarCaida.h"
 #include "platform/ui/App.h"
@@ -222,6 +224,28 @@ TEST_F(AccountDialogsTest, AFaceDialogBeforeTheOwnIndexOffersNothing) {
   dialog.Show();
   ui::DoEvents();
   EXPECT_EQ(dialog.OfferedHead, 0);
+}
+
+TEST_F(AccountDialogsTest, HandlersOpenTheDialogsOverTheMainWindow) {
+  Session.Reset();
+  World.Reset();
+  World.OwnCharIndex = 2;
+  World.CharacterTable(2).HeadNum = 272;
+  Protocol::HandleShowSpecialForm({1, 2, 3});
+  ui::DoEvents();
+  EXPECT_EQ(Session.UserGender, 2);
+  EXPECT_EQ(Session.UserRace, 3);
+  ASSERT_TRUE(ui::Forms::IsVisible<frmCambioRostro>());
+  frmCambioRostro& face = ui::Forms::Get<frmCambioRostro>();
+  EXPECT_EQ(face.OfferedHead, 272);
+  EXPECT_EQ(face.Owner(), ui::Forms::Find<frmMain>());
+  Protocol::HandleShowBorrarPjForm({});
+  Protocol::HandleShowBorrarPjForm({});
+  ui::DoEvents();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmBorrarPersonaje>());
+  EXPECT_EQ(ui::Forms::Get<frmBorrarPersonaje>().Owner(), ui::Forms::Find<frmMain>());
+  World.Reset();
+  Session.Reset();
 }
 
 }  // namespace
