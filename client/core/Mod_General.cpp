@@ -122,6 +122,10 @@ int16_t TagPosition(const std::string& Text) {
   return vb::CInt(p);
 }
 
+std::string NormalizePassword(const std::string& Password) {
+  return vb::Trim(vb::Replace(vb::Replace(Password, "\r\n", ""), "\t", ""));
+}
+
 bool ValidateAccountInput(bool checkEmail) {
   AccountState& account = Account;
   if (account.AccountPassword.empty()) {
@@ -130,8 +134,7 @@ bool ValidateAccountInput(bool checkEmail) {
   }
 
   account.AccountName = vb::Replace(vb::Trim(account.AccountName), "|", "");
-  account.AccountPassword =
-      vb::Trim(vb::Replace(vb::Replace(account.AccountPassword, "\r\n", ""), "\t", ""));
+  account.AccountPassword = NormalizePassword(account.AccountPassword);
 
   if (account.AccountName.empty()) {
     ui::MsgBox("Ingrese un nombre de personaje.", ui::vbOKOnly);

@@ -48,6 +48,8 @@ int16_t TagPosition(const std::string& Text);
 // Checks and cleans the account name and password of the account being used before a
 // login; checkEmail also checks its e-mail. A refusal shows why in a message box.
 bool ValidateAccountInput(bool checkEmail = false);
+// A password as the login sends it: line breaks and tabs removed, then trimmed.
+std::string NormalizePassword(const std::string& Password);
 bool IsAllowedNameChar(int16_t Code);
 bool IsValidMailAddress(const std::string& Text);
 bool IsMailCharacter(int16_t Code);

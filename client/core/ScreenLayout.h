@@ -120,4 +120,89 @@ inline constexpr Rect kNameLabel{576, 48, 156, 41};
 // ---- Loading screen (frmCargando) in the window.
 inline constexpr Rect kLoadingScreen{0, 33, 800, 533};
 
+// ---- Options screen (frmOpciones), centred in the window; places relative to it.
+inline constexpr Rect kOptionsScreen{235, 157, 329, 286};
+inline constexpr Rect kOptionsAudioTab{14, 40, 141, 62};
+inline constexpr Rect kOptionsVideoTab{16, 120, 130, 48};
+inline constexpr Rect kOptionsGeneralTab{16, 192, 136, 52};
+inline constexpr Rect kOptionsAccept{215, 246, 90, 35};
+// Content rows r = 0, 1, ...: box at (172, top(r) + 2, 13, 13), caption at (190, top(r), 128, 17);
+// a caption without a box at (172, top(r), 146, 17).
+inline constexpr int kOptionsBoxX = 172;
+inline constexpr int kOptionsCaptionX = 190;
+inline constexpr int kOptionsBoxSize = 13;
+inline constexpr int kOptionsCaptionWidth = 128;
+inline constexpr int kOptionsLinkWidth = 146;
+inline constexpr int kOptionsRowHeight = 17;
+constexpr int OptionsRowTop(int row) {
+  return 44 + 20 * row;
+}
+// The volume sliders (drawn by the form: filled rectangles in two colours that are neither
+// pure black nor the skin's red key) and their 14 x 10 knobs.
+inline constexpr Rect kSliderMusic{190, 130, 14, 76};
+inline constexpr Rect kSliderSound{260, 130, 14, 76};
+inline constexpr int kKnobHeight = 10;
+inline constexpr unsigned kSliderColour = 0x283040;  // RGB
+inline constexpr unsigned kKnobColour = 0xD8C890;    // RGB
+inline constexpr Rect kMusicCaption{176, 112, 50, 15};
+inline constexpr Rect kSoundCaption{246, 112, 50, 15};
+
+// ---- Key-binding editor (frmCambiarTeclas), centred in the window; places relative to it.
+inline constexpr Rect kKeyEditor{170, 90, 459, 419};
+inline constexpr int kKeyBoxHeight = 19;
+// Box i (1..29) at x, y, width; bindings 19 and 24 have no box.
+inline constexpr std::array<Rect, 30> kKeyBoxes{{{0, 0, 0, 0},
+                                                 {95, 29, 114, kKeyBoxHeight},
+                                                 {95, 50, 114, kKeyBoxHeight},
+                                                 {95, 71, 114, kKeyBoxHeight},
+                                                 {95, 92, 114, kKeyBoxHeight},
+                                                 {336, 39, 109, kKeyBoxHeight},
+                                                 {336, 73, 109, kKeyBoxHeight},
+                                                 {336, 104, 109, kKeyBoxHeight},
+                                                 {336, 136, 109, kKeyBoxHeight},
+                                                 {336, 168, 109, kKeyBoxHeight},
+                                                 {336, 200, 109, kKeyBoxHeight},
+                                                 {336, 230, 109, kKeyBoxHeight},
+                                                 {336, 260, 109, kKeyBoxHeight},
+                                                 {336, 294, 109, kKeyBoxHeight},
+                                                 {389, 325, 56, kKeyBoxHeight},
+                                                 {203, 288, 29, kKeyBoxHeight},
+                                                 {152, 328, 78, kKeyBoxHeight},
+                                                 {196, 349, 35, kKeyBoxHeight},
+                                                 {204, 308, 27, kKeyBoxHeight},
+                                                 {0, 0, 0, 0},
+                                                 {113, 145, 120, kKeyBoxHeight},
+                                                 {128, 168, 105, kKeyBoxHeight},
+                                                 {53, 190, 39, kKeyBoxHeight},
+                                                 {173, 215, 60, kKeyBoxHeight},
+                                                 {0, 0, 0, 0},
+                                                 {336, 360, 109, kKeyBoxHeight},
+                                                 {88, 235, 67, kKeyBoxHeight},
+                                                 {205, 190, 28, kKeyBoxHeight},
+                                                 {120, 364, 63, kKeyBoxHeight},
+                                                 {152, 6, 63, kKeyBoxHeight}}};
+inline constexpr Rect kKeySave{247, 393, 136, 22};
+inline constexpr Rect kKeyDefault{89, 394, 137, 22};
+inline constexpr Rect kKeyClose{395, 391, 62, 26};
+inline constexpr Rect kKeyLockCaption{60, 8, 88, 15};
+
+// ---- In-game account dialogs, centred on the main window; places relative to each.
+inline constexpr Rect kDeleteDialog{240, 134, 319, 332};
+inline constexpr int kDeleteBoxWidth = 289;
+inline constexpr int kDeleteBoxHeight = 19;
+inline constexpr std::array<Point, 4> kDeleteBoxes{{{16, 72}, {16, 128}, {16, 192}, {16, 248}}};
+inline constexpr Rect kDeleteCerrar{24, 296, 81, 33};
+inline constexpr Rect kDeleteAceptar{216, 296, 81, 33};
+inline constexpr Rect kPasswordDialog{301, 200, 197, 199};
+inline constexpr std::array<Rect, 3> kPasswordBoxes{
+    {{24, 57, 144, 17}, {25, 97, 144, 17}, {25, 137, 144, 17}}};
+inline constexpr Rect kPasswordCancelar{8, 160, 81, 25};
+inline constexpr Rect kPasswordAceptar{112, 160, 81, 25};
+
+inline constexpr Rect kFaceDialog{282, 199, 235, 201};
+inline constexpr Rect kFacePicture{102, 75, 41, 65};
+inline constexpr std::array<Rect, 2> kFaceArrows{{{64, 88, 20, 24}, {152, 88, 20, 24}}};
+inline constexpr Rect kFaceConfirm{48, 152, 64, 28};
+inline constexpr Rect kFaceClose{128, 152, 64, 28};
+
 }  // namespace ScreenLayout

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "client/core/Mod_General_Shared.h"
 #include "client/engine/clsAudio.h"
 #include "client/engine/modEngine_Audio.h"
 #include "platform/paths/Paths.h"
@@ -74,6 +75,14 @@ void ApplyMusicSwitchToDxAudio() {
 
 void ApplySoundEffectsSwitchToDxAudio() {
   DxAudio().SoundEffectsActivated(EngineSettings.EffectEnabled);
+}
+
+void SaveAudioSwitches() {
+  const std::string file = App::Path() + "/" + kConfigurationFile;
+  Mod_General::WriteIniKey(file, "Audio", "MusicEnabled",
+                           modEngine_Audio::GetMusicEnabled() ? "true" : "false");
+  Mod_General::WriteIniKey(file, "Audio", "EffectEnabled",
+                           modEngine_Audio::GetEffectsEnabled() ? "true" : "false");
 }
 
 }  // namespace modEngine_Properties

@@ -41,4 +41,9 @@ void ApplyAudioSettings();
 void ApplyMusicSwitchToDxAudio();
 void ApplySoundEffectsSwitchToDxAudio();
 
+// Writes the engine's music and effects switches as "MusicEnabled" and "EffectEnabled" (true or
+// false) into table "Audio" of "Configuration.toml", through the option file's key writer; the
+// other lines stay as they were. A failing write is not reported.
+void SaveAudioSwitches();
+
 }  // namespace modEngine_Properties

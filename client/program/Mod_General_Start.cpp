@@ -48,6 +48,7 @@
 #include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmParty.h"
+#include "client/windows/frmNewPassword.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
 #include "client/windows/frmScreenshots.h"
@@ -348,6 +349,7 @@ void InstallStartHooks() {
   InstallServerMessageHandlers();
   frmMain::InstallLabelHooks();
   frmParty::InstallHooks();
+  frmNewPassword::InstallOpener();
   KeyCommands.SendInvisible = [] { Protocol_Writes::WriteCmdInvisible(); };
 
   modNetwork::Forms.ViewHandle = [] { return ViewHandle(); };

@@ -19,6 +19,8 @@
 
 #include "client/engine/Overlays.h"
 #include "client/windows/frmConnect.h"
+#include "client/windows/frmBorrarPersonaje.h"
+#include "client/windows/frmCambioRostro.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
@@ -277,7 +279,7 @@ void HandleShowMessageBox(const ServerMsg::ShowMessageBox& m) {
 void HandleUserIndexInServer(const ServerMsg::UserIndexInServer& /*message*/) {}
 
 void HandleShowBorrarPjForm(const ServerMsg::ShowBorrarPjForm& /*message*/) {
-  // The delete-character window opens here once it exists.
+  frmBorrarPersonaje::ShowOverMain();
 }
 
 void HandleResetCharQuestion(const ServerMsg::ResetCharQuestion& /*message*/) {
@@ -292,7 +294,7 @@ void HandleShowSpecialForm(const ServerMsg::ShowSpecialForm& m) {
     case 1:
       Session.UserGender = m.gender;
       Session.UserRace = m.race;
-      // The face-change window opens here once it exists.
+      frmCambioRostro::ShowOverMain();
       break;
     case 2: {
       const std::string name =

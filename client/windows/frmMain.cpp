@@ -1,6 +1,7 @@
 // The main window: layout table, load, form events, buttons, status toggles, hover swaps, the
 // console's change rule and the four timers that run without the later panels.
 #include "client/windows/frmMain.h"
+#include "client/windows/frmOpciones.h"
 
 #include <algorithm>
 #include <exception>
@@ -248,7 +249,7 @@ frmMain::frmMain() : Form("frmMain") {
   });
   Image("imgOpciones").Click.On([this] {
     PlayClick();
-    // The options window opens here once it exists.
+    frmOpciones::ShowOver(this);
   });
   Image("imgClanes").Click.On([this] {
     PlayClick();

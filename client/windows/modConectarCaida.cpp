@@ -11,6 +11,7 @@
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
+#include "client/windows/frmOpciones.h"
 #include "client/windows/mod_Connect_Front.h"
 #include "platform/ui/Form.h"
 
@@ -37,10 +38,7 @@ void FrontEndLinks::Reset() {
   SubmitLoginScreen = [] { mod_Gui::SubmitLoginScreen(); };
   // The creation screen's drawn controls are wired in by the start-up once they exist.
   GuiClick = [] {};
-  ShowOptions = [] {
-    // The options screen (frmOpciones, modeless over the start menu) is opened here once it
-    // exists.
-  };
+  ShowOptions = [] { frmOpciones::ShowOver(&ui::Forms::Get<frmConnect>()); };
   // The main loop, the main window and the creation screen own these flags; the start-up
   // connects them (mod_Connect_Front::InstallFrontendHooks).
   EndMainLoop = [] {};

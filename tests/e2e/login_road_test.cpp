@@ -34,32 +34,6 @@ constexpr const char* kRefusal =
     "Usuario o contrase\xF1"
     "a incorrectos.";  // Windows-1252
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// A file of the client folder found without regard to letter case ("init" is "INIT").
-std::optional<std::filesystem::path> FindNoCase(const std::string& root, const std::string& rel) {
-  std::filesystem::path at = root;
-  std::istringstream parts(rel);
-  for (std::string part; std::getline(parts, part, '/');) {
-    std::optional<std::filesystem::path> next;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(at, ec)) {
-      std::string name = entry.path().filename().string();
-      if (std::equal(name.begin(), name.end(), part.begin(), part.end(),
-                     [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-        next = entry.path();
-    }
-    if (!next) return std::nullopt;
-    at = *next;
-  }
-  return at;
-}
-
 int CountInView(const ui::Rgb24Image& shot, const std::function<bool(uint32_t)>& which,
                 int maxY = kViewY + kViewH) {
   int n = 0;
@@ -76,20 +50,6 @@ std::string Field(const testsupport::ClientMessage& m, size_t i) {
   if (i >= m.fields.size()) return "<missing>";
   const auto* s = std::get_if<std::string>(&m.fields[i].value);
   return s ? *s : "<not a string>";
-}
-
-// Captures until `ready` holds for one, at most for the deadline; the last capture. A screen
-// is drawn by the loop's turns, so the first frame after a window shows may still be blank.
-ui::Rgb24Image CaptureWhen(ClientHarness& client,
-                           const std::function<bool(const ui::Rgb24Image&)>& ready) {
-  const auto end = std::chrono::steady_clock::now() + kDeadline;
-  ui::Rgb24Image shot;
-  do {
-    shot = client.Capture();
-    if (!shot.Empty() && ready(shot)) break;
-    std::this_thread::sleep_for(Millis{50});
-  } while (std::chrono::steady_clock::now() < end);
-  return shot;
 }
 
 bool MenuBackgroundShows(const ui::Rgb24Image& shot) {

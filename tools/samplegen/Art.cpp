@@ -1,5 +1,7 @@
 // The generated pictures of the graphics and interface archives: flat colours from the
 // palette, buttons drawn at the shared screen places, the world sheets.
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "client/core/ScreenLayout.h"
@@ -236,6 +238,31 @@ Entries GraphicsEntries() {
   return e;
 }
 
+// The key editor's skin: each action's name left of its box, and the three buttons.
+Canvas KeyEditorSkin() {
+  Canvas c(L::kKeyEditor.w, L::kKeyEditor.h, P::kOptionsScreen);
+  static constexpr std::array<const char*, 30> kActions = {
+      "",         "Arriba",  "Abajo",   "Izquierda", "Derecha", "Agarrar", "Equipar", "Domar",
+      "Robar",    "Ocultar", "Tirar",   "Usar",      "Atacar",  "Hablar",  "Clan",    "Musica",
+      "Posicion", "Nombres", "Sonidos", "",          "Foto",    "Macro",   "Salir",   "Seguro",
+      "",         "Meditar", "Vista",   "Consola",   "Combate", ""};
+  for (int i = 1; i < static_cast<int>(kActions.size()); ++i) {
+    const L::Rect& box = L::kKeyBoxes.at(i);
+    const std::string name = kActions.at(i);
+    if (box.w == 0 || name.empty()) continue;
+    const int width = 7 * static_cast<int>(name.size());
+    c.Text(std::max(2, box.x - width - 4), box.y + 3, name, P::kCaption, 11);
+  }
+  auto button = [&c](const L::Rect& r, const char* text) {
+    c.Fill({r.x, r.y, r.w, r.h}, P::kButtonRollOver);
+    c.TextCentred({r.x, r.y, r.w, r.h}, text, P::kCaption, 12);
+  };
+  button(L::kKeySave, "Guardar");
+  button(L::kKeyDefault, "Por defecto");
+  button(L::kKeyClose, "Cerrar");
+  return c;
+}
+
 Entries InterfaceEntries() {
   Entries e;
   e["12176.bmp"] = Labelled(800, 533, P::kLoadingScreen, "Cargando...").Bmp24();
@@ -251,7 +278,17 @@ Entries InterfaceEntries() {
   Canvas options = RedKeyed(329, 286);
   options.Fill({8, 8, 313, 270}, P::kOptionsScreen);
   options.TextCentred({8, 8, 313, 40}, "Opciones", P::kCaption, 16);
+  auto caption = [&options](const L::Rect& r, const char* text) {
+    options.TextCentred({r.x, r.y, r.w, r.h}, text, P::kCaption, 14);
+  };
+  caption(L::kOptionsAudioTab, "Audio");
+  caption(L::kOptionsVideoTab, "Video");
+  caption(L::kOptionsGeneralTab, "General");
+  caption(L::kOptionsAccept, "Aceptar");
   e["12175.png"] = options.Png();
+  e["963.bmp"] = KeyEditorSkin().Bmp24();
+  e["12177.bmp"] = Labelled(L::kFaceDialog.w, L::kFaceDialog.h, P::kOptionsScreen, "").Bmp24();
+  e["976.bmp"] = Labelled(L::kPasswordDialog.w, L::kPasswordDialog.h, P::kOptionsScreen, "").Bmp24();
   e["f.bmp"] = FontPicture(false);
   e["f_b.bmp"] = FontPicture(true);
   return e;

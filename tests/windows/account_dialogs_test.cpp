@@ -1,0 +1,251 @@
+// The in-game account dialogs: the delete dialog's checks, question and message, and the
+// password dialog's comparison and the passwords as the login would send them.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/core/GameIni.h"
+#include "client/core/Mod_General.h"
+#include "client/engine/SessionState.h"
+#include "client/engine/WorldState.h"
+#include "client/windows/frmBorrarPersonaje.h"
+#include "client/windows/Protocol_Handlers_Login.h"
+#include "client/windows/frmCambioRostro.h"
+#include "client/windows/frmMain.h"
+#include "client/windows/frmNewPassword.h"
+#include "client/windows/modConectarCaida.h"
+#include "platform/ui/App.h"
+#include "platform/ui/DialogScript.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/RichTextBox.h"
+#include "tests/support/RecordingWriter.h"
+#include "tests/support/Seams.h"
+
+namespace {
+
+using testsupport::WireField;
+
+class AccountDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::App::Get().InitHeadless(800, 600);
+    modConectarCaida::Links.Reset();
+    modConectarCaida::Links.PlayEffect = [](const std::string&) {};
+    Mod_General::SetMainConsole(&console);
+    GameIni::Fonts.Reset();
+    GameIni::FillConsoleFonts();
+  }
+  void TearDown() override {
+    Mod_General::SetMainConsole(nullptr);
+    ui::App::Get().Shutdown();
+    modConectarCaida::Links.Reset();
+  }
+  std::string ConsoleText() const {
+    std::string text;
+    for (const ui::StyledRun& run : console.Runs()) text += run.text;
+    return text;
+  }
+
+  testsupport::ScopedFakeClock clock;
+  testsupport::RecordingWriter writer;
+  ui::RichTextBox console;
+};
+
+TEST_F(AccountDialogsTest, DeleteChecksAskAndSend) {
+  struct Row {
+    const char *name, *email, *pass, *pin;
+    std::string notice;        // "" when the question is asked
+    std::optional<int> answer;  // the question's answer
+    std::vector<WireField> sent;
+  };
+  const std::vector<Row> rows = {
+      {"ab", "a@b.cd", "x", "1", "Nick demasiado corto.", {}, {}},
+      {"abc", "a@b.", "x", "1", "Email demasiado corto.", {}, {}},
+      {"abc", "a@b.c", "", "1", "Contrase\xF1" "a demasiada corta.", {}, {}},
+      {"abc", "a@b.c", "x", "", "PIN demasiado corto.", {}, {}},
+      {" abc ", "a@b.cd", "x", "1", "", ui::vbYes,
+       {WireField::Long(267), WireField::String("abc"), WireField::String("x"),
+        WireField::String("1"), WireField::String("a@b.cd")}},
+      {" abc ", "a@b.cd", "x", "1", "", ui::vbNo, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + "/" + r.email + "/" + r.pin);
+    writer.Clear();
+    console.Clear();
+    frmBorrarPersonaje& dialog = ui::Forms::Get<frmBorrarPersonaje>();
+    dialog.Show();
+    dialog.txtNick().SetText(r.name);
+    dialog.txtEmail().SetText(r.email);
+    dialog.txtPass().SetText(r.pass);
+    dialog.txtPin().SetText(r.pin);
+    ui::DialogScript script;
+    if (r.answer) script.Expect(*r.answer, "Est\xE1s seguro de borrar a \" abc \"?");
+    dialog.imgAceptar_Click();
+    ui::DoEvents();
+    if (r.notice.empty()) {
+      ASSERT_EQ(script.shown().size(), 1U);
+      EXPECT_EQ(script.shown()[0].title, "Borrar personaje");
+      EXPECT_FALSE(ui::Forms::IsLoaded<frmBorrarPersonaje>());
+    } else {
+      EXPECT_EQ(ConsoleText(), r.notice);
+      const std::vector<ui::StyledRun> runs = console.Runs();
+      ASSERT_FALSE(runs.empty());
+      const ui::StyledRun& run = runs.front();
+      EXPECT_EQ(run.style.color & 0xFFFFFF, 65U | (190U << 8) | (156U << 16));  // RGB(65, 190, 156)
+      EXPECT_FALSE(run.style.bold);
+      EXPECT_FALSE(run.style.italic);
+      EXPECT_TRUE(ui::Forms::IsVisible<frmBorrarPersonaje>());
+      ui::Forms::Get<frmBorrarPersonaje>().Unload();
+      ui::DoEvents();
+    }
+    if (r.sent.empty()) {
+      EXPECT_TRUE(writer.messages().empty());
+    } else {
+      ASSERT_EQ(writer.messages().size(), 1U);
+      EXPECT_EQ(writer.messages()[0].fields, r.sent);
+    }
+  }
+}
+
+TEST_F(AccountDialogsTest, PasswordDialogComparesAndSendsWhatTheLoginCouldSend) {
+  struct Row {
+    const char *old, *first, *second;
+    const char* box;  // the message box's text, "" for none
+    std::vector<WireField> sent;
+  };
+  const std::vector<Row> rows = {
+      {"vieja", "a", "b", "Las contrase\xF1" "as no coinciden", {}},
+      {"vieja", "clave", "clave", "",
+       {WireField::Long(106), WireField::String("vieja"), WireField::String("clave")}},
+      {"vieja", "  ", "  ", "Ingrese un password.", {}},
+      {" vieja\t", " clave ", " clave ", "",
+       {WireField::Long(106), WireField::String("vieja"), WireField::String("clave")}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.first) + "/" + r.second);
+    writer.Clear();
+    frmNewPassword& dialog = ui::Forms::Get<frmNewPassword>();
+    dialog.Show();
+    dialog.Text1().SetText(r.old);
+    dialog.Text2().SetText(r.first);
+    dialog.Text3().SetText(r.second);
+    ui::DialogScript script;
+    if (*r.box != '\0') script.Expect(ui::vbOK, r.box);
+    dialog.imgAceptar_Click();
+    ui::DoEvents();
+    if (*r.box != '\0') {
+      ASSERT_EQ(script.shown().size(), 1U);
+      EXPECT_EQ(script.shown()[0].title, "Cambiar Contrase\xF1" "a");
+      EXPECT_EQ(script.shown()[0].icon, ui::vbCritical);
+      EXPECT_TRUE(writer.messages().empty());
+      EXPECT_TRUE(ui::Forms::IsVisible<frmNewPassword>());
+      ui::Forms::Get<frmNewPassword>().Unload();
+      ui::DoEvents();
+    } else {
+      EXPECT_TRUE(script.shown().empty());
+      ASSERT_EQ(writer.messages().size(), 1U);
+      EXPECT_EQ(writer.messages()[0].fields, r.sent);
+      EXPECT_FALSE(ui::Forms::IsLoaded<frmNewPassword>());
+    }
+  }
+}
+
+TEST(FaceHeads, NextHeadWalksTheRangeOfGenderAndRace) {
+  struct Row {
+    uint8_t gender, race;
+    int16_t head;
+    bool forward;
+    int16_t next;
+  };
+  const std::vector<Row> rows = {
+      {1, 1, 26, true, 1},     {1, 1, 1, false, 26},    {1, 2, 102, false, 111},
+      {2, 5, 370, true, 371},  {2, 5, 371, true, 370},  {1, 1, 50, true, 1},
+      {1, 1, 50, false, 1},    {1, 2, 50, true, 111},   {1, 2, 50, false, 111},
+      {1, 1, 5, true, 6},      {1, 6, 1, true, 0},      {3, 1, 1, true, 0},
+      {2, 3, 279, true, 270},  {1, 4, 401, false, 406},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(frmCambioRostro::NextHead(r.gender, r.race, r.head, r.forward), r.next)
+        << "gender " << int(r.gender) << " race " << int(r.race) << " head " << r.head;
+  }
+}
+
+TEST_F(AccountDialogsTest, FaceDialogOffersTheOwnHeadAndConfirmsTheChoice) {
+  Session.Reset();
+  UserStatus.Reset();
+  World.Reset();
+  Session.UserGender = 1;
+  Session.UserRace = 1;
+  World.OwnCharIndex = 3;
+  World.CharacterTable(3).HeadNum = 26;
+  frmCambioRostro& dialog = ui::Forms::Get<frmCambioRostro>();
+  dialog.Show();
+  ui::DoEvents();
+  EXPECT_EQ(dialog.OfferedHead, 26);
+  dialog.DirPJ_Click(1);
+  EXPECT_EQ(dialog.OfferedHead, 1);
+  {
+    ui::DialogScript script;
+    script.Expect(ui::vbNo, "\xBF" "Estas seguro que deseas cambiar el rostro?");
+    dialog.ImgCambiarHead_Click();
+    EXPECT_EQ(script.shown().at(0).title, "Atencion!");
+  }
+  EXPECT_TRUE(writer.messages().empty());
+  EXPECT_TRUE(ui::Forms::IsVisible<frmCambioRostro>());
+  {
+    ui::DialogScript script;
+    script.Expect(ui::vbYes);
+    dialog.ImgCambiarHead_Click();
+  }
+  ASSERT_EQ(writer.messages().size(), 1U);
+  EXPECT_EQ(writer.messages()[0].fields,
+            (std::vector<WireField>{WireField::Long(278), WireField::Long(1)}));
+  ui::DoEvents();
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmCambioRostro>());
+  // Dead: the line and nothing sent.
+  writer.Clear();
+  UserStatus.UserDead = true;
+  frmCambioRostro& again = ui::Forms::Get<frmCambioRostro>();
+  again.Show();
+  ui::DoEvents();
+  again.ImgCambiarHead_Click();
+  EXPECT_TRUE(writer.messages().empty());
+  EXPECT_NE(ConsoleText().find("Est\xE1s muerto!!"), std::string::npos);
+  UserStatus.Reset();
+  World.Reset();
+  Session.Reset();
+}
+
+TEST_F(AccountDialogsTest, AFaceDialogBeforeTheOwnIndexOffersNothing) {
+  World.Reset();
+  frmCambioRostro& dialog = ui::Forms::Get<frmCambioRostro>();
+  dialog.Show();
+  ui::DoEvents();
+  EXPECT_EQ(dialog.OfferedHead, 0);
+}
+
+TEST_F(AccountDialogsTest, HandlersOpenTheDialogsOverTheMainWindow) {
+  Session.Reset();
+  World.Reset();
+  World.OwnCharIndex = 2;
+  World.CharacterTable(2).HeadNum = 272;
+  Protocol::HandleShowSpecialForm({1, 2, 3});
+  ui::DoEvents();
+  EXPECT_EQ(Session.UserGender, 2);
+  EXPECT_EQ(Session.UserRace, 3);
+  ASSERT_TRUE(ui::Forms::IsVisible<frmCambioRostro>());
+  frmCambioRostro& face = ui::Forms::Get<frmCambioRostro>();
+  EXPECT_EQ(face.OfferedHead, 272);
+  EXPECT_EQ(face.Owner(), ui::Forms::Find<frmMain>());
+  Protocol::HandleShowBorrarPjForm({});
+  Protocol::HandleShowBorrarPjForm({});
+  ui::DoEvents();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmBorrarPersonaje>());
+  EXPECT_EQ(ui::Forms::Get<frmBorrarPersonaje>().Owner(), ui::Forms::Find<frmMain>());
+  World.Reset();
+  Session.Reset();
+}
+
+}  // namespace
