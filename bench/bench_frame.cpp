@@ -8,7 +8,7 @@
 #include <string>
 
 #include "client/core/ClientConfig.h"
-#include "client/engine/GameIni_Index.h"
+#include "client/core/GameIni_Index.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Mod_TileEngine_World.h"
 #include "client/engine/Overlays.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "client/engine/GameIni_Index.h"
-#include "client/engine/GrhTable.h"
+#include "client/core/GameIni_Index.h"
+#include "client/core/GrhTable.h"
 #include "platform/runtime/VbArray.h"
 
 // One character slot, indexed by the character number the server uses.

@@ -10,7 +10,6 @@
 
 #include "client/core/CharacterTable.h"
 #include "client/core/Mod_General.h"
-#include "client/net/Protocol_Writes.h"
 #include "platform/paths/Paths.h"
 #include "platform/sys/Sys.h"
 
@@ -30,17 +29,20 @@ bool SharesKeys(int index) {
   return index == 19 || index == 24;
 }
 
-
 }  // namespace
 
+KeyCommandHooks KeyCommands;
+
 namespace {
-bool StaffOwnCharacter() { return World.OwnCharIndex > 0 && Mod_General::IsStaffCharacter(-1); }
+bool StaffOwnCharacter() {
+  return World.OwnCharIndex > 0 && Mod_General::IsStaffCharacter(-1);
+}
 }  // namespace
 
 std::string clsTeclas::ReadableName(int16_t KeyCode) {
   if (KeyCode == kKeyI && StaffOwnCharacter()) {
     // For staff the key I toggles invisibility wherever its name is asked.
-    Protocol_Writes::WriteCmdInvisible();
+    if (KeyCommands.SendInvisible) KeyCommands.SendInvisible();
     return "";
   }
   return KeyName(KeyCode);

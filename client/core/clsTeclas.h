@@ -4,8 +4,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+// What the key names ask of the network layer above: for staff the key I sends the invisibility
+// command. The program installs it at start-up; empty, nothing is sent.
+struct KeyCommandHooks {
+  std::function<void()> SendInvisible;
+
+  void Reset() { *this = KeyCommandHooks{}; }
+};
+extern KeyCommandHooks KeyCommands;
 
 // Bindings are numbered 1..29; a code of 0 means no key.
 class clsTeclas {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "client/engine/GameIni_Index.h"
+#include "client/core/GameIni_Index.h"
+#include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
 #include "client/engine/modEngine_Audio.h"
-#include "client/windows/frmMain.h"
 
 namespace Mod_TileEngine {
 

@@ -7,13 +7,13 @@
 
 #include "client/core/CharacterTable.h"
 #include "client/core/ClientConfig.h"
+#include "client/core/GameIni_Index.h"
 #include "client/core/Mod_General.h"
 #include "client/core/clsDialogs.h"
-#include "client/engine/GameIni_Index.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Mod_TileEngine_World.h"
+#include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
-#include "client/windows/frmMain.h"
 #include "platform/ui/VirtualKeys.h"
 
 namespace Mod_TileEngine {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "client/core/GrhTable.h"
 #include "client/core/m_GameInfo.h"
-#include "client/engine/GrhTable.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "platform/ui/Controls.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/engine/GrhTable.h"
+#include "client/core/GrhTable.h"
 #include "client/engine/clsBatch.h"
 #include "platform/gfx/Device.h"
 #include "platform/runtime/VbArray.h"

@@ -1,12 +1,12 @@
-// The graphic table, its file, animation, and graphics queued into the batch; colour helpers.
+// Graphics queued into the batch, their animation and colour helpers.
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "client/core/Application.h"
 #include "client/core/ClientConfig.h"
+#include "client/core/GrhTable.h"
 #include "client/core/modCompression.h"
-#include "client/engine/GrhTable.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/clsSurfaceManager.h"
 #include "platform/paths/Paths.h"
@@ -15,78 +15,7 @@
 
 namespace Mod_TileEngine {
 
-VbArray<GrhEntry> GrhTable;
-float AnimSpeedFactor = 1.0f;
-
 namespace {
-
-// Little-endian reads that report running out instead of reading past the end.
-class Reader {
- public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-  size_t offset() const { return at_; }
-  bool AtEnd() const { return at_ >= bytes_.size(); }
-  template <class T>
-  bool Read(T& value) {
-    if (bytes_.size() - at_ < sizeof(T)) return false;
-    uint8_t raw[sizeof(T)];
-    std::memcpy(raw, bytes_.data() + at_, sizeof(T));
-    at_ += sizeof(T);
-    if constexpr (std::is_same_v<T, float>) {
-      uint32_t bits = 0;
-      for (size_t i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(raw[i]) << (8 * i);
-      std::memcpy(&value, &bits, 4);
-    } else {
-      std::make_unsigned_t<T> u = 0;
-      for (size_t i = 0; i < sizeof(T); ++i) {
-        u = static_cast<std::make_unsigned_t<T>>(
-            u | (static_cast<std::make_unsigned_t<T>>(raw[i]) << (8 * i)));
-      }
-      value = static_cast<T>(u);
-    }
-    return true;
-  }
-
- private:
-  std::string_view bytes_;
-  size_t at_ = 0;
-};
-
-// One record into `entry`; false when it breaks a rule or is cut short.
-bool ReadRecord(Reader& in, int32_t count, int32_t& n, GrhEntry& entry) {
-  int16_t frameCount = 0;
-  if (!in.Read(n) || !in.Read(frameCount)) return false;
-  if (n < 0 || n > count || frameCount <= 0) return false;
-  entry.FrameCount = frameCount;
-  entry.FrameList.ReDim(1, frameCount);
-  if (frameCount == 1) {
-    if (!in.Read(entry.TextureNum) || !in.Read(entry.TexX) || !in.Read(entry.TexY) ||
-        !in.Read(entry.WidthPx) || !in.Read(entry.HeightPx)) {
-      return false;
-    }
-    if (entry.TextureNum <= 0 || entry.TexX < 0 || entry.TexY < 0 || entry.WidthPx <= 0 ||
-        entry.HeightPx <= 0) {
-      return false;
-    }
-    entry.WidthTiles = static_cast<float>(entry.WidthPx) / 32.0f;
-    entry.HeightTiles = static_cast<float>(entry.HeightPx) / 32.0f;
-    entry.FrameList(1) = n;
-    return true;
-  }
-  for (int16_t i = 1; i <= frameCount; ++i) {
-    int32_t frame = 0;
-    if (!in.Read(frame) || frame <= 0 || frame > count) return false;
-    entry.FrameList(i) = frame;
-  }
-  if (!in.Read(entry.Duration) || !(entry.Duration > 0)) return false;
-  // Sizes come from frame 1, which must already have been read.
-  const GrhEntry& first = GrhTable(entry.FrameList(1));
-  entry.HeightPx = first.HeightPx;
-  entry.WidthPx = first.WidthPx;
-  entry.WidthTiles = first.WidthTiles;
-  entry.HeightTiles = first.HeightTiles;
-  return entry.HeightPx > 0 && entry.WidthPx > 0 && entry.WidthTiles > 0 && entry.HeightTiles > 0;
-}
 
 // Moves X and Y so that a graphic larger than a tile stands on it, centred across.
 void CentreOnTile(const GrhEntry& entry, float& X, float& Y) {
@@ -95,62 +24,6 @@ void CentreOnTile(const GrhEntry& entry, float& X, float& Y) {
 }
 
 }  // namespace
-
-bool GrhInTable(int64_t n) {
-  return GrhTable.InBounds(n);
-}
-
-bool ParseGraphicIndex(std::string_view bytes, int64_t* badOffset) {
-  Reader in(bytes);
-  int32_t version = 0;
-  int32_t count = 0;
-  if (!in.Read(version) || !in.Read(count)) vb::Raise(vb::kErrPastEnd);
-  if (count > kMaxGraphicCount) vb::Raise(vb::kErrOutOfMemory);
-  GrhTable.ReDim(0, count);
-  while (!in.AtEnd()) {
-    const size_t start = in.offset();
-    int32_t n = 0;
-    GrhEntry entry;
-    if (!ReadRecord(in, count, n, entry)) {
-      if (badOffset) *badOffset = static_cast<int64_t>(start);
-      return false;
-    }
-    GrhTable(n) = std::move(entry);
-  }
-  return true;
-}
-
-bool LoadGraphicIndex() {
-  std::vector<uint8_t> bytes;
-  if (!modCompression::ReadArchiveEntry(modCompression::kInits, App::Path() + "\\GRAFICOS",
-                                        "graficos.ind", bytes)) {
-    vb::Raise(vb::kErrFileNotFound);
-  }
-  int64_t badOffset = 0;
-  const bool ok = ParseGraphicIndex(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &badOffset);
-  if (!ok) {
-    // The view set-up reports success whatever this returns, so the log is the only trace.
-    Application::RegistrarError(
-        vb::kErrTypeMismatch,
-        "graficos.ind: registro invalido en el byte " + std::to_string(badOffset),
-        "LoadGraphicIndex", 0);
-  }
-  return ok;
-}
-
-void SetGrhAnimation(GrhAnim& Anim, int32_t GrhIndex, int16_t Started) {
-  Anim.GrhIndex = GrhIndex;
-  if (!GrhInTable(GrhIndex)) return;
-  if (Started < 0 || Started > 255) vb::Raise(vb::kErrOverflow);
-  const GrhEntry& entry = GrhTable(GrhIndex);
-  uint8_t running = Started == 2 ? (entry.FrameCount > 1 ? 1 : 0) : static_cast<uint8_t>(Started);
-  if (entry.FrameCount <= 1) running = 0;
-  Anim.Running = running;
-  Anim.LoopsLeft = running != 0 ? -1 : 0;
-  Anim.FramePos = 1.0f;
-  Anim.Duration = entry.Duration;
-}
 
 void QueueAnimatedGraphic(GrhAnim& Anim, float X, float Y, bool Center, const ColorArray& Colors,
                           bool Animate, uint8_t Alpha) {

@@ -7,17 +7,18 @@
 
 #include "client/core/ClientConfig.h"
 #include "client/core/ClsDialogsGuild.h"
+#include "client/core/GrhTable.h"
 #include "client/core/clsDialogs.h"
 #include "client/engine/CharRenderer.h"
-#include "client/engine/GrhTable.h"
 #include "client/engine/InventoryGrid.h"
+#include "client/engine/MainWindowState.h"
 #include "client/engine/Mod_Maps.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Movement.h"
 #include "client/engine/Overlays.h"
+#include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
 #include "client/engine/clsSurfaceManager.h"
-#include "client/windows/frmMain.h"
 #include "platform/sys/Sys.h"
 
 namespace Mod_TileEngine {

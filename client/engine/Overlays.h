@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/engine/GrhTable.h"
+#include "client/core/GrhTable.h"
 #include "client/engine/clsBatch.h"
 #include "platform/runtime/VbArray.h"
 

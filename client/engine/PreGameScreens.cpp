@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/core/ClientConfig.h"
-#include "client/engine/GameIni_Index.h"
+#include "client/core/GameIni_Index.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "client/core/GrhTable.h"
 #include "client/core/ScreenLayout.h"
-#include "client/engine/GrhTable.h"
 #include "client/engine/clsBatch.h"
 #include "platform/gfx/Device.h"
 

@@ -6,9 +6,9 @@
 #include <map>
 
 #include "client/core/Application.h"
+#include "client/core/GameIni_Index.h"
 #include "client/core/Mod_General.h"
 #include "client/core/clsDialogs.h"
-#include "client/engine/GameIni_Index.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/clsAudio.h"
 #include "client/engine/modEngine_Audio.h"

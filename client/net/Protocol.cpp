@@ -1,5 +1,5 @@
-// Server message dispatch: the id table, the failure rules around each message, and the
-// shared text forms (NUL lists, coloured text).
+// Server message dispatch: the id table, the failure rules around each message, the handler
+// table the program installs, and the shared text forms (NUL lists, coloured text).
 #include "client/net/Protocol.h"
 
 #include <limits>
@@ -9,6 +9,7 @@
 #include "client/core/Application.h"
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
+#include "client/net/mod_Connect.h"
 #include "platform/runtime/VbError.h"
 
 namespace Protocol {
@@ -17,15 +18,18 @@ namespace {
 
 ApplyHook applyHook;
 
-// Reads M whole, then hands it to the hook (tests) and the handler.
-template <class M, void (*Apply)(const M&)>
+// The handlers the program bound, by id (the step's under its first id).
+std::array<ApplyFn, kServerMessageCount> handlers{};
+
+// Reads M whole, then hands it to the hook (tests) and to the handler bound to its id.
+template <class M>
 void ParseAndApply(MessageReader& reader, bool& applying) {
   M message{};
   ServerMsg::ParseIO io(reader);
   Fields(io, message);
   applying = true;
   if (applyHook) applyHook(M::kId, ServerMsg::Any(message));
-  Apply(message);
+  if (ApplyFn apply = handlers[static_cast<size_t>(M::kId)]) apply(&message);
 }
 
 // 118 to 121: the heading comes from the id.
@@ -37,19 +41,13 @@ void ParseAndApplyStep(MessageReader& reader, bool& applying) {
   Fields(io, message);
   applying = true;
   if (applyHook) applyHook(ServerMsg::IdOf(message), ServerMsg::Any(message));
-  HandleCharacterStep(message);
+  if (ApplyFn apply = handlers[ServerMsg::CharacterStep::kId]) apply(&message);
 }
 
-// 44 carries nothing, and its handler is also called without a message.
-void ApplyDisconnect(const ServerMsg::Disconnect&) {
-  HandleDisconnect();
-}
-
-template <class M, void (*Apply)(const M&)>
-constexpr ServerMessageEntry Entry(const char* handler, TrapMode trap,
-                                   const char* component = nullptr, const char* prefix = "") {
-  return {handler, trap, component != nullptr ? component : handler, prefix,
-          &ParseAndApply<M, Apply>};
+template <class M>
+constexpr ServerMessageEntry Rule(const char* handler, TrapMode trap,
+                                  const char* component = nullptr, const char* prefix = "") {
+  return {handler, trap, component != nullptr ? component : handler, prefix, &ParseAndApply<M>};
 }
 
 template <uint8_t Heading>
@@ -61,193 +59,144 @@ constexpr ServerMessageEntry StepEntry() {
 }  // namespace
 
 const std::array<ServerMessageEntry, kServerMessageCount> ServerMessageTable = {{
-    Entry<ServerMsg::CountdownStart, HandleCountdownStart>("HandleCountdownStart", TrapMode::No),
-    Entry<ServerMsg::AddSlots, HandleAddSlots>("HandleAddSlots", TrapMode::Yes),
-    Entry<ServerMsg::AlianceProposalsList, HandleAlianceProposalsList>("HandleAlianceProposalsList",
-                                                                       TrapMode::Yes),
-    Entry<ServerMsg::AreaChanged, HandleAreaChanged>("HandleAreaChanged", TrapMode::Yes),
-    Entry<ServerMsg::Atributes, HandleAtributes>("HandleAtributes", TrapMode::Yes),
-    Entry<ServerMsg::BankEnd, HandleBankEnd>("HandleBankEnd", TrapMode::Yes),
-    Entry<ServerMsg::BankInit, HandleBankInit>("HandleBankInit", TrapMode::Yes),
-    Entry<ServerMsg::BankOK, HandleBankOK>("HandleBankOK", TrapMode::Yes),
-    Entry<ServerMsg::BlacksmithArmors, HandleBlacksmithArmors>("HandleBlacksmithArmors",
-                                                               TrapMode::Yes),
-    Entry<ServerMsg::BlacksmithWeapons, HandleBlacksmithWeapons>("HandleBlacksmithWeapons",
-                                                                 TrapMode::Yes),
-    Entry<ServerMsg::Blind, HandleBlind>("HandleBlind", TrapMode::Yes),
-    Entry<ServerMsg::BlindNoMore, HandleBlindNoMore>("HandleBlindNoMore", TrapMode::Yes),
-    Entry<ServerMsg::BlockPosition, HandleBlockPosition>("HandleBlockPosition", TrapMode::Yes),
-    Entry<ServerMsg::BonifStatus, HandleBonifStatus>("HandleBonifStatus", TrapMode::Yes),
-    Entry<ServerMsg::CancelOfferItem, HandleCancelOfferItem>("HandleCancelOfferItem",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::CarpenterObjects, HandleCarpenterObjects>("HandleCarpenterObjects",
-                                                               TrapMode::Yes),
-    Entry<ServerMsg::ChangeBankSlot, HandleChangeBankSlot>("HandleChangeBankSlot", TrapMode::Yes),
-    Entry<ServerMsg::ChangeInventorySlot, HandleChangeInventorySlot>("HandleChangeInventorySlot",
-                                                                     TrapMode::Yes),
-    Entry<ServerMsg::ChangeMap, HandleChangeMap>("HandleChangeMap", TrapMode::Yes),
-    Entry<ServerMsg::ChangeNPCInventorySlot, HandleChangeNPCInventorySlot>(
-        "HandleChangeNPCInventorySlot", TrapMode::Yes),
-    Entry<ServerMsg::ChangeSpellSlot, HandleChangeSpellSlot>("HandleChangeSpellSlot",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::ChangeUserTradeSlot, HandleChangeUserTradeSlot>("HandleChangeUserTradeSlot",
-                                                                     TrapMode::Yes),
-    Entry<ServerMsg::CharacterChange, HandleCharacterChange>("HandleCharacterChange",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::CharacterChangeBody, HandleCharacterChangeBody>("HandleCharacterChangeBody",
-                                                                     TrapMode::Yes),
-    Entry<ServerMsg::CharacterChangeHelmet, HandleCharacterChangeHelmet>(
-        "HandleCharacterChangeHelmet", TrapMode::Yes),
-    Entry<ServerMsg::CharacterChangeNick, HandleCharacterChangeNick>("HandleCharacterChangeNick",
-                                                                     TrapMode::Yes),
-    Entry<ServerMsg::CharacterChangeShield, HandleCharacterChangeShield>(
-        "HandleCharacterChangeShield", TrapMode::Yes),
-    Entry<ServerMsg::CharacterChangeSpecial, HandleCharacterChangeSpecial>(
-        "HandleCharacterChangeSpecial", TrapMode::Yes),
-    Entry<ServerMsg::CharacterChangeWeapon, HandleCharacterChangeWeapon>(
-        "HandleCharacterChangeWeapon", TrapMode::Yes),
-    Entry<ServerMsg::CharacterCreate, HandleCharacterCreate>("HandleCharacterCreate",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::CharacterInfo, HandleCharacterInfo>("HandleCharacterInfo", TrapMode::Yes),
-    Entry<ServerMsg::CharacterRelocate, HandleCharacterRelocate>("HandleCharacterRelocate",
-                                                                 TrapMode::No),
-    Entry<ServerMsg::CharacterGone, HandleCharacterGone>("HandleCharacterGone", TrapMode::No),
-    Entry<ServerMsg::ChatOverHead, HandleChatOverHead>("HandleChatOverHead", TrapMode::Yes),
-    Entry<ServerMsg::CloseClient, HandleCloseClient>("HandleCloseClient", TrapMode::Yes),
-    Entry<ServerMsg::CommerceChat, HandleCommerceChat>("HandleCommerceChat", TrapMode::Yes),
-    Entry<ServerMsg::CommerceEnd, HandleCommerceEnd>("HandleCommerceEnd", TrapMode::Yes),
-    Entry<ServerMsg::CommerceInit, HandleCommerceInit>("HandleCommerceInit", TrapMode::Yes),
-    Entry<ServerMsg::ConnectionReady, HandleConnectionReady>("HandleConnectionReady", TrapMode::No),
-    Entry<ServerMsg::ConsoleMessage, HandleConsoleMessage>("HandleConsoleMessage", TrapMode::Yes),
-    Entry<ServerMsg::CreateDamage, HandleCreateDamage>("HandleCreateDamage", TrapMode::Yes),
-    Entry<ServerMsg::CreateFX, HandleCreateFX>("HandleCreateFX", TrapMode::Yes),
-    Entry<ServerMsg::CreateProjectile, HandleCreateProjectile>("HandleCreateProjectile",
-                                                               TrapMode::Yes),
-    Entry<ServerMsg::DiceRoll, HandleDiceRoll>("HandleDiceRoll", TrapMode::Yes),
-    Entry<ServerMsg::Disconnect, ApplyDisconnect>("HandleDisconnect", TrapMode::Yes),
-    Entry<ServerMsg::Dumb, HandleDumb>("HandleDumb", TrapMode::Yes),
-    Entry<ServerMsg::DumbNoMore, HandleDumbNoMore>("HandleDumbNoMore", TrapMode::Yes),
-    Entry<ServerMsg::ErrorMessage, HandleErrorMessage>("HandleErrorMessage", TrapMode::Yes),
-    Entry<ServerMsg::Fame, HandleFame>("HandleFame", TrapMode::Yes),
-    Entry<ServerMsg::OwnForcedStep, HandleOwnForcedStep>("HandleOwnForcedStep", TrapMode::No),
-    Entry<ServerMsg::GuildChat, HandleGuildChat>("HandleGuildChat", TrapMode::Yes),
-    Entry<ServerMsg::GuildDetails, HandleGuildDetails>("HandleGuildDetails", TrapMode::Yes),
-    Entry<ServerMsg::GuildLeaderInfo, HandleGuildLeaderInfo>("HandleGuildLeaderInfo",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::GuildList, HandleGuildList>("HandleGuildList", TrapMode::Yes),
-    Entry<ServerMsg::GuildNews, HandleGuildNews>("HandleGuildNews", TrapMode::Yes),
-    Entry<ServerMsg::Intervalos, HandleIntervalos>("HandleIntervalos", TrapMode::Yes),
-    Entry<ServerMsg::LevelUp, HandleLevelUp>("HandleLevelUp", TrapMode::Yes),
-    Entry<ServerMsg::Logged, HandleLogged>("HandleLogged", TrapMode::Yes),
-    Entry<ServerMsg::MeditateToggle, HandleMeditateToggle>("HandleMeditateToggle", TrapMode::Yes),
-    Entry<ServerMsg::Mensajeshort, HandleMensajeshort>("HandleMensajeshort", TrapMode::Yes),
-    Entry<ServerMsg::MiniStats, HandleMiniStats>("HandleMiniStats", TrapMode::Yes),
-    Entry<ServerMsg::MovimientSW, HandleMovimientSW>("HandleMovimientSW", TrapMode::Yes),
-    Entry<ServerMsg::MultiMessage, HandleMultiMessage>("HandleMultiMessage", TrapMode::Yes),
-    Entry<ServerMsg::NavigateToggle, HandleNavigateToggle>("HandleNavigateToggle", TrapMode::Yes),
-    Entry<ServerMsg::ObjectCreate, HandleObjectCreate>("HandleObjectCreate", TrapMode::Yes),
-    Entry<ServerMsg::ObjectDelete, HandleObjectDelete>("HandleObjectDelete", TrapMode::Yes),
-    Entry<ServerMsg::OfferDetails, HandleOfferDetails>("HandleOfferDetails", TrapMode::Yes),
-    Entry<ServerMsg::ParalizeOK, HandleParalizeOK>("HandleParalizeOK", TrapMode::Yes),
-    Entry<ServerMsg::PartyDetails, HandlePartyDetails>("HandlePartyDetails", TrapMode::Yes),
-    Entry<ServerMsg::PartyExit, HandlePartyExit>("HandlePartyExit", TrapMode::Yes),
-    Entry<ServerMsg::PauseToggle, HandlePauseToggle>("HandlePauseToggle", TrapMode::Yes),
-    Entry<ServerMsg::PeaceProposalsList, HandlePeaceProposalsList>("HandlePeaceProposalsList",
-                                                                   TrapMode::Yes),
-    Entry<ServerMsg::PlayMIDI, HandlePlayMIDI>("HandlePlayMIDI", TrapMode::Yes),
-    Entry<ServerMsg::WaveSound, HandleWaveSound>("HandleWaveSound", TrapMode::No),
-    Entry<ServerMsg::Pong, HandlePong>("HandlePong", TrapMode::Yes),
-    Entry<ServerMsg::PosUpdate, HandlePosUpdate>("HandlePosUpdate", TrapMode::Yes),
-    Entry<ServerMsg::RainToggle, HandleRainToggle>("HandleRainToggle", TrapMode::Yes),
-    Entry<ServerMsg::RemoveCharDialog, HandleRemoveCharDialog>("HandleRemoveCharDialog",
-                                                               TrapMode::Yes),
-    Entry<ServerMsg::RemoveDialogs, HandleRemoveDialogs>("HandleRemoveDialogs", TrapMode::Yes),
-    Entry<ServerMsg::RestOK, HandleRestOK>("HandleRestOK", TrapMode::Yes),
-    Entry<ServerMsg::SendPartyData, HandleSendPartyData>("HandleSendPartyData", TrapMode::Yes),
-    Entry<ServerMsg::SendSkills, HandleSendSkills>("HandleSendSkills", TrapMode::Yes),
-    Entry<ServerMsg::SetCombatMode, HandleSetCombatMode>("HandleSetCombatMode", TrapMode::Yes),
-    Entry<ServerMsg::SetInvisible, HandleSetInvisible>("HandleSetInvisible", TrapMode::Yes),
-    Entry<ServerMsg::ShowBlacksmithForm, HandleShowBlacksmithForm>("HandleShowBlacksmithForm",
-                                                                   TrapMode::Yes),
-    Entry<ServerMsg::ShowCarpenterForm, HandleShowCarpenterForm>("HandleShowCarpenterForm",
-                                                                 TrapMode::Yes),
-    Entry<ServerMsg::ShowGMPanelForm, HandleShowGMPanelForm>("HandleShowGMPanelForm",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::ShowGuildFundationForm, HandleShowGuildFundationForm>(
-        "HandleShowGuildFundationForm", TrapMode::Yes),
-    Entry<ServerMsg::ShowMessageBox, HandleShowMessageBox>("HandleShowMessageBox", TrapMode::Yes),
-    Entry<ServerMsg::ShowSignal, HandleShowSignal>("HandleShowSignal", TrapMode::Yes),
-    Entry<ServerMsg::ShowSOSForm, HandleShowSOSForm>("HandleShowSOSForm", TrapMode::Yes),
-    Entry<ServerMsg::ShowUserRequest, HandleShowUserRequest>("HandleShowUserRequest",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::SpawnList, HandleSpawnList>("HandleSpawnList", TrapMode::Yes),
-    Entry<ServerMsg::StopWorking, HandleStopWorking>("HandleStopWorking", TrapMode::Yes),
-    Entry<ServerMsg::TradeOK, HandleTradeOK>("HandleTradeOK", TrapMode::Yes),
-    Entry<ServerMsg::TrainerCreatureList, HandleTrainerCreatureList>("HandleTrainerCreatureList",
-                                                                     TrapMode::Yes),
-    Entry<ServerMsg::UpdateBankGold, HandleUpdateBankGold>("HandleUpdateBankGold", TrapMode::Yes),
-    Entry<ServerMsg::UpdateDexterity, HandleUpdateDexterity>("HandleUpdateDexterity",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::UpdateEnvenenado, HandleUpdateEnvenenado>("HandleUpdateEnvenenado",
-                                                               TrapMode::Yes),
-    Entry<ServerMsg::UpdateExp, HandleUpdateExp>("HandleUpdateExp", TrapMode::Yes),
-    Entry<ServerMsg::UpdateFaccion, HandleUpdateFaccion>("HandleUpdateFaccion", TrapMode::Yes),
-    Entry<ServerMsg::UpdateGold, HandleUpdateGold>("HandleUpdateGold", TrapMode::Yes),
-    Entry<ServerMsg::UpdateHP, HandleUpdateHP>("HandleUpdateHP", TrapMode::Yes),
-    Entry<ServerMsg::UpdateHungerAndThirst, HandleUpdateHungerAndThirst>(
-        "HandleUpdateHungerAndThirst", TrapMode::Yes),
-    Entry<ServerMsg::UpdateMana, HandleUpdateMana>("HandleUpdateMana", TrapMode::Yes),
-    Entry<ServerMsg::UpdateSta, HandleUpdateSta>("HandleUpdateSta", TrapMode::Yes),
-    Entry<ServerMsg::UpdateStatsNew, HandleUpdateStatsNew>("HandleUpdateStatsNew", TrapMode::Yes),
-    Entry<ServerMsg::UpdateStrenght, HandleUpdateStrenght>("HandleUpdateStrenght", TrapMode::No),
-    Entry<ServerMsg::UpdateStrenghtAndDexterity, HandleUpdateStrenghtAndDexterity>(
-        "HandleUpdateStrenghtAndDexterity", TrapMode::No),
-    Entry<ServerMsg::UpdateTagAndStatus, HandleUpdateTagAndStatus>("HandleUpdateTagAndStatus",
-                                                                   TrapMode::Yes),
-    Entry<ServerMsg::UpdateUserStats, HandleUpdateUserStats>("HandleUpdateUserStats",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::UserCharIndexInServer, HandleUserCharIndexInServer>(
-        "HandleUserCharIndexInServer", TrapMode::Yes),
-    Entry<ServerMsg::UserCommerceEnd, HandleUserCommerceEnd>("HandleUserCommerceEnd",
-                                                             TrapMode::Yes),
-    Entry<ServerMsg::UserCommerceInit, HandleUserCommerceInit>("HandleUserCommerceInit",
-                                                               TrapMode::Yes),
-    Entry<ServerMsg::UserIndexInServer, HandleUserIndexInServer>("HandleUserIndexInServer",
-                                                                 TrapMode::Yes),
-    Entry<ServerMsg::UserNameList, HandleUserNameList>("HandleUserNameList", TrapMode::Yes),
-    Entry<ServerMsg::UserOfferConfirm, HandleUserOfferConfirm>("HandleUserOfferConfirm",
-                                                               TrapMode::Yes),
-    Entry<ServerMsg::WorkRequestTarget, HandleWorkRequestTarget>("HandleWorkRequestTarget",
-                                                                 TrapMode::Yes),
+    Rule<ServerMsg::CountdownStart>("HandleCountdownStart", TrapMode::No),
+    Rule<ServerMsg::AddSlots>("HandleAddSlots", TrapMode::Yes),
+    Rule<ServerMsg::AlianceProposalsList>("HandleAlianceProposalsList", TrapMode::Yes),
+    Rule<ServerMsg::AreaChanged>("HandleAreaChanged", TrapMode::Yes),
+    Rule<ServerMsg::Atributes>("HandleAtributes", TrapMode::Yes),
+    Rule<ServerMsg::BankEnd>("HandleBankEnd", TrapMode::Yes),
+    Rule<ServerMsg::BankInit>("HandleBankInit", TrapMode::Yes),
+    Rule<ServerMsg::BankOK>("HandleBankOK", TrapMode::Yes),
+    Rule<ServerMsg::BlacksmithArmors>("HandleBlacksmithArmors", TrapMode::Yes),
+    Rule<ServerMsg::BlacksmithWeapons>("HandleBlacksmithWeapons", TrapMode::Yes),
+    Rule<ServerMsg::Blind>("HandleBlind", TrapMode::Yes),
+    Rule<ServerMsg::BlindNoMore>("HandleBlindNoMore", TrapMode::Yes),
+    Rule<ServerMsg::BlockPosition>("HandleBlockPosition", TrapMode::Yes),
+    Rule<ServerMsg::BonifStatus>("HandleBonifStatus", TrapMode::Yes),
+    Rule<ServerMsg::CancelOfferItem>("HandleCancelOfferItem", TrapMode::Yes),
+    Rule<ServerMsg::CarpenterObjects>("HandleCarpenterObjects", TrapMode::Yes),
+    Rule<ServerMsg::ChangeBankSlot>("HandleChangeBankSlot", TrapMode::Yes),
+    Rule<ServerMsg::ChangeInventorySlot>("HandleChangeInventorySlot", TrapMode::Yes),
+    Rule<ServerMsg::ChangeMap>("HandleChangeMap", TrapMode::Yes),
+    Rule<ServerMsg::ChangeNPCInventorySlot>("HandleChangeNPCInventorySlot", TrapMode::Yes),
+    Rule<ServerMsg::ChangeSpellSlot>("HandleChangeSpellSlot", TrapMode::Yes),
+    Rule<ServerMsg::ChangeUserTradeSlot>("HandleChangeUserTradeSlot", TrapMode::Yes),
+    Rule<ServerMsg::CharacterChange>("HandleCharacterChange", TrapMode::Yes),
+    Rule<ServerMsg::CharacterChangeBody>("HandleCharacterChangeBody", TrapMode::Yes),
+    Rule<ServerMsg::CharacterChangeHelmet>("HandleCharacterChangeHelmet", TrapMode::Yes),
+    Rule<ServerMsg::CharacterChangeNick>("HandleCharacterChangeNick", TrapMode::Yes),
+    Rule<ServerMsg::CharacterChangeShield>("HandleCharacterChangeShield", TrapMode::Yes),
+    Rule<ServerMsg::CharacterChangeSpecial>("HandleCharacterChangeSpecial", TrapMode::Yes),
+    Rule<ServerMsg::CharacterChangeWeapon>("HandleCharacterChangeWeapon", TrapMode::Yes),
+    Rule<ServerMsg::CharacterCreate>("HandleCharacterCreate", TrapMode::Yes),
+    Rule<ServerMsg::CharacterInfo>("HandleCharacterInfo", TrapMode::Yes),
+    Rule<ServerMsg::CharacterRelocate>("HandleCharacterRelocate", TrapMode::No),
+    Rule<ServerMsg::CharacterGone>("HandleCharacterGone", TrapMode::No),
+    Rule<ServerMsg::ChatOverHead>("HandleChatOverHead", TrapMode::Yes),
+    Rule<ServerMsg::CloseClient>("HandleCloseClient", TrapMode::Yes),
+    Rule<ServerMsg::CommerceChat>("HandleCommerceChat", TrapMode::Yes),
+    Rule<ServerMsg::CommerceEnd>("HandleCommerceEnd", TrapMode::Yes),
+    Rule<ServerMsg::CommerceInit>("HandleCommerceInit", TrapMode::Yes),
+    Rule<ServerMsg::ConnectionReady>("HandleConnectionReady", TrapMode::No),
+    Rule<ServerMsg::ConsoleMessage>("HandleConsoleMessage", TrapMode::Yes),
+    Rule<ServerMsg::CreateDamage>("HandleCreateDamage", TrapMode::Yes),
+    Rule<ServerMsg::CreateFX>("HandleCreateFX", TrapMode::Yes),
+    Rule<ServerMsg::CreateProjectile>("HandleCreateProjectile", TrapMode::Yes),
+    Rule<ServerMsg::DiceRoll>("HandleDiceRoll", TrapMode::Yes),
+    Rule<ServerMsg::Disconnect>("HandleDisconnect", TrapMode::Yes),
+    Rule<ServerMsg::Dumb>("HandleDumb", TrapMode::Yes),
+    Rule<ServerMsg::DumbNoMore>("HandleDumbNoMore", TrapMode::Yes),
+    Rule<ServerMsg::ErrorMessage>("HandleErrorMessage", TrapMode::Yes),
+    Rule<ServerMsg::Fame>("HandleFame", TrapMode::Yes),
+    Rule<ServerMsg::OwnForcedStep>("HandleOwnForcedStep", TrapMode::No),
+    Rule<ServerMsg::GuildChat>("HandleGuildChat", TrapMode::Yes),
+    Rule<ServerMsg::GuildDetails>("HandleGuildDetails", TrapMode::Yes),
+    Rule<ServerMsg::GuildLeaderInfo>("HandleGuildLeaderInfo", TrapMode::Yes),
+    Rule<ServerMsg::GuildList>("HandleGuildList", TrapMode::Yes),
+    Rule<ServerMsg::GuildNews>("HandleGuildNews", TrapMode::Yes),
+    Rule<ServerMsg::Intervalos>("HandleIntervalos", TrapMode::Yes),
+    Rule<ServerMsg::LevelUp>("HandleLevelUp", TrapMode::Yes),
+    Rule<ServerMsg::Logged>("HandleLogged", TrapMode::Yes),
+    Rule<ServerMsg::MeditateToggle>("HandleMeditateToggle", TrapMode::Yes),
+    Rule<ServerMsg::Mensajeshort>("HandleMensajeshort", TrapMode::Yes),
+    Rule<ServerMsg::MiniStats>("HandleMiniStats", TrapMode::Yes),
+    Rule<ServerMsg::MovimientSW>("HandleMovimientSW", TrapMode::Yes),
+    Rule<ServerMsg::MultiMessage>("HandleMultiMessage", TrapMode::Yes),
+    Rule<ServerMsg::NavigateToggle>("HandleNavigateToggle", TrapMode::Yes),
+    Rule<ServerMsg::ObjectCreate>("HandleObjectCreate", TrapMode::Yes),
+    Rule<ServerMsg::ObjectDelete>("HandleObjectDelete", TrapMode::Yes),
+    Rule<ServerMsg::OfferDetails>("HandleOfferDetails", TrapMode::Yes),
+    Rule<ServerMsg::ParalizeOK>("HandleParalizeOK", TrapMode::Yes),
+    Rule<ServerMsg::PartyDetails>("HandlePartyDetails", TrapMode::Yes),
+    Rule<ServerMsg::PartyExit>("HandlePartyExit", TrapMode::Yes),
+    Rule<ServerMsg::PauseToggle>("HandlePauseToggle", TrapMode::Yes),
+    Rule<ServerMsg::PeaceProposalsList>("HandlePeaceProposalsList", TrapMode::Yes),
+    Rule<ServerMsg::PlayMIDI>("HandlePlayMIDI", TrapMode::Yes),
+    Rule<ServerMsg::WaveSound>("HandleWaveSound", TrapMode::No),
+    Rule<ServerMsg::Pong>("HandlePong", TrapMode::Yes),
+    Rule<ServerMsg::PosUpdate>("HandlePosUpdate", TrapMode::Yes),
+    Rule<ServerMsg::RainToggle>("HandleRainToggle", TrapMode::Yes),
+    Rule<ServerMsg::RemoveCharDialog>("HandleRemoveCharDialog", TrapMode::Yes),
+    Rule<ServerMsg::RemoveDialogs>("HandleRemoveDialogs", TrapMode::Yes),
+    Rule<ServerMsg::RestOK>("HandleRestOK", TrapMode::Yes),
+    Rule<ServerMsg::SendPartyData>("HandleSendPartyData", TrapMode::Yes),
+    Rule<ServerMsg::SendSkills>("HandleSendSkills", TrapMode::Yes),
+    Rule<ServerMsg::SetCombatMode>("HandleSetCombatMode", TrapMode::Yes),
+    Rule<ServerMsg::SetInvisible>("HandleSetInvisible", TrapMode::Yes),
+    Rule<ServerMsg::ShowBlacksmithForm>("HandleShowBlacksmithForm", TrapMode::Yes),
+    Rule<ServerMsg::ShowCarpenterForm>("HandleShowCarpenterForm", TrapMode::Yes),
+    Rule<ServerMsg::ShowGMPanelForm>("HandleShowGMPanelForm", TrapMode::Yes),
+    Rule<ServerMsg::ShowGuildFundationForm>("HandleShowGuildFundationForm", TrapMode::Yes),
+    Rule<ServerMsg::ShowMessageBox>("HandleShowMessageBox", TrapMode::Yes),
+    Rule<ServerMsg::ShowSignal>("HandleShowSignal", TrapMode::Yes),
+    Rule<ServerMsg::ShowSOSForm>("HandleShowSOSForm", TrapMode::Yes),
+    Rule<ServerMsg::ShowUserRequest>("HandleShowUserRequest", TrapMode::Yes),
+    Rule<ServerMsg::SpawnList>("HandleSpawnList", TrapMode::Yes),
+    Rule<ServerMsg::StopWorking>("HandleStopWorking", TrapMode::Yes),
+    Rule<ServerMsg::TradeOK>("HandleTradeOK", TrapMode::Yes),
+    Rule<ServerMsg::TrainerCreatureList>("HandleTrainerCreatureList", TrapMode::Yes),
+    Rule<ServerMsg::UpdateBankGold>("HandleUpdateBankGold", TrapMode::Yes),
+    Rule<ServerMsg::UpdateDexterity>("HandleUpdateDexterity", TrapMode::Yes),
+    Rule<ServerMsg::UpdateEnvenenado>("HandleUpdateEnvenenado", TrapMode::Yes),
+    Rule<ServerMsg::UpdateExp>("HandleUpdateExp", TrapMode::Yes),
+    Rule<ServerMsg::UpdateFaccion>("HandleUpdateFaccion", TrapMode::Yes),
+    Rule<ServerMsg::UpdateGold>("HandleUpdateGold", TrapMode::Yes),
+    Rule<ServerMsg::UpdateHP>("HandleUpdateHP", TrapMode::Yes),
+    Rule<ServerMsg::UpdateHungerAndThirst>("HandleUpdateHungerAndThirst", TrapMode::Yes),
+    Rule<ServerMsg::UpdateMana>("HandleUpdateMana", TrapMode::Yes),
+    Rule<ServerMsg::UpdateSta>("HandleUpdateSta", TrapMode::Yes),
+    Rule<ServerMsg::UpdateStatsNew>("HandleUpdateStatsNew", TrapMode::Yes),
+    Rule<ServerMsg::UpdateStrenght>("HandleUpdateStrenght", TrapMode::No),
+    Rule<ServerMsg::UpdateStrenghtAndDexterity>("HandleUpdateStrenghtAndDexterity", TrapMode::No),
+    Rule<ServerMsg::UpdateTagAndStatus>("HandleUpdateTagAndStatus", TrapMode::Yes),
+    Rule<ServerMsg::UpdateUserStats>("HandleUpdateUserStats", TrapMode::Yes),
+    Rule<ServerMsg::UserCharIndexInServer>("HandleUserCharIndexInServer", TrapMode::Yes),
+    Rule<ServerMsg::UserCommerceEnd>("HandleUserCommerceEnd", TrapMode::Yes),
+    Rule<ServerMsg::UserCommerceInit>("HandleUserCommerceInit", TrapMode::Yes),
+    Rule<ServerMsg::UserIndexInServer>("HandleUserIndexInServer", TrapMode::Yes),
+    Rule<ServerMsg::UserNameList>("HandleUserNameList", TrapMode::Yes),
+    Rule<ServerMsg::UserOfferConfirm>("HandleUserOfferConfirm", TrapMode::Yes),
+    Rule<ServerMsg::WorkRequestTarget>("HandleWorkRequestTarget", TrapMode::Yes),
     StepEntry<1>(),
     StepEntry<2>(),
     StepEntry<3>(),
     StepEntry<4>(),
-    Entry<ServerMsg::CharacterTurn, HandleCharacterTurn>("HandleCharacterTurn", TrapMode::No),
-    Entry<ServerMsg::ShowBorrarPjForm, HandleShowBorrarPjForm>("HandleShowBorrarPjForm",
-                                                               TrapMode::Yes),
-    Entry<ServerMsg::BorrarMensajeConsola, HandleBorrarMensajeConsola>("HandleBorrarMensajeConsola",
-                                                                       TrapMode::Yes),
-    Entry<ServerMsg::ResetCharQuestion, HandleResetCharQuestion>("HandleResetCharQuestion",
-                                                                 TrapMode::Yes, "3", ""),
-    Entry<ServerMsg::NameIconToggle, HandleNameIconToggle>("HandleNameIconToggle", TrapMode::Yes,
-                                                           "2", ""),
-    Entry<ServerMsg::CharacterFlags, HandleCharacterFlags>("HandleCharacterFlags", TrapMode::Yes,
-                                                           "1", "u "),
-    Entry<ServerMsg::WorkMacroState, HandleWorkMacroState>("HandleWorkMacroState", TrapMode::Yes,
-                                                           "1", "IW:"),
-    Entry<ServerMsg::ShowSpecialForm, HandleShowSpecialForm>("HandleShowSpecialForm", TrapMode::Yes,
-                                                             "1", "HandleShowSpecialForm:"),
-    Entry<ServerMsg::QuestSheet, HandleQuestSheet>("HandleQuestSheet", TrapMode::No),
-    Entry<ServerMsg::QuestNames, HandleQuestNames>("HandleQuestNames", TrapMode::No),
-    Entry<ServerMsg::CVC, HandleCVC>("HandleCVC", TrapMode::No),
-    Entry<ServerMsg::IndexedChatOverHead, HandleIndexedChatOverHead>("HandleIndexedChatOverHead",
-                                                                     TrapMode::No),
-    Entry<ServerMsg::CVCInvitation, HandleCVCInvitation>("HandleCVCInvitation", TrapMode::Yes, "3",
-                                                         ""),
-    Entry<ServerMsg::MiniMapMarks, HandleMiniMapMarks>("HandleMiniMapMarks", TrapMode::Resume),
-    Entry<ServerMsg::MiniMapHighlights, HandleMiniMapHighlights>("HandleMiniMapHighlights",
-                                                                 TrapMode::Resume),
+    Rule<ServerMsg::CharacterTurn>("HandleCharacterTurn", TrapMode::No),
+    Rule<ServerMsg::ShowBorrarPjForm>("HandleShowBorrarPjForm", TrapMode::Yes),
+    Rule<ServerMsg::BorrarMensajeConsola>("HandleBorrarMensajeConsola", TrapMode::Yes),
+    Rule<ServerMsg::ResetCharQuestion>("HandleResetCharQuestion", TrapMode::Yes, "3", ""),
+    Rule<ServerMsg::NameIconToggle>("HandleNameIconToggle", TrapMode::Yes, "2", ""),
+    Rule<ServerMsg::CharacterFlags>("HandleCharacterFlags", TrapMode::Yes, "1", "u "),
+    Rule<ServerMsg::WorkMacroState>("HandleWorkMacroState", TrapMode::Yes, "1", "IW:"),
+    Rule<ServerMsg::ShowSpecialForm>("HandleShowSpecialForm", TrapMode::Yes, "1",
+                                     "HandleShowSpecialForm:"),
+    Rule<ServerMsg::QuestSheet>("HandleQuestSheet", TrapMode::No),
+    Rule<ServerMsg::QuestNames>("HandleQuestNames", TrapMode::No),
+    Rule<ServerMsg::CVC>("HandleCVC", TrapMode::No),
+    Rule<ServerMsg::IndexedChatOverHead>("HandleIndexedChatOverHead", TrapMode::No),
+    Rule<ServerMsg::CVCInvitation>("HandleCVCInvitation", TrapMode::Yes, "3", ""),
+    Rule<ServerMsg::MiniMapMarks>("HandleMiniMapMarks", TrapMode::Resume),
+    Rule<ServerMsg::MiniMapHighlights>("HandleMiniMapHighlights", TrapMode::Resume),
 }};
 
 namespace {
@@ -311,6 +260,26 @@ DispatchResult DispatchIncomingMessages(MessageReader& reader) {
 
 void SetApplyHookForTests(ApplyHook hook) {
   applyHook = std::move(hook);
+}
+
+void SetHandlers(std::span<const HandlerBinding> bindings) {
+  std::array<ApplyFn, kServerMessageCount> table{};
+  for (const HandlerBinding& b : bindings) {
+    if (b.id < 0 || b.id >= static_cast<int32_t>(kServerMessageCount)) {
+      vb::Raise(vb::kErrSubscript);
+    }
+    table[static_cast<size_t>(HandlerSlot(b.id))] = b.apply;
+  }
+  handlers = table;
+}
+
+void ApplyBound(int32_t id, const void* message) {
+  if (id < 0 || id >= static_cast<int32_t>(kServerMessageCount)) return;
+  if (ApplyFn apply = handlers[static_cast<size_t>(HandlerSlot(id))]) apply(message);
+}
+
+void HandleConnectionReady(const ServerMsg::ConnectionReady& /*message*/) {
+  mod_Connect::RunPendingPurpose();
 }
 
 std::vector<std::string> SplitNulList(const std::string& text) {

@@ -183,7 +183,8 @@ void CallbackConnected(const Aveloth::Connection& Object) {
 
 void CallbackClosed(const Aveloth::Connection& Object) {
   if (!IsCurrent(Object)) return;
-  Protocol::HandleDisconnect();
+  // The closed connection runs the same reset as the server's message 44.
+  Protocol::ApplyBound(ServerMsg::Disconnect{});
 }
 
 void CallbackReceived(const Aveloth::Connection& Object, Aveloth::MessageReader& Reader) {

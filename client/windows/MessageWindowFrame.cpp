@@ -1,7 +1,7 @@
 // The frame the message window and the confirmation dialog share.
 #include "client/windows/MessageWindowFrame.h"
 
-#include "client/frontend/mod_Transparencias.h"
+#include "client/windows/mod_Transparencias.h"
 
 namespace {
 

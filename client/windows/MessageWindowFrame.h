@@ -1,7 +1,7 @@
 // The frame the message window and the confirmation dialog share.
 #pragma once
 
-#include "client/frontend/clsFrmMovMan.h"
+#include "client/windows/clsFrmMovMan.h"
 #include "platform/ui/Form.h"
 
 // A 297 x 147 dark box captioned "Mensaje", placed over its owner, out of the task bar and

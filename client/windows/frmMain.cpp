@@ -13,15 +13,13 @@
 #include "client/core/Mod_General.h"
 #include "client/core/clsIniReader.h"
 #include "client/engine/WorldState.h"
-#include "client/frontend/mod_Gui.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
+#include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
 #include "platform/ui/App.h"
 
-MainWindowState MainWindow;
-SessionState Session;
 MainWindowHooks MainWindowCalls;
 
 namespace {
@@ -462,6 +460,21 @@ void frmMain::ActivarMacroTrabajo() {
 
 void frmMain::DesactivarMacroTrabajo() {
   Timer("macrotrabajo").SetEnabled(false);
+}
+
+void frmMain::InstallLabelHooks() {
+  MainWindowLabels.SetMapCaption = [](const std::string& Caption) {
+    if (frmMain* form = ui::Forms::Find<frmMain>()) form->SetMapCaption(Caption);
+  };
+  MainWindowLabels.SetCoordCaption = [](const std::string& Text) {
+    if (frmMain* form = ui::Forms::Find<frmMain>()) form->SetCoordCaption(Text);
+  };
+  MainWindowLabels.SetNameCaptions = [](const std::string& Text) {
+    if (frmMain* form = ui::Forms::Find<frmMain>()) form->SetNameCaptions(Text);
+  };
+  MainWindowLabels.ShowChatToggle = [](bool Visible) {
+    if (frmMain* form = ui::Forms::Find<frmMain>()) form->Label("lblShowChat").SetVisible(Visible);
+  };
 }
 
 void frmMain::SetMapCaption(const std::string& Name) {

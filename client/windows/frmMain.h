@@ -7,73 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "client/engine/MainWindowState.h"
+#include "client/engine/SessionState.h"
 #include "platform/ui/Form.h"
-
-// The flags the main window shares with the server handlers and the other windows, kept out of
-// the form so the handlers write them whether or not the form is loaded.
-struct MainWindowState {
-  bool MainFormLoaded = false;
-  int32_t MainPanelTab = 1;  // 1 inventory, 2 spells
-  bool ShowChatInConsole = false;
-  bool PartyChatMode = false;
-  bool ClanChatMode = false;
-  bool DragSafeOn = false;
-  bool StatsWindowOpen = false;
-  bool WorldMapShown = false;
-  int32_t CountdownSeconds = 0;
-  int32_t CountdownKind = 0;  // 1 home, else challenge
-  int32_t PotionEffectSeconds = 0;
-  uint8_t UserStrength = 0;
-  uint8_t UserAgility = 0;
-  int32_t UserLevel = 0;
-  int64_t UserExp = 0;
-  int64_t UserExpToLevel = 0;
-  bool UsingSkill = false;
-  // The first party member's name; empty outside a party (the party chat switch needs one).
-  std::string PartyFirstMember;
-  // The main window's remembered state: 0 normal, 1 minimised (start-up minimised).
-  int32_t WindowMode = 1;
-  // The inventory slot selected on the main window, 0 none.
-  int32_t SelectedSlot = 0;
-
-  void Reset() { *this = MainWindowState{}; }
-};
-extern MainWindowState MainWindow;
-
-// What one login keeps until the disconnect reset, written by the login and character
-// handlers and read by the frame and the windows.
-struct SessionState {
-  bool UserLogged = false;    // a character is in the world
-  bool NamesVisible = false;  // names drawn under characters
-  uint8_t RoofAlpha = 255;
-  uint8_t LightLevel = 255;
-  int16_t ItemUseInterval = 0;  // milliseconds between two item uses
-  bool AttributesReceived = false;
-  std::array<uint8_t, 5> UserAttributes{};
-  uint8_t UserGender = 1;
-  uint8_t UserRace = 1;
-  int32_t YesNoPurpose = 0;
-  bool NameIconsEnabled = false;
-  bool Raining = false;
-  int16_t FreeSkillPoints = 0;
-  int16_t StatsSavedSkillPoints = 0;  // the statistics window's copy
-  std::array<int32_t, 21> UserSkills{};
-  // The per-login flags the status handlers set and the reset clears.
-  bool UserPoisoned = false;
-  bool NearCampfire = false;
-  bool XRayView = false;
-  int32_t CountdownTicks = 0;
-  // The 30 slots of the own inventory grid (object, amount, name) as far as the reset needs.
-  struct InventorySlot {
-    int32_t ObjIndex = 0;
-    int32_t Amount = 0;
-    std::string Name;
-  };
-  std::array<InventorySlot, 30> Inventory{};
-
-  void Reset() { *this = SessionState{}; }
-};
-extern SessionState Session;
 
 // What the main window asks of the program's start-up and loop. Each empty hook is skipped
 // (a query answers false).
@@ -91,6 +27,10 @@ class frmMain : public ui::Form {
  public:
   frmMain();
   ~frmMain() override;
+
+  // Installs the labels the world and character handlers fill (MainWindowLabels): each shows
+  // on the main window while it is loaded.
+  static void InstallLabelHooks();
 
   // ---- Public interface of the window.
   // Applies the lock-window option: only the top 120 pixels drag the window, windowed only.

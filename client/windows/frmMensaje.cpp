@@ -1,9 +1,9 @@
 // The message window: its layout, Enter and the accept button with the updater offer.
 #include "client/windows/frmMensaje.h"
 
-#include "client/frontend/modConectarCaida.h"
 #include "client/windows/MessageWindowFrame.h"
 #include "client/windows/frmMain.h"
+#include "client/windows/modConectarCaida.h"
 #include "platform/paths/Paths.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"

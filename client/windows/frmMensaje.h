@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "client/frontend/clsFrmMovMan.h"
+#include "client/windows/clsFrmMovMan.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 

@@ -4,10 +4,10 @@
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/engine/WorldState.h"
-#include "client/frontend/modConectarCaida.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/MessageWindowFrame.h"
 #include "client/windows/frmMain.h"
+#include "client/windows/modConectarCaida.h"
 
 ConfirmState Confirm;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "client/frontend/clsFrmMovMan.h"
+#include "client/windows/clsFrmMovMan.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 

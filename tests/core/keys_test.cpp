@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "client/core/CharacterTable.h"
-#include "tests/support/RecordingWriter.h"
+#include "client/net/Protocol_Writes.h"
 #include "tests/support/OptionFiles.h"
+#include "tests/support/RecordingWriter.h"
 #include "tests/support/Seams.h"
 
 namespace {
@@ -29,7 +30,9 @@ constexpr std::array<int16_t, 29> kDefaults = {38,  40,  37,  39, 65, 69, 68, 82
                                                85,  17,  13,  46, 77, 76, 78, 83, 70, 123,
                                                119, 115, 106, 36, 35, 81, 0,  67, 120};
 
-std::string FileOf(const std::vector<int>& codes) { return testsupport::KeyBindingFileBytes(codes); }
+std::string FileOf(const std::vector<int>& codes) {
+  return testsupport::KeyBindingFileBytes(codes);
+}
 
 std::vector<int> DefaultCodes() {
   return std::vector<int>(kDefaults.begin(), kDefaults.end());
@@ -47,10 +50,13 @@ class KeysTest : public ::testing::Test {
     ReleaseKeyBindings();
     World.Reset();
     folder_.MakeDir("init");
+    // As the program installs it.
+    KeyCommands.SendInvisible = [] { Protocol_Writes::WriteCmdInvisible(); };
   }
   void TearDown() override {
     ReleaseKeyBindings();
     World.Reset();
+    KeyCommands.Reset();
   }
 
   // Puts the own character in play, staff or not.

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string_view>
 
-#include "client/engine/GrhTable.h"
+#include "client/core/GrhTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "client/engine/GameIni_Index.h"
+#include "client/core/GameIni_Index.h"
 #include "platform/runtime/VbError.h"
 
 namespace {

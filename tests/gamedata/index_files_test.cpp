@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client/engine/GameIni_Index.h"
-#include "client/engine/GrhTable.h"
+#include "client/core/GameIni_Index.h"
+#include "client/core/GrhTable.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/gamedata/GameDataFixture.h"
 

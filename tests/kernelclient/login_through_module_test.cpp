@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "client/core/AccountState.h"
+#include "client/net/Protocol.h"
 #include "client/net/ServerMessages.h"
 #include "client/net/modNetwork.h"
 #include "client/net/mod_Connect.h"
@@ -21,6 +22,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The disconnect's handler lives above the network layer; here it only counts its runs.
+int resets = 0;
+void CountReset(const ServerMsg::Disconnect&) {
+  ++resets;
+}
+
 class LoginThroughModule : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,7 +37,11 @@ class LoginThroughModule : public ::testing::Test {
     ASSERT_EQ(run.exitCode, reg::kHelperOk) << run.stdoutText << run.stderrText;
     modNetwork::State.Reset();
     modNetwork::Forms.Reset();
-    modNetwork::Forms.ReturnToStartForm = [this] { ++resets_; };
+    resets = 0;
+    const Protocol::HandlerBinding bindings[] = {
+        Protocol::On<ServerMsg::ConnectionReady, Protocol::HandleConnectionReady>(),
+        Protocol::On<ServerMsg::Disconnect, CountReset>()};
+    Protocol::SetHandlers(bindings);
     mod_Connect::State.Reset();
     mod_Connect::State.ServerAddress = "127.0.0.1";
     mod_Connect::State.ServerPort = server_.port();
@@ -44,13 +55,13 @@ class LoginThroughModule : public ::testing::Test {
     modNetwork::Forms.Reset();
     mod_Connect::State.Reset();
     Account.Reset();
+    Protocol::SetHandlers({});
     Aveloth::AvelothKernel::UseInstanceForTests(nullptr);
   }
 
   regtest::TempStore store_;
   testsupport::TempClientFolder folder_;
   testsupport::ScriptedServer server_;
-  int resets_ = 0;
 };
 
 TEST_F(LoginThroughModule, LogsInAndReturnsToTheStartWhenTheServerCloses) {
@@ -59,7 +70,8 @@ TEST_F(LoginThroughModule, LogsInAndReturnsToTheStartWhenTheServerCloses) {
 
   mod_Connect::RequestConnection(1);
   std::optional<testsupport::ClientMessage> login;
-  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return (login = server_.ExpectMessage(1ms)).has_value(); }));
+  ASSERT_TRUE(testsupport::PollKernelUntil(
+      [&] { return (login = server_.ExpectMessage(1ms)).has_value(); }));
   EXPECT_EQ(login->id(), 8);
   ASSERT_EQ(login->fields.size(), 7u);
   EXPECT_EQ(login->fields[1], testsupport::WireField::String("Viajero"));
@@ -69,11 +81,13 @@ TEST_F(LoginThroughModule, LogsInAndReturnsToTheStartWhenTheServerCloses) {
   // Message 38 runs the pending purpose again: the login goes out a second time.
   server_.Send(testsupport::EncodeServerMessages({ServerMsg::ConnectionReady{}}));
   std::optional<testsupport::ClientMessage> again;
-  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return (again = server_.ExpectMessage(1ms)).has_value(); }));
+  ASSERT_TRUE(testsupport::PollKernelUntil(
+      [&] { return (again = server_.ExpectMessage(1ms)).has_value(); }));
   EXPECT_EQ(again->id(), 8);
 
+  // The closed connection runs the handler bound to the disconnect message.
   ASSERT_TRUE(server_.Close());
-  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return resets_ == 1; }));
+  ASSERT_TRUE(testsupport::PollKernelUntil([&] { return resets == 1; }));
 }
 
 }  // namespace

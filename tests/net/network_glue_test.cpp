@@ -8,31 +8,13 @@
 #include "platform/kernel/Kernel.h"
 #include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
+#include "tests/support/KernelEnvironment.h"
 #include "tests/support/Seams.h"
 
 namespace {
 
-// The program runs on an in-process kernel, as the client runs on the registered one: the
-// shared outgoing message and every new writer come from it.
-class KernelEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    aveloth::KernelOptions options;
-    options.clockMs = [] { return sys::NowMicros() / 1000; };
-    IAvelothKernel* kernel = aveloth::CreateKernel(std::move(options));
-    ASSERT_NE(kernel, nullptr);
-    Aveloth::AvelothKernel::UseInstanceForTests(kernel);
-    kernel->Release();
-    modNetwork::State.Reset();
-  }
-  void TearDown() override {
-    modNetwork::State = modNetwork::NetworkState{};
-    Aveloth::AvelothKernel::UseInstanceForTests(nullptr);
-  }
-};
-
 const ::testing::Environment* const kKernelEnvironment =
-    ::testing::AddGlobalTestEnvironment(new KernelEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testsupport::KernelEnvironment);
 
 // "Demasiado rápido..." in Windows-1252.
 const std::string kTooFast = "Demasiado r\xE1pido...";

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "client/core/ClientConfig.h"
-#include "client/engine/GrhTable.h"
+#include "client/core/GrhTable.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/GraphicsWriters.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "client/engine/WorldState.h"
-#include "client/frontend/frmConnect.h"
-#include "client/frontend/frmOldPersonaje.h"
-#include "client/frontend/modConectarCaida.h"
+#include "client/windows/frmConnect.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmMensaje.h"
+#include "client/windows/frmOldPersonaje.h"
 #include "client/windows/frmYesOrNo.h"
+#include "client/windows/modConectarCaida.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/App.h"
 #include "platform/ui/EventInjector.h"

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "client/core/ClientConfig.h"
+#include "client/core/GameIni_Index.h"
 #include "client/engine/AmbientSounds.h"
-#include "client/engine/GameIni_Index.h"
+#include "client/engine/MainWindowState.h"
 #include "client/engine/Mod_Maps.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Mod_TileEngine_World.h"
 #include "client/engine/Movement.h"
+#include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
 #include "client/engine/clsSurfaceManager.h"
-#include "client/windows/frmMain.h"
 #include "platform/ui/VirtualKeys.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/SceneBuilder.h"

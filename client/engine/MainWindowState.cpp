@@ -1,0 +1,4 @@
+#include "client/engine/MainWindowState.h"
+
+MainWindowState MainWindow;
+MainWindowLabelHooks MainWindowLabels;

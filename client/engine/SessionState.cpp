@@ -1,0 +1,3 @@
+#include "client/engine/SessionState.h"
+
+SessionState Session;

@@ -1,0 +1,176 @@
+// The server message handler table: every message id paired with the handler that applies it,
+// grouped by the part of the client whose state it changes. A handler lives beside that state
+// (the world's in client/engine, a window's beside the window); only this table names them all.
+#include "client/program/ServerMessageHandlers.h"
+
+#include "client/engine/Protocol_Handlers_Characters.h"
+#include "client/engine/Protocol_Handlers_World.h"
+#include "client/net/Protocol.h"
+#include "client/windows/Protocol_Handlers_Login.h"
+
+namespace {
+
+using namespace Protocol;
+
+// One line per message (its id is the message type's kId); a message with no handler yet is
+// read whole and changes nothing. No trailing comments: a changed line must not realign others.
+constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
+    // ---- The connection (client/net).
+    On<ServerMsg::ConnectionReady, HandleConnectionReady>(),
+
+    // ---- Login, front screens, message windows (client/windows/Protocol_Handlers_Login).
+    On<ServerMsg::Atributes, HandleAtributes>(),
+    On<ServerMsg::CloseClient, HandleCloseClient>(),
+    On<ServerMsg::DiceRoll, HandleDiceRoll>(),
+    On<ServerMsg::Disconnect, HandleDisconnect>(),
+    On<ServerMsg::ErrorMessage, HandleErrorMessage>(),
+    On<ServerMsg::Logged, HandleLogged>(),
+    On<ServerMsg::ShowMessageBox, HandleShowMessageBox>(),
+    On<ServerMsg::UserIndexInServer, HandleUserIndexInServer>(),
+    On<ServerMsg::ShowBorrarPjForm, HandleShowBorrarPjForm>(),
+    On<ServerMsg::ResetCharQuestion, HandleResetCharQuestion>(),
+    On<ServerMsg::ShowSpecialForm, HandleShowSpecialForm>(),
+
+    // ---- Map, position, world sounds and marks (client/engine/Protocol_Handlers_World).
+    On<ServerMsg::AreaChanged, HandleAreaChanged>(),
+    On<ServerMsg::BlockPosition, HandleBlockPosition>(),
+    On<ServerMsg::ChangeMap, HandleChangeMap>(),
+    On<ServerMsg::OwnForcedStep, HandleOwnForcedStep>(),
+    On<ServerMsg::ObjectCreate, HandleObjectCreate>(),
+    On<ServerMsg::ObjectDelete, HandleObjectDelete>(),
+    On<ServerMsg::PlayMIDI, HandlePlayMIDI>(),
+    On<ServerMsg::WaveSound, HandleWaveSound>(),
+    On<ServerMsg::PosUpdate, HandlePosUpdate>(),
+    On<ServerMsg::RainToggle, HandleRainToggle>(),
+    On<ServerMsg::ShowSignal, HandleShowSignal>(),
+    On<ServerMsg::UserCharIndexInServer, HandleUserCharIndexInServer>(),
+    On<ServerMsg::MiniMapMarks, HandleMiniMapMarks>(),
+    On<ServerMsg::MiniMapHighlights, HandleMiniMapHighlights>(),
+
+    // ---- The characters in the world (client/engine/Protocol_Handlers_Characters).
+    On<ServerMsg::CharacterChange, HandleCharacterChange>(),
+    On<ServerMsg::CharacterChangeBody, HandleCharacterChangeBody>(),
+    On<ServerMsg::CharacterChangeHelmet, HandleCharacterChangeHelmet>(),
+    On<ServerMsg::CharacterChangeNick, HandleCharacterChangeNick>(),
+    On<ServerMsg::CharacterChangeShield, HandleCharacterChangeShield>(),
+    On<ServerMsg::CharacterChangeSpecial, HandleCharacterChangeSpecial>(),
+    On<ServerMsg::CharacterChangeWeapon, HandleCharacterChangeWeapon>(),
+    On<ServerMsg::CharacterCreate, HandleCharacterCreate>(),
+    On<ServerMsg::CharacterRelocate, HandleCharacterRelocate>(),
+    On<ServerMsg::CharacterGone, HandleCharacterGone>(),
+    On<ServerMsg::ChatOverHead, HandleChatOverHead>(),
+    On<ServerMsg::CreateDamage, HandleCreateDamage>(),
+    On<ServerMsg::CreateFX, HandleCreateFX>(),
+    On<ServerMsg::CreateProjectile, HandleCreateProjectile>(),
+    On<ServerMsg::MovimientSW, HandleMovimientSW>(),
+    On<ServerMsg::RemoveCharDialog, HandleRemoveCharDialog>(),
+    On<ServerMsg::RemoveDialogs, HandleRemoveDialogs>(),
+    On<ServerMsg::SetInvisible, HandleSetInvisible>(),
+    On<ServerMsg::UpdateTagAndStatus, HandleUpdateTagAndStatus>(),
+    On<ServerMsg::CharacterStep, HandleCharacterStep>(),  // 118-121
+    On<ServerMsg::CharacterTurn, HandleCharacterTurn>(),
+    On<ServerMsg::NameIconToggle, HandleNameIconToggle>(),
+    On<ServerMsg::CharacterFlags, HandleCharacterFlags>(),
+    On<ServerMsg::IndexedChatOverHead, HandleIndexedChatOverHead>(),
+
+    // ---- Status, console, chat line and work macro: read whole until built.
+    Ignore<ServerMsg::CountdownStart>(),
+    Ignore<ServerMsg::Blind>(),
+    Ignore<ServerMsg::BlindNoMore>(),
+    Ignore<ServerMsg::ConsoleMessage>(),
+    Ignore<ServerMsg::Dumb>(),
+    Ignore<ServerMsg::DumbNoMore>(),
+    Ignore<ServerMsg::Intervalos>(),
+    Ignore<ServerMsg::LevelUp>(),
+    Ignore<ServerMsg::MeditateToggle>(),
+    Ignore<ServerMsg::Mensajeshort>(),
+    Ignore<ServerMsg::MultiMessage>(),
+    Ignore<ServerMsg::NavigateToggle>(),
+    Ignore<ServerMsg::ParalizeOK>(),
+    Ignore<ServerMsg::PauseToggle>(),
+    Ignore<ServerMsg::Pong>(),
+    Ignore<ServerMsg::RestOK>(),
+    Ignore<ServerMsg::SetCombatMode>(),
+    Ignore<ServerMsg::StopWorking>(),
+    Ignore<ServerMsg::UpdateDexterity>(),
+    Ignore<ServerMsg::UpdateEnvenenado>(),
+    Ignore<ServerMsg::UpdateExp>(),
+    Ignore<ServerMsg::UpdateGold>(),
+    Ignore<ServerMsg::UpdateHP>(),
+    Ignore<ServerMsg::UpdateHungerAndThirst>(),
+    Ignore<ServerMsg::UpdateMana>(),
+    Ignore<ServerMsg::UpdateSta>(),
+    Ignore<ServerMsg::UpdateStatsNew>(),
+    Ignore<ServerMsg::UpdateStrenght>(),
+    Ignore<ServerMsg::UpdateStrenghtAndDexterity>(),
+    Ignore<ServerMsg::UpdateUserStats>(),
+    Ignore<ServerMsg::WorkRequestTarget>(),
+    Ignore<ServerMsg::BorrarMensajeConsola>(),
+    Ignore<ServerMsg::WorkMacroState>(),
+
+    // ---- Inventory, spells, bank, trade, crafting, statistics: read whole until built.
+    Ignore<ServerMsg::AddSlots>(),
+    Ignore<ServerMsg::BankEnd>(),
+    Ignore<ServerMsg::BankInit>(),
+    Ignore<ServerMsg::BankOK>(),
+    Ignore<ServerMsg::BlacksmithArmors>(),
+    Ignore<ServerMsg::BlacksmithWeapons>(),
+    Ignore<ServerMsg::BonifStatus>(),
+    Ignore<ServerMsg::CancelOfferItem>(),
+    Ignore<ServerMsg::CarpenterObjects>(),
+    Ignore<ServerMsg::ChangeBankSlot>(),
+    Ignore<ServerMsg::ChangeInventorySlot>(),
+    Ignore<ServerMsg::ChangeNPCInventorySlot>(),
+    Ignore<ServerMsg::ChangeSpellSlot>(),
+    Ignore<ServerMsg::ChangeUserTradeSlot>(),
+    Ignore<ServerMsg::CommerceChat>(),
+    Ignore<ServerMsg::CommerceEnd>(),
+    Ignore<ServerMsg::CommerceInit>(),
+    Ignore<ServerMsg::Fame>(),
+    Ignore<ServerMsg::MiniStats>(),
+    Ignore<ServerMsg::OfferDetails>(),
+    Ignore<ServerMsg::SendSkills>(),
+    Ignore<ServerMsg::ShowBlacksmithForm>(),
+    Ignore<ServerMsg::ShowCarpenterForm>(),
+    Ignore<ServerMsg::TradeOK>(),
+    Ignore<ServerMsg::UpdateBankGold>(),
+    Ignore<ServerMsg::UserCommerceEnd>(),
+    Ignore<ServerMsg::UserCommerceInit>(),
+    Ignore<ServerMsg::UserOfferConfirm>(),
+
+    // ---- Guilds, parties, quests, duels, tournaments, clan lobby: read whole until built.
+    Ignore<ServerMsg::AlianceProposalsList>(),
+    Ignore<ServerMsg::CharacterInfo>(),
+    Ignore<ServerMsg::GuildChat>(),
+    Ignore<ServerMsg::GuildDetails>(),
+    Ignore<ServerMsg::GuildLeaderInfo>(),
+    Ignore<ServerMsg::GuildList>(),
+    Ignore<ServerMsg::GuildNews>(),
+    Ignore<ServerMsg::PartyDetails>(),
+    Ignore<ServerMsg::PartyExit>(),
+    Ignore<ServerMsg::PeaceProposalsList>(),
+    Ignore<ServerMsg::SendPartyData>(),
+    Ignore<ServerMsg::ShowGuildFundationForm>(),
+    Ignore<ServerMsg::ShowUserRequest>(),
+    Ignore<ServerMsg::UpdateFaccion>(),
+    Ignore<ServerMsg::QuestSheet>(),
+    Ignore<ServerMsg::QuestNames>(),
+    Ignore<ServerMsg::CVC>(),
+    Ignore<ServerMsg::CVCInvitation>(),
+
+    // ---- Options, account dialogs and the staff panel: read whole until built.
+    Ignore<ServerMsg::ShowGMPanelForm>(),
+    Ignore<ServerMsg::ShowSOSForm>(),
+    Ignore<ServerMsg::SpawnList>(),
+    Ignore<ServerMsg::TrainerCreatureList>(),
+    Ignore<ServerMsg::UserNameList>(),
+};
+
+static_assert(Protocol::NamesEveryMessageOnce(kServerMessageHandlers),
+              "every server message needs exactly one line in the table");
+
+}  // namespace
+
+void InstallServerMessageHandlers() {
+  Protocol::SetHandlers(kServerMessageHandlers);
+}

@@ -1,0 +1,147 @@
+// The start-up against a generated sample client folder: the loading bars, the windows it leaves,
+// the remembered-accounts store, and what a missing game data file does.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "client/windows/frmConnect.h"
+#include "client/windows/frmScreenshots.h"
+#include "tests/program/StartupFixture.h"
+
+namespace {
+
+using startuptest::LogRecord;
+using startuptest::StartupTest;
+
+// This machine's number, computed apart from the client: the keyed hash of the machine id.
+std::string MachineNumberText() {
+  return testsupport::RunCommand(
+      "python3 -c \"import hmac,hashlib,struct\n"
+      "try:\n d=open('/etc/machine-id','rb').read().rstrip(b'\\r\\n')\n"
+      "except OSError:\n d=b''\n"
+      "print(struct.unpack('<i',hmac.new(b'Brannoch/MachineNumber/1',d,hashlib.sha256)"
+      ".digest()[:4])[0] if d else 0,end='')\"");
+}
+
+TEST_F(StartupTest, FullSampleFolderReachesTheStartMenuQuietly) {
+  EXPECT_EQ(RunMain(), std::nullopt);
+
+  EXPECT_EQ(bars_, (std::vector<uint8_t>{10, 20, 30, 40, 50, 51, 52, 53, 54, 60, 70, 80, 90, 100}));
+  EXPECT_TRUE(boxes_.boxes().empty());
+  EXPECT_EQ(MessageText(), "");
+  EXPECT_FALSE(folder_.Exists("logs/Errores.log"));
+
+  EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
+  ASSERT_TRUE(ui::Forms::IsLoaded<frmMain>());
+  EXPECT_FALSE(ui::Forms::IsVisible<frmMain>());
+  EXPECT_TRUE(ui::Forms::IsLoaded<frmScreenshots>());
+  EXPECT_FALSE(ui::Forms::IsVisible<frmScreenshots>());
+  EXPECT_EQ(MainWindow.WindowMode, 1);
+  EXPECT_TRUE(Mod_General::Start.MainLoopRunning);
+  // The loading screen unloads itself at 100.
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmCargando>());
+
+  // The accounts store exists, empty, bound to this machine.
+  const std::string store = folder_.ReadFile("init/accts.ini");
+  EXPECT_NE(store.find("[CUENTAS]"), std::string::npos) << store;
+  EXPECT_NE(store.find("CANTIDAD=0\r\n"), std::string::npos) << store;
+  EXPECT_NE(store.find("SERIAL=" + MachineNumberText() + "\r\n"), std::string::npos) << store;
+
+  // The client folder went into the per-user settings, and became the current folder.
+  EXPECT_NE(folder_.ReadFile("_user/config/VeltrimOnlineCliente/settings.ini")
+                .find("Path=" + folder_.path() + "/"),
+            std::string::npos);
+  char cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(std::string(cwd), folder_.path());
+
+  // The fixed view geometry and the first map.
+  EXPECT_EQ(Mod_TileEngine::View.WindowTileHeight, 13);
+  EXPECT_EQ(Mod_TileEngine::View.WindowTileWidth, 17);
+  EXPECT_EQ(UserStatus.CurrentMap, 1);
+}
+
+TEST_F(StartupTest, AKernelThatCannotBeMadeIsReportedAsLineZeroAndStartUpGoesOn) {
+  Aveloth::AvelothKernel::UseInstanceForTests(nullptr);
+  ::setenv("BRANNOCH_CLASS_STORE", folder_.Abs("_user/no-such-store.toml").c_str(), 1);
+  const std::optional<int> ended = RunMain();
+  ::unsetenv("BRANNOCH_CLASS_STORE");
+
+  EXPECT_EQ(ended, std::nullopt);
+  const std::vector<LogRecord> log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0].number, 429);
+  EXPECT_EQ(log[0].component, "engine.Start");
+  EXPECT_EQ(log[0].line, 0);
+  EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
+  // The main window was loaded before the kernel was asked for.
+  EXPECT_TRUE(ui::Forms::IsLoaded<frmMain>());
+}
+
+struct MissingFile {
+  const char* entry;
+  int line;  // 0: no start-up message expected
+};
+
+void PrintTo(const MissingFile& m, std::ostream* os) {
+  *os << m.entry;
+}
+
+class MissingGameData : public StartupTest, public ::testing::WithParamInterface<MissingFile> {};
+
+TEST_P(MissingGameData, IsShownOnceWithItsLineAndStartUpGoesOn) {
+  RemoveInitEntry(GetParam().entry);
+  EXPECT_EQ(RunMain(), std::nullopt);
+
+  const std::vector<LogRecord> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].component, "engine.Start");
+  EXPECT_EQ(log[0].line, GetParam().line);
+  EXPECT_EQ(MessageText(), "Error en el Main del cliente\r\nErr: " + std::to_string(log[0].number) +
+                               " en linea: " + std::to_string(GetParam().line) +
+                               ". Reportar a los GM");
+  EXPECT_TRUE(boxes_.boxes().empty());
+  EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
+  EXPECT_EQ(bars_, (std::vector<uint8_t>{10, 20, 30, 40, 50, 51, 52, 53, 54, 60, 70, 80, 90, 100}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MissingGameData,
+                         ::testing::Values(MissingFile{"obj.dat", 39}, MissingFile{"fk.ind", 35}),
+                         [](const auto& info) {
+                           std::string name = info.param.entry;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name;
+                         });
+
+TEST_F(StartupTest, MissingNameColoursShowOneBoxOfTheirOwnAndStartUpGoesOn) {
+  RemoveInitEntry("colores.dat");
+  EXPECT_EQ(RunMain(), std::nullopt);
+
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].prompt, "ERROR: Reinstale el cliente!");
+  EXPECT_EQ(MessageText(), "");
+  EXPECT_FALSE(folder_.Exists("logs/Errores.log"));
+  EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
+}
+
+TEST_F(StartupTest, AMissingHeadIndexEndsTheClientThroughTheShutdown) {
+  RemoveInitEntry("cabezas.ind");
+  EXPECT_EQ(RunMain(), 0);
+
+  const std::vector<LogRecord> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].component, "engine.Start");
+  EXPECT_EQ(log[0].line, 31);
+  // The message was up when the shutdown closed every window.
+  EXPECT_TRUE(WasShown("frmMensaje"));
+  EXPECT_EQ(folder_.ReadFile("init/vo.dat").size(), 32u);
+  EXPECT_FALSE(WasShown("frmConnect"));
+  EXPECT_TRUE(ui::Forms::Loaded().empty());
+  // The bars stop where the view set-up failed.
+  EXPECT_EQ(bars_, (std::vector<uint8_t>{10, 20, 30, 40}));
+}
+
+}  // namespace
