@@ -120,4 +120,40 @@ inline constexpr Rect kNameLabel{576, 48, 156, 41};
 // ---- Loading screen (frmCargando) in the window.
 inline constexpr Rect kLoadingScreen{0, 33, 800, 533};
 
+// ---- Item windows: places in each window (window-relative), and the windows' places over the
+// 800 x 600 main window.
+// Bank (frmBancoObj).
+inline constexpr Rect kBankWindow{194, 111, 411, 378};
+inline constexpr Rect kBankVault{15, 20, 258, 161};  // 8 columns x 5 rows
+inline constexpr Rect kBankUser{120, 192, 194, 161};
+inline constexpr Rect kBankAmount{368, 200, 35, 19};
+inline constexpr Rect kBankDeposit{369, 147, 32, 32};
+inline constexpr Rect kBankWithdraw{368, 220, 32, 32};
+inline constexpr Rect kBankClose{328, 338, 64, 24};
+// Detail labels Bovedalbl(0..3) and Inventariolbl(0..3): left, first top, size, row step.
+inline constexpr Rect kBankVaultDetail{280, 24, 120, 14};
+inline constexpr Rect kBankUserDetail{15, 192, 100, 14};
+inline constexpr int kBankDetailStep = 16;
+// NPC trade (frmComerciar).
+inline constexpr Rect kNpcTradeWindow{178, 181, 444, 238};
+inline constexpr Rect kNpcTradeGoods{21, 24, 194, 169};  // 6 columns
+inline constexpr Rect kNpcTradeUser{229, 25, 194, 169};
+inline constexpr Rect kNpcTradeAmount{192, 208, 48, 19};
+inline constexpr Rect kNpcTradeBuy{75, 202, 80, 28};
+inline constexpr Rect kNpcTradeSell{283, 202, 80, 28};
+inline constexpr Rect kNpcTradeClose{378, 202, 60, 28};
+inline constexpr Rect kNpcTradeInfo{24, 5, 400, 14};
+// Amount dialog (frmCantidad), 216 x 100 outside.
+inline constexpr Rect kAmountDialog{292, 250, 216, 100};
+inline constexpr Rect kAmountLabel{8, 6, 196, 16};
+inline constexpr Rect kAmountText{8, 24, 196, 20};
+inline constexpr Rect kAmountAccept{8, 48, 94, 24};
+inline constexpr Rect kAmountAll{110, 48, 94, 24};
+
+// The centre of slot k (1-based) of a grid box at Box with the given number of columns, in the
+// coordinates Box is given in.
+constexpr Point GridCellCentre(const Rect& Box, int Columns, int Slot) {
+  return {Box.x + 32 * ((Slot - 1) % Columns) + 16, Box.y + 32 * ((Slot - 1) / Columns) + 16};
+}
+
 }  // namespace ScreenLayout

@@ -24,7 +24,9 @@ struct MainWindowState {
   int32_t UserLevel = 0;
   int64_t UserExp = 0;
   int64_t UserExpToLevel = 0;
-  bool UsingSkill = false;
+  int32_t UsingSkill = 0;  // the skill waiting for a target click, 0 none
+  // The last inventory slot used; lives for the process (no reset clears it).
+  uint8_t LastUsedSlot = 0;
   // The first party member's name; empty outside a party (the party chat switch needs one).
   std::string PartyFirstMember;
   // The main window's remembered state: 0 normal, 1 minimised (start-up minimised).

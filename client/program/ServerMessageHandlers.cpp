@@ -6,6 +6,7 @@
 #include "client/engine/Protocol_Handlers_Characters.h"
 #include "client/engine/Protocol_Handlers_World.h"
 #include "client/net/Protocol.h"
+#include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/Protocol_Handlers_Login.h"
 
 namespace {
@@ -108,32 +109,34 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     Ignore<ServerMsg::BorrarMensajeConsola>(),
     Ignore<ServerMsg::WorkMacroState>(),
 
-    // ---- Inventory, spells, bank, trade, crafting, statistics: read whole until built.
-    Ignore<ServerMsg::AddSlots>(),
-    Ignore<ServerMsg::BankEnd>(),
-    Ignore<ServerMsg::BankInit>(),
-    Ignore<ServerMsg::BankOK>(),
+    // ---- Inventory, spells, bank and NPC trade (client/windows/Protocol_Handlers_Items).
+    On<ServerMsg::AddSlots, HandleAddSlots>(),
+    On<ServerMsg::BankEnd, HandleBankEnd>(),
+    On<ServerMsg::BankInit, HandleBankInit>(),
+    On<ServerMsg::BankOK, HandleBankOK>(),
+    On<ServerMsg::ChangeBankSlot, HandleChangeBankSlot>(),
+    On<ServerMsg::ChangeInventorySlot, HandleChangeInventorySlot>(),
+    On<ServerMsg::ChangeNPCInventorySlot, HandleChangeNPCInventorySlot>(),
+    On<ServerMsg::ChangeSpellSlot, HandleChangeSpellSlot>(),
+    On<ServerMsg::CommerceEnd, HandleCommerceEnd>(),
+    On<ServerMsg::CommerceInit, HandleCommerceInit>(),
+    On<ServerMsg::TradeOK, HandleTradeOK>(),
+    On<ServerMsg::UpdateBankGold, HandleUpdateBankGold>(),
+
+    // ---- Player trade, crafting, statistics: read whole until built.
     Ignore<ServerMsg::BlacksmithArmors>(),
     Ignore<ServerMsg::BlacksmithWeapons>(),
     Ignore<ServerMsg::BonifStatus>(),
     Ignore<ServerMsg::CancelOfferItem>(),
     Ignore<ServerMsg::CarpenterObjects>(),
-    Ignore<ServerMsg::ChangeBankSlot>(),
-    Ignore<ServerMsg::ChangeInventorySlot>(),
-    Ignore<ServerMsg::ChangeNPCInventorySlot>(),
-    Ignore<ServerMsg::ChangeSpellSlot>(),
     Ignore<ServerMsg::ChangeUserTradeSlot>(),
     Ignore<ServerMsg::CommerceChat>(),
-    Ignore<ServerMsg::CommerceEnd>(),
-    Ignore<ServerMsg::CommerceInit>(),
     Ignore<ServerMsg::Fame>(),
     Ignore<ServerMsg::MiniStats>(),
     Ignore<ServerMsg::OfferDetails>(),
     Ignore<ServerMsg::SendSkills>(),
     Ignore<ServerMsg::ShowBlacksmithForm>(),
     Ignore<ServerMsg::ShowCarpenterForm>(),
-    Ignore<ServerMsg::TradeOK>(),
-    Ignore<ServerMsg::UpdateBankGold>(),
     Ignore<ServerMsg::UserCommerceEnd>(),
     Ignore<ServerMsg::UserCommerceInit>(),
     Ignore<ServerMsg::UserOfferConfirm>(),

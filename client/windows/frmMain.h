@@ -9,6 +9,7 @@
 
 #include "client/engine/MainWindowState.h"
 #include "client/engine/SessionState.h"
+#include "client/windows/clsGraphicalList.h"
 #include "platform/ui/Form.h"
 
 // What the main window asks of the program's start-up and loop. Each empty hook is skipped
@@ -41,9 +42,29 @@ class frmMain : public ui::Form {
   void ControlSM(int32_t Index, bool Mostrar);
   // The party chat switch (only inside a party).
   void SetPMSG();
-  // Inventory tab.
+  // ---- The inventory and spell panels.
+  // The tabs: each plays the click; a real change plays it again and tells the server.
   void Label4_Click();
+  void Label7_Click();
+  // The inventory panel shown without a sound or a message (the login's last step).
   void SetInventory();
+  // The selected slot's use (the use key with true, the double click with false), equipment,
+  // drop, and the pick-up of what lies underfoot.
+  void UseSelectedSlot(bool FromUseKey);
+  void EquipSelectedSlot();
+  void DropSelectedSlot();
+  void PickUpUnderfoot();
+  void lblDropGold_Click();
+  void picInv_MouseDown(int Button);
+  void picInv_MouseUp();
+  void picInv_MouseMove(int Button, float X, float Y);
+  void picInv_DblClick();
+  void CmdLanzar_Click();
+  void cmdInfo_Click();
+  void cmdMoverHechi_Click(int Index);
+  void picHechiz_MouseDown(float X, float Y);
+  void picHechiz_MouseMove(int Button, int Shift, float X, float Y);
+  void picHechiz_MouseUp();
   void ActivarMacroTrabajo();
   void DesactivarMacroTrabajo();
   // The map label and, in its place on hover, the position text.
@@ -70,6 +91,15 @@ class frmMain : public ui::Form {
   bool CoordPinned = false;
   bool LevelPercentPinned = false;
   bool PotionBlink = false;
+  // The item drag of the inventory panel.
+  bool DraggingItem = false;
+  int32_t DragSourceSlot = 0;
+  int64_t LastItemUseTick = 0;
+  bool InvPressed = false;
+  // The grab offset inside the spell list's thumb, 0 none.
+  int16_t DownBarrita = 0;
+  // The spell panel's list: one row per spell row the server sent.
+  clsGraphicalList SpellList;
 
   ui::ControlArray<ui::Label> lblName;
   ui::ControlArray<ui::Label> lblLvl;
@@ -96,6 +126,9 @@ class frmMain : public ui::Form {
 
  private:
   void OnLoad();
+  void ConnectInventoryPanel();
+  void ShowInventoryControls(bool Inventory);
+  void EndItemDrag();
   void OnFormMouseMove();
   void RecTxt_Change();
   void PlayClick();
