@@ -134,6 +134,8 @@ class clsGraphInv {
   gfx::Device* TargetDevice_ = nullptr;  // the device that made Target_
 };
 
+// The user's inventory: kOwnInventorySlots slots in the main window's inventory box.
+inline constexpr int32_t kOwnInventorySlots = 30;
 extern clsGraphInv OwnInventoryGrid;
 extern clsGraphInv TradeNpcInventory;
 extern clsGraphInv TradeUserInventory;

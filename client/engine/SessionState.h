@@ -28,13 +28,6 @@ struct SessionState {
   bool NearCampfire = false;
   bool XRayView = false;
   int32_t CountdownTicks = 0;
-  // The 30 slots of the own inventory grid (object, amount, name) as far as the reset needs.
-  struct InventorySlot {
-    int32_t ObjIndex = 0;
-    int32_t Amount = 0;
-    std::string Name;
-  };
-  std::array<InventorySlot, 30> Inventory{};
 
   void Reset() { *this = SessionState{}; }
 };

@@ -7,6 +7,7 @@
 #include "client/core/CharacterTable.h"
 #include "client/core/Mod_General.h"
 #include "client/core/Resolution_Accounts.h"
+#include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Protocol_Handlers_Common.h"
 #include "client/engine/WorldState.h"
@@ -184,8 +185,10 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   MainWindow.SelectedSlot = 0;
   // 12. Inside a handler of one of these windows their destruction waits until it returns.
   ui::Forms::UnloadAllExcept<frmMain, frmConnect, frmMensaje>();
-  // 13.
-  Session.Inventory = {};
+  // 13. The own grid's slots, as the server will fill them again after the next login.
+  for (int32_t slot = 1; slot <= kOwnInventorySlots; ++slot) {
+    OwnInventoryGrid.SetItem(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  }
   // 14.
   if (WorldAudio.PlayEngineMusic) WorldAudio.PlayEngineMusic("6.MID", true);
   // 15.
@@ -224,7 +227,7 @@ void HandleLogged(const ServerMsg::Logged& m) {
   Session.UserLogged = true;
   Session.NamesVisible = true;
   MainWindow.WindowMode = 0;
-  // The inventory grid redraws its slots here once it exists.
+  OwnInventoryGrid.UpdateAllSlots();
   if (MainWindowCalls.SetConnected) {
     MainWindowCalls.SetConnected();
   } else {

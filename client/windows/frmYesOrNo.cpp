@@ -3,6 +3,7 @@
 
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
+#include "client/engine/InventoryGrid.h"
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/MessageWindowFrame.h"
@@ -14,7 +15,6 @@ ConfirmState Confirm;
 namespace {
 
 constexpr int kEnter = 13;
-constexpr int kInventorySlots = 30;
 constexpr int kDeadNoticeFont = 3;
 
 ui::Label& ButtonFace(ui::Form& form, const std::string& name) {
@@ -117,8 +117,8 @@ void frmYesOrNo::DropAtFeet() {
     return;
   }
   const int32_t slot = MainWindow.SelectedSlot;
-  if (slot < 1 || slot > kInventorySlots) return;
-  const int32_t amount = Session.Inventory[static_cast<size_t>(slot - 1)].Amount;
+  if (slot < 1 || slot > kOwnInventorySlots) return;
+  const int32_t amount = OwnInventoryGrid.amount(slot);
   if (amount == 1) {
     Protocol_Writes::WriteDropSlot(slot, 1);
   } else if (amount > 1) {

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "client/core/AccountState.h"
+#include "client/engine/InventoryGrid.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
 #include "client/windows/frmYesOrNo.h"
 #include "client/windows/modConectarCaida.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "platform/ui/TestHooks.h"
 #include "tests/program/HandlersFixture.h"
+#include "tests/render/RenderFixture.h"
 #include "tests/support/SampleWorld.h"
 
 namespace handlers_test {
@@ -134,6 +137,37 @@ TEST_F(LoginHandlersTest, TheDisconnectResetGoesBackToTheStartMenuInOrder) {
   EXPECT_EQ(UserStatus.CurrentMap, 1);
   EXPECT_TRUE(Session.UserLogged);
   EXPECT_TRUE(sent_.empty());
+}
+
+TEST_F(LoginHandlersTest, TheOwnInventoryGridRedrawsAtTheLoginAndTheResetEmptiesIt) {
+  gfx::RecordingDevice device;
+  rendertest::EngineOn engine(device);
+  InventoryGridFrontEnd.UserClass = [] { return 4; };  // the class is known: the grid draws
+  OwnInventoryGrid.Initialize(&device, &ui::Forms::Get<frmMain>().picInv(), kOwnInventorySlots, 7,
+                              32, 32, 0, 0, true, true);
+  OwnInventoryGrid.SetItem(1, 3, 20, 1, 0, 2, 4, 1, 0, 0, 5, "Espada");
+  OwnInventoryGrid.SetItem(30, 4, 10000, 0, 0, 11, 0, 0, 0, 0, 1, "Pocion roja");
+  ASSERT_EQ(OwnInventoryGrid.BoxTarget().id, 0u);  // never drawn yet
+
+  LogIn();
+  // The login redrew every slot into the grid's own target, and the items are still there.
+  EXPECT_NE(OwnInventoryGrid.BoxTarget().id, 0u);
+  EXPECT_EQ(OwnInventoryGrid.ObjIndex(1), 3);
+  EXPECT_EQ(OwnInventoryGrid.amount(30), 10000);
+
+  Deliver({ServerMsg::Disconnect{}});
+  EXPECT_EQ(ErrorLog(), "");
+  for (int32_t slot = 1; slot <= kOwnInventorySlots; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(OwnInventoryGrid.ObjIndex(slot), 0);
+    EXPECT_EQ(OwnInventoryGrid.amount(slot), 0);
+    EXPECT_EQ(OwnInventoryGrid.ItemName(slot), "");
+    EXPECT_FALSE(OwnInventoryGrid.Equipped(slot));
+  }
+  EXPECT_EQ(OwnInventoryGrid.MaxItems(), kOwnInventorySlots);  // emptied, not removed
+
+  InventoryGridFrontEnd.Reset();
+  OwnInventoryGrid.Initialize(nullptr, nullptr, kOwnInventorySlots, 7, 32, 32, 0, 0, true, true);
 }
 
 TEST_F(LoginHandlersTest, TheResetKeepsOnlyTheThreeWindowsAndTwiceEqualsOnce) {

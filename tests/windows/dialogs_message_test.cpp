@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/InventoryGrid.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmMain.h"
@@ -214,6 +215,8 @@ TEST_F(ConfirmTest, YesAndNoSendByPurposeAndClearIt) {
 }
 
 TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
+  // The amount comes from the own inventory grid's slot.
+  OwnInventoryGrid.SetMaxObjs(kOwnInventorySlots);
   MainWindow.SelectedSlot = 5;
   struct Case {
     const char* name;
@@ -231,8 +234,9 @@ TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
     SCOPED_TRACE(c.name);
     writer.Clear();
     MainWindow.SelectedSlot = c.slot;
-    if (c.slot >= 1 && c.slot <= 30)
-      Session.Inventory[static_cast<size_t>(c.slot - 1)].Amount = c.amount;
+    if (c.slot >= 1 && c.slot <= 30) {
+      OwnInventoryGrid.SetItem(c.slot, 1, c.amount, 0, 0, 0, 0, 0, 0, 0, 0, "Manzana");
+    }
     UserStatus.UserDead = c.dead;
     Session.YesNoPurpose = 2;
     Show();
