@@ -26,6 +26,10 @@ std::string VbError::DescriptionFor(int32_t number) {
     case 75: return "Path/File access error";
     case 76: return "Path not found";
     case 91: return "Object variable or With block variable not set";
+    case 340: return "Control array element doesn't exist";
+    case 360: return "Object already loaded";
+    case 380: return "Invalid property value";
+    case 381: return "Invalid property array index";
     default: return "Application-defined or object-defined error";
   }
 }

@@ -9,11 +9,13 @@
 #include <cmath>
 
 #include "platform/gfx/SdlDevice.h"
+#include "platform/runtime/Cp1252.h"
 #include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/AppImpl.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyText.h"
+#include "platform/ui/Picture.h"
 #include "platform/ui/RecordingPainter.h"
 #include "platform/ui/SdlPainter.h"
 #include "platform/ui/TestHooks.h"
@@ -62,6 +64,7 @@ void AppState::Unregister(Form& form) {
       break;
     }
   if (captureForm == form.Id()) ReleaseCapture();
+  if (popupForm == form.Id()) popupForm = popupControl = 0;
   if (movingForm == form.Id()) movingForm = 0;
   if (activeId == form.Id()) activeId = 0;
   if (mainId == form.Id()) mainId = 0;
@@ -113,6 +116,7 @@ void AppState::BringToFront(Form& form) {
 
 void AppState::FormHidden(App& app, Form& form) {
   if (captureForm == form.Id()) ReleaseCapture();
+  if (popupForm == form.Id()) app.ClosePopup();
   if (activeId != form.Id()) return;
   // The next visible form from the top takes the activation.
   auto order = ZOrdered();
@@ -131,12 +135,14 @@ void AppState::WindowShown(App& app) {
 
 void AppState::ForgetControl(int id) {
   if (captureControl == id) ReleaseCapture();
+  if (popupControl == id) popupForm = popupControl = 0;
   if (tipControl == id) tipControl = 0, tipShown = false;
 }
 
 void AppState::ReleaseCapture() {
   captureForm = 0;
   captureControl = 0;
+  partPress = false;
 }
 
 void AppState::StartMove(Form& form, Point pointer) {
@@ -210,10 +216,9 @@ struct Dispatcher {
         if (c->Container() != container || c->Windowless() != (pass == 1)) continue;
         if (c->Kind() == ControlKind::Timer || !c->Visible()) continue;
         if (!c->WindowRect().Contains(x, y)) continue;
-        if (c->Kind() == ControlKind::PictureBox) {
-          if (Control* inner = HitIn(f, c, x, y)) return inner;
-        }
-        if (!c->Enabled()) return container;  // a disabled control passes to its container
+        // A disabled control, container or not, passes the press to its own container.
+        if (!c->Enabled()) return container;
+        if (c->IsContainer()) return HitIn(f, c, x, y);  // the container itself when no child
         return c;
       }
     }
@@ -257,6 +262,21 @@ struct Dispatcher {
       if (Form* f = s.FormById(s.movingForm)) f->Move(x - s.moveOffset.x, y - s.moveOffset.y);
       return;
     }
+    if (s.captureForm != 0 && s.partPress) {
+      if (Resolved r = Resolve({s.captureForm, s.captureControl}); r.control) {
+        BusyGuard busy(*r.form);
+        const Point p = Relative(r, x, y);
+        r.control->PartMouseMove(p.x, p.y);
+      }
+      return;
+    }
+    if (Control* popup = app.PopupOwner(); popup && s.captureForm == 0) {
+      if (popup->PopupRect().Contains(x, y)) {
+        s.tipControl = 0;
+        popup->PopupMouseMove(x, y);
+        return;
+      }
+    }
     Target t;
     if (s.captureForm != 0) {
       t = {s.captureForm, s.captureControl};
@@ -283,7 +303,20 @@ struct Dispatcher {
     if (s.lastMove.x != x || s.lastMove.y != y) Move(x, y);
     MouseButtonState(button, true);
     s.tipShown = false;
+    if (Control* popup = app.PopupOwner()) {
+      // A press on the drop-down goes to it; any other press only closes it.
+      if (popup->PopupRect().Contains(x, y))
+        popup->PopupMouseDown(button, x, y);
+      else
+        app.ClosePopup();
+      return;
+    }
     Form* f = FormAt(x, y);
+    if (!app.modal_.empty() && (f == nullptr || !InModalSet(*f))) {
+      // Outside a popup menu: the press closes it and reaches nobody.
+      if (Form* top = s.FormById(app.modal_.back()); top && top->IsPopup()) top->PressOutside();
+      return;
+    }
     if (f == nullptr || !InModalSet(*f) || !f->Enabled()) return;
     const Target formOnly = TargetOf(f, nullptr);
     // The caption bar of a standard frame: the close box, else a move.
@@ -303,7 +336,7 @@ struct Dispatcher {
     }
     Control* hit = HitIn(*f, nullptr, x, y);
     const Target t = TargetOf(f, hit);
-    app.ActivateForm(f);
+    if (!f->IsPopup()) app.ActivateForm(f);
     Resolved r = Resolve(t);
     if (!r) return;
     if (r.control && r.control->CanFocus() && r.control->EffectivelyEnabled() &&
@@ -311,6 +344,7 @@ struct Dispatcher {
       app.FocusControl(*r.form, r.control);
     r = Resolve(t);
     if (!r) return;
+    const bool firstButton = s.buttons == 0;
     s.buttons |= button;
     s.captureForm = t.form;
     s.captureControl = t.control;
@@ -320,6 +354,19 @@ struct Dispatcher {
                      std::abs(x - s.lastPressAt.x) <= 4 && std::abs(y - s.lastPressAt.y) <= 4;
     BusyGuard busy(*r.form);
     const Point p = Relative(r, x, y);
+    if (r.control && firstButton) {
+      s.partPress = false;
+      if (r.control->BeforeMouseDown(button, CurrentShiftMask(), p.x, p.y)) {
+        // The part keeps the press: no mouse events, and no double click from it.
+        s.partPress = true;
+        s.lastPressTime = -1'000'000;
+        return;
+      }
+      r = Resolve(t);
+      if (!r) return;
+    } else if (s.partPress) {
+      return;
+    }
     if (dbl) {
       s.lastPressTime = -1'000'000;
       s.dblClickUp = true;
@@ -352,8 +399,17 @@ struct Dispatcher {
     if (!(s.buttons & button)) return;
     s.buttons &= ~button;
     const Target t{s.captureForm, s.captureControl};
+    const bool partPress = s.partPress;
     if (s.buttons == 0) s.ReleaseCapture();
     Resolved r = Resolve(t);
+    if (partPress) {
+      if (r.control && s.buttons == 0) {
+        BusyGuard busy(*r.form);
+        const Point p = Relative(r, x, y);
+        r.control->PartMouseUp(p.x, p.y);
+      }
+      return;
+    }
     if (!r) return;
     BusyGuard busy(*r.form);
     const Point p = Relative(r, x, y);
@@ -380,6 +436,9 @@ struct Dispatcher {
   // Key events go to the active form's focused control (or the form), chosen now.
   void RouteKey(int which, int code, int shift) {
     Form* f = app.ActiveForm();
+    // A popup menu takes the keys without taking the activation.
+    if (!app.modal_.empty())
+      if (Form* top = s.FormById(app.modal_.back()); top && top->IsPopup()) f = top;
     if (f == nullptr || !InModalSet(*f)) return;
     const Target t = TargetOf(f, f->FocusedControl());
     BusyGuard busy(*f);
@@ -411,23 +470,10 @@ struct Dispatcher {
   // Tab and Shift+Tab move the focus when another control can take it.
   bool TabMoves(int shift) {
     Form* f = app.ActiveForm();
-    if (f == nullptr) return false;
-    std::vector<Control*> stops;
-    for (Control* c : f->Controls())
-      if (c->TabStop() && c->CanFocus() && c->EffectivelyVisible() && c->EffectivelyEnabled())
-        stops.push_back(c);
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
-    Control* cur = f->FocusedControl();
-    const auto others =
-        std::count_if(stops.begin(), stops.end(), [&](Control* c) { return c != cur; });
-    if (others == 0 || (stops.size() == 1 && cur == stops[0])) return false;
-    auto it = std::find(stops.begin(), stops.end(), cur);
-    size_t i = it == stops.end() ? 0 : static_cast<size_t>(it - stops.begin());
-    if (it != stops.end()) {
-      i = (shift & kShiftMask) ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
-    }
-    app.FocusControl(*f, stops[i]);
+    if (f == nullptr || f->IsPopup()) return false;
+    Control* next = app.NextTabStop(*f, f->FocusedControl(), (shift & kShiftMask) != 0);
+    if (next == nullptr) return false;
+    app.FocusControl(*f, next);
     return true;
   }
 
@@ -492,6 +538,10 @@ struct Dispatcher {
   // The wheel scrolls what lies under the pointer; no event is raised.
   void Wheel(int notches) {
     if (notches == 0 || s.movingForm != 0) return;
+    if (Control* popup = app.PopupOwner()) {
+      popup->PopupWheel(notches);
+      return;
+    }
     const Point at = app.mouse_;
     Form* f = FormAt(at.x, at.y);
     if (f == nullptr || !InModalSet(*f) || !f->Enabled()) return;
@@ -504,7 +554,11 @@ struct Dispatcher {
       s.closeHeld = true;
       return;
     }
-    if (Form* main = s.FormById(s.mainId)) main->UnloadWithReason(vbFormControlMenu);
+    Form* main = s.FormById(s.mainId);
+    // A framed window's close box does nothing for a main form without a control box: the
+    // player cannot close such a window from its frame.
+    if (main == nullptr || (app.decorated_ && !main->ControlBox())) return;
+    main->UnloadWithReason(vbFormControlMenu);
   }
 
   void Dispatch(const InputEvent& e) {
@@ -614,6 +668,7 @@ bool App::Init(const std::string& title, int width, int height, bool decorated) 
   }
   SDL_RenderSetLogicalSize(renderer_, width, height);
   SDL_StartTextInput();
+  decorated_ = decorated;
   title_ = title;
   width_ = width;
   height_ = height;
@@ -636,6 +691,7 @@ void App::Shutdown() {
   renderer_ = nullptr;
   window_ = nullptr;
   headless_ = true;
+  decorated_ = false;
   initialised_ = false;
   fullscreen_ = false;
   cursor_ = Cursor();
@@ -708,6 +764,7 @@ void App::FocusControl(Form& form, Control* control) {
         }
         Control* old = form.FocusedControl();
         if (old == control) return;
+        ClosePopup();
         const Target oldT = TargetOf(&form, old), newT = TargetOf(&form, control);
         BusyGuard busy(form);
         form.RememberFocus(control);
@@ -728,12 +785,16 @@ void App::ActivateForm(Form* form) {
       [&] {
         s.BringToFront(*form);
         if (s.activeId == form->Id()) return;
+        ClosePopup();
         const Target oldT = TargetOf(ActiveForm(), nullptr), newT = TargetOf(form, nullptr);
         BusyGuard busy(*form);
         if (Resolved r = Resolve(oldT); r) {
           BusyGuard oldBusy(*r.form);
           Losing(s, [&] {
-            if (Control* c = r.form->FocusedControl()) c->LostFocus.Emit();
+            if (Control* c = r.form->FocusedControl())
+              c->LostFocus.Emit();
+            else
+              r.form->LostFocus.Emit();  // the form itself held the focus
             if (Resolved again = Resolve(oldT); again) again.form->Deactivate.Emit();
           });
         }
@@ -800,8 +861,107 @@ void App::RunDeferredFocus() {
     ActivateForm(f);
 }
 
+Control* App::NextTabStop(Form& form, Control* from, bool backwards) const {
+  std::vector<Control*> stops;
+  for (Control* c : form.Controls())
+    if ((c == from || c->IsTabStop()) && c->CanFocus() && c->EffectivelyVisible() &&
+        c->EffectivelyEnabled())
+      stops.push_back(c);
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+  std::erase(stops, from);
+  if (stops.empty()) return nullptr;
+  if (from == nullptr) return backwards ? stops.back() : stops.front();
+  // The first stop after `from` in TabIndex order (creation order among equals), wrapping.
+  const auto order = form.Controls();
+  auto pos = [&](Control* c) { return std::find(order.begin(), order.end(), c) - order.begin(); };
+  auto after = [&](Control* c) {
+    return c->TabIndex() != from->TabIndex() ? c->TabIndex() > from->TabIndex()
+                                             : pos(c) > pos(from);
+  };
+  if (!backwards) {
+    for (Control* c : stops)
+      if (after(c)) return c;
+    return stops.front();
+  }
+  for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+    if (!after(*it)) return *it;
+  return stops.back();
+}
+
+void App::FocusLeaving(Control& control) {
+  Form* f = control.Parent();
+  if (f == nullptr) return;
+  Control* focused = f->FocusedControl();
+  bool inside = false;
+  for (Control* p = focused; p != nullptr; p = p->Container()) inside = inside || p == &control;
+  if (!inside || (focused->EffectivelyVisible() && focused->EffectivelyEnabled())) return;
+  Control* next = NextTabStop(*f, focused);
+  if (ActiveForm() != f) {
+    f->RememberFocus(next);  // its activation picks again
+    return;
+  }
+  if (next != nullptr) {
+    FocusControl(*f, next);
+    return;
+  }
+  AsFocusChange(
+      *impl_,
+      [&] {
+        const Target oldT = TargetOf(f, focused), formT = TargetOf(f, nullptr);
+        BusyGuard busy(*f);
+        ClosePopup();
+        f->RememberFocus(nullptr);
+        if (Resolved r = Resolve(oldT); r.control)
+          Losing(*impl_, [&] { r.control->LostFocus.Emit(); });
+        if (Resolved r = Resolve(formT); r && r.form->FocusedControl() == nullptr)
+          r.form->GotFocus.Emit();
+        MarkChanged();
+      },
+      [this] { RunDeferredFocus(); });
+}
+
+void App::OpenPopup(Control& owner) {
+  ClosePopup();
+  impl_->popupForm = owner.Parent() ? owner.Parent()->Id() : 0;
+  impl_->popupControl = owner.Id();
+  MarkChanged();
+}
+
+void App::ClosePopup() {
+  Control* owner = PopupOwner();
+  impl_->popupForm = impl_->popupControl = 0;
+  if (owner != nullptr) owner->ClosePopup();
+  MarkChanged();
+}
+
+Control* App::PopupOwner() const {
+  Form* f = impl_->FormById(impl_->popupForm);
+  return f ? f->FindControlById(impl_->popupControl) : nullptr;
+}
+
 void App::SetMainForm(Form* form) {
   impl_->mainId = form ? form->Id() : 0;
+  if (form != nullptr && !form->Caption().empty()) SetWindowTitle(form->Caption());
+}
+
+void App::SetWindowTitle(const std::string& title) {
+  if (!decorated_ || window_ == nullptr) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, cp1252::ToUtf8(title).c_str());
+}
+
+bool App::SetWindowIcon(const Picture& picture) {
+  if (window_ == nullptr || picture.Empty()) return false;
+  const Rgba32Image& image = picture.Image();
+  std::vector<uint32_t> pixels = image.Pixels();
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.Width(), image.Height(), 32,
+                                         image.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return false;
+  SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+  SDL_FreeSurface(surface);
+  return true;
 }
 Form* App::MainForm() const {
   return impl_->FormById(impl_->mainId);
@@ -896,8 +1056,14 @@ void App::DeliverEvents() {
     queue_.pop_front();
     d.Dispatch(e);
   }
-  // 3. Timers due, in order of due time then creation; each at most once.
+  // 3. A held scroll-bar part repeats; then timers due, in order of due time then creation;
+  // each at most once.
   const int64_t now = sys::TickCount();
+  if (s.partPress)
+    if (Resolved r = Resolve({s.captureForm, s.captureControl}); r.control) {
+      BusyGuard busy(*r.form);
+      r.control->PartTick(now);
+    }
   struct Due {
     int64_t at;
     int control;
@@ -1022,6 +1188,7 @@ void App::RunModal(Form& form, Form* owner) {
       if (Form* f = app.impl_->FormById(id)) f->modal_ = false;
     }
   } pop{*this, id};
+  ClosePopup();
   impl_->ReleaseCapture();
   impl_->movingForm = 0;
   form.Show(owner);
@@ -1117,10 +1284,34 @@ void DrawControl(Painter& p, const Form& f, const Control& c, int alpha, bool ca
     }
     case ControlKind::Timer:
       return;
+    case ControlKind::ListBox:
+    case ControlKind::ComboBox:
+    case ControlKind::OptionButton:
+    case ControlKind::HScrollBar:
+    case ControlKind::Frame:
+    case ControlKind::ProgressBar:
+      if (!c.DescribeDraw(op)) return;
+      break;
   }
   p.Draw(op);
-  if (c.Kind() == ControlKind::PictureBox) {
-    // Children of the box: windowless, then windowed.
+  if (&c == focused &&
+      (c.Kind() == ControlKind::CommandButton || c.Kind() == ControlKind::CheckBox ||
+       c.Kind() == ControlKind::OptionButton)) {
+    // The dotted focus rectangle: inset 3 in a button, around the caption of a check box or an
+    // option button.
+    DrawOp dots = op;
+    dots.kind = DrawKind::FocusRect;
+    if (c.Kind() == ControlKind::CommandButton) {
+      dots.rect = {op.rect.x + 3, op.rect.y + 3, op.rect.w - 6, op.rect.h - 6};
+    } else {
+      const TextSize size = TextMetrics::Measure(op.font, op.text);
+      dots.rect = {op.rect.x + 15, op.rect.y + (op.rect.h - size.height) / 2 - 1,
+                   std::min(size.width + 4, op.rect.w - 15), size.height + 2};
+    }
+    p.Draw(dots);
+  }
+  if (c.IsContainer()) {
+    // Children of the container: windowless, then windowed.
     const auto controls = f.Controls();
     for (int pass = 0; pass < 2; ++pass)
       for (const Control* child : controls)
@@ -1141,6 +1332,18 @@ void DrawForm(Painter& p, const Form& f, bool active, bool caretOn, const Contro
               bool onlyFullAlpha) {
   const int alpha = f.Opacity();
   if (!onlyFullAlpha) {
+    DrawOp own;
+    own.form = f.Name();
+    own.rect = f.Bounds();
+    own.clip = f.Bounds();
+    own.formPtr = &f;
+    own.font = f.Font();
+    own.backColor = f.BackColor();
+    own.foreColor = f.ForeColor();
+    if (f.DescribeDraw(own)) {
+      p.Draw(own);
+      return;
+    }
     DrawOp back;
     back.kind = DrawKind::FormBack;
     back.form = f.Name();
@@ -1194,6 +1397,20 @@ void App::ComposeLayers() {
       if (layered) painter_->EndLayer();
     }
     DrawForm(*painter_, *f, active, caretOn, focused, true);
+  }
+  if (const Control* popup = PopupOwner()) {
+    DrawOp op;
+    op.form = popup->Parent()->Name();
+    op.control = popup->Path();
+    op.rect = popup->PopupRect();
+    op.clip = op.rect.Intersect({0, 0, width_, height_});
+    op.foreColor = popup->ForeColor();
+    op.backColor = popup->BackColor();
+    op.font = popup->Font();
+    op.formPtr = popup->Parent();
+    op.controlPtr = popup;
+    popup->DescribePopup(op);
+    painter_->Draw(op);
   }
   if (s.tipShown) {
     for (Form* f : s.ZOrdered())

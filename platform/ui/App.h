@@ -24,6 +24,7 @@ namespace ui {
 
 class Form;
 class Control;
+class Picture;
 class RecordingPainter;
 struct AppState;
 
@@ -79,6 +80,8 @@ class App {
   void Shutdown();
   bool Initialised() const { return initialised_; }
   bool Headless() const { return headless_; }
+  // A window with the window manager's frame (Init's `decorated`).
+  bool Decorated() const { return decorated_; }
 
   const std::string& Title() const { return title_; }
   int Width() const { return width_; }
@@ -116,6 +119,19 @@ class App {
   // of a change only, and none while a modal form that does not own the requester is open.
   void RequestFocus(Form& form, Control* control);
 
+  // The focus leaves `control` (or what it contains) when it became hidden or disabled: to the
+  // next enabled, visible tab stop of its form in TabIndex order, else to the form.
+  void FocusLeaving(Control& control);
+  // The next tab stop after `from` (null: the first), wrapping; `backwards` goes the other way.
+  // Null when no other control can take the focus.
+  Control* NextTabStop(Form& form, Control* from, bool backwards = false) const;
+
+  // ---- The popup layer: one open drop-down at a time, above every form.
+  void OpenPopup(Control& owner);
+  // Closes the open drop-down, if any, through its owner's ClosePopup.
+  void ClosePopup();
+  Control* PopupOwner() const;
+
   // ---- Delivery (also the free functions below).
   void DeliverEvents();
   void DoEvents();
@@ -146,9 +162,15 @@ class App {
   bool OsDragHitTest(int x, int y) const;
   void SetWindowMinimized(bool minimized);
 
-  // The program's main form: an OS close request goes to it as QueryUnload(0).
+  // The program's main form: an OS close request goes to it as QueryUnload(0), except in a
+  // framed window whose main form has no control box, where it is ignored. In a framed window
+  // the main form's caption is the window's title.
   void SetMainForm(Form* form);
   Form* MainForm() const;
+  // The framed window's title (Windows-1252); nothing in a borderless or headless one.
+  void SetWindowTitle(const std::string& title);
+  // The framed window's icon; false when there is no window or the picture is empty.
+  bool SetWindowIcon(const Picture& picture);
 
   Event<const Form&, FormNotice> Notice;
 
@@ -172,6 +194,7 @@ class App {
   std::unique_ptr<AppState> impl_;
   bool initialised_ = false;
   bool headless_ = true;
+  bool decorated_ = false;
   std::string title_;
   int width_ = 800;
   int height_ = 600;

@@ -47,6 +47,10 @@ struct AppState {
   int64_t lastPressTime = -1'000'000;
   Point lastPressAt;
   bool dblClickUp = false;  // the release after a double click raises no Click
+  bool partPress = false;   // a part of the captured control (a scroll bar) took the press
+  // The control whose drop-down is open (the popup layer), and its form.
+  int popupForm = 0;
+  int popupControl = 0;
   // Dragging a floating form.
   int movingForm = 0;
   Point moveOffset;

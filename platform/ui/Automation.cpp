@@ -21,9 +21,15 @@
 #include "platform/ui/App.h"
 #include "platform/ui/AppImpl.h"
 #include "platform/ui/Capture.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/HScrollBar.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/ProgressBar.h"
 
 namespace ui {
 namespace {
@@ -113,8 +119,71 @@ std::string_view FirstWord(std::string_view line, std::string_view* rest) {
   return line.substr(0, space);
 }
 
+// The words of `text` split at single spaces (an empty word for a doubled or trailing one).
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  if (text.empty()) return words;
+  for (size_t start = 0;;) {
+    const size_t space = text.find(' ', start);
+    if (space == std::string_view::npos) {
+      words.push_back(text.substr(start));
+      return words;
+    }
+    words.push_back(text.substr(start, space - start));
+    start = space + 1;
+  }
+}
+
+// A pixel coordinate pair from two words.
+bool ParsePoint(std::string_view x, std::string_view y, int* outX, int* outY) {
+  return ParseInt(x, 0, 32767, outX) && ParseInt(y, 0, 32767, outY);
+}
+
+bool ParseButton(std::string_view word, int* out) {
+  return ParseInt(word, 1, 4, out) && *out != 3;
+}
+
 std::string Utf8Field(const std::string& cp1252Text) {
   return Automation::Escape(cp1252::ToUtf8(cp1252Text));
+}
+
+// What `inspect` reports of a control beyond its flags and place.
+struct ControlReading {
+  std::string text;  // caption or text (Windows-1252); a password box gives its mask
+  std::vector<std::string> items;
+  int64_t value = 0;
+  int listIndex = -1;
+};
+
+ControlReading ReadControl(const Control& c) {
+  ControlReading r;
+  if (auto* l = dynamic_cast<const Label*>(&c)) {
+    r.text = l->Caption();
+  } else if (auto* t = dynamic_cast<const TextBox*>(&c)) {
+    r.text = t->DisplayText();
+  } else if (auto* rt = dynamic_cast<const RichTextBox*>(&c)) {
+    r.text = rt->DisplayText();
+  } else if (auto* k = dynamic_cast<const CheckBox*>(&c)) {
+    r.text = k->Caption(), r.value = k->Value();
+  } else if (auto* b = dynamic_cast<const CommandButton*>(&c)) {
+    r.text = b->Caption();
+  } else if (auto* o = dynamic_cast<const OptionButton*>(&c)) {
+    r.text = o->Caption(), r.value = o->Value() ? 1 : 0;
+  } else if (auto* fr = dynamic_cast<const Frame*>(&c)) {
+    r.text = fr->Caption();
+  } else if (auto* list = dynamic_cast<const ListBox*>(&c)) {
+    for (int i = 0; i < list->ListCount(); ++i) r.items.push_back(list->List(i));
+    r.listIndex = list->ListIndex();
+  } else if (auto* combo = dynamic_cast<const ComboBox*>(&c)) {
+    r.text = combo->Text();
+    for (int i = 0; i < combo->ListCount(); ++i) r.items.push_back(combo->List(i));
+    r.listIndex = combo->ListIndex();
+  } else if (auto* bar = dynamic_cast<const HScrollBar*>(&c)) {
+    r.value = bar->Value();
+  } else if (auto* progress = dynamic_cast<const ProgressBar*>(&c)) {
+    r.value = progress->Value();
+  }
+  return r;
 }
 
 std::string LabelCaption(const Form& form, const char* name) {
@@ -157,6 +226,11 @@ void SendState() {
     line += " map=" + std::to_string(s.CurrentMap);
     line += " dropy=" + std::to_string(s.PanelDropY);
     line += " exitprompt=" + std::to_string(s.ExitPromptShown ? 1 : 0);
+    line += " chat=" + std::to_string(s.ChatMode);
+    line += " pointer=" + std::to_string(s.MainPointer);
+    line += " macro=" + std::to_string(s.MacroActive ? 1 : 0);
+    line += " trading=" + std::to_string(s.Trading ? 1 : 0);
+    line += " invsel=" + std::to_string(s.InvSelected);
   }
   Send(line);
 }
@@ -241,9 +315,40 @@ void Act(const AutomationCommand& cmd) {
       in.TextInput(cmd.text);
       break;
     case K::Click:
+      in.Click(cmd.a, cmd.b, cmd.button);
+      break;
+    case K::MouseDown:
+      in.MouseMove(cmd.a, cmd.b);
+      in.MouseDown(cmd.button, cmd.a, cmd.b);
+      break;
+    case K::MouseUp:
+      in.MouseMove(cmd.a, cmd.b);
+      in.MouseUp(cmd.button, cmd.a, cmd.b);
+      break;
+    case K::Move:
+      in.MouseMove(cmd.a, cmd.b);
+      break;
+    case K::DblClick:
+      in.DoubleClick(cmd.a, cmd.b);
+      break;
+    case K::Wheel:
+      in.Wheel(cmd.a);
+      break;
+    case K::Drag: {
+      // Pressed at the start, moved there in even steps, released at the end.
+      constexpr int kSteps = 4;
       in.MouseMove(cmd.a, cmd.b);
       in.MouseDown(1, cmd.a, cmd.b);
-      in.MouseUp(1, cmd.a, cmd.b);
+      for (int i = 1; i <= kSteps; ++i)
+        in.MouseMove(cmd.a + (cmd.c - cmd.a) * i / kSteps, cmd.b + (cmd.d - cmd.b) * i / kSteps);
+      in.MouseUp(1, cmd.c, cmd.d);
+      break;
+    }
+    case K::Close:
+      in.CloseRequest();
+      break;
+    case K::Inspect:
+      Send(Automation::Inspect(cmd.text));
       break;
     case K::Capture:
       TheChannel().capturePath = cmd.text;
@@ -279,12 +384,43 @@ std::optional<AutomationCommand> Automation::Parse(std::string_view line) {
     cmd.text = std::string(rest);
     return cmd;
   }
-  if (verb == "click") {
-    std::string_view yText;
-    const std::string_view xText = FirstWord(rest, &yText);
-    if (!ParseInt(xText, 0, 32767, &cmd.a) || !ParseInt(yText, 0, 32767, &cmd.b))
+  const std::vector<std::string_view> words = Words(rest);
+  if (verb == "click" || verb == "move" || verb == "dblclick") {
+    const bool withButton = verb == "click" && words.size() == 3;
+    if (words.size() != 2 && !withButton) return std::nullopt;
+    if (!ParsePoint(words[0], words[1], &cmd.a, &cmd.b)) return std::nullopt;
+    if (withButton && !ParseButton(words[2], &cmd.button)) return std::nullopt;
+    cmd.kind = verb == "click" ? K::Click : verb == "move" ? K::Move : K::DblClick;
+    return cmd;
+  }
+  if (verb == "mouse") {
+    if (words.size() != 4 || (words[0] != "down" && words[0] != "up")) return std::nullopt;
+    if (!ParseButton(words[1], &cmd.button) || !ParsePoint(words[2], words[3], &cmd.a, &cmd.b))
       return std::nullopt;
-    cmd.kind = K::Click;
+    cmd.kind = words[0] == "down" ? K::MouseDown : K::MouseUp;
+    return cmd;
+  }
+  if (verb == "wheel") {
+    if (words.size() != 1 || !ParseInt(words[0], -100, 100, &cmd.a) || cmd.a == 0)
+      return std::nullopt;
+    cmd.kind = K::Wheel;
+    return cmd;
+  }
+  if (verb == "drag") {
+    if (words.size() != 4 || !ParsePoint(words[0], words[1], &cmd.a, &cmd.b) ||
+        !ParsePoint(words[2], words[3], &cmd.c, &cmd.d))
+      return std::nullopt;
+    cmd.kind = K::Drag;
+    return cmd;
+  }
+  if (verb == "close" && line.size() == verb.size()) {
+    cmd.kind = K::Close;
+    return cmd;
+  }
+  if (verb == "inspect") {
+    if (words.size() != 1 || words[0].empty()) return std::nullopt;
+    cmd.kind = K::Inspect;
+    cmd.text = std::string(words[0]);
     return cmd;
   }
   if (verb == "capture" || verb == "answer") {
@@ -298,6 +434,51 @@ std::optional<AutomationCommand> Automation::Parse(std::string_view line) {
     return cmd;
   }
   return std::nullopt;
+}
+
+std::string Automation::Inspect(std::string_view what) {
+  // Form names may hold dots ("ui.dialog"): the longest loaded name that starts `what` wins,
+  // the topmost of equal names.
+  Form* form = nullptr;
+  std::string_view controlPart;
+  for (Form* f : App::Get().impl().ZOrdered()) {
+    const std::string& name = f->Name();
+    const bool whole = what == name;
+    const bool prefix = what.size() > name.size() + 1 && what.substr(0, name.size()) == name &&
+                        what[name.size()] == '.';
+    if (!whole && !prefix) continue;
+    if (form != nullptr && form->Name().size() > name.size()) continue;
+    form = f;
+    controlPart = whole ? std::string_view{} : what.substr(name.size() + 1);
+  }
+  if (form == nullptr) return "error inspect: no such form";
+  const std::string head = "inspect " + Escape(what);
+  auto fields = [](bool visible, bool enabled, const Rect& r, int64_t value, int listIndex) {
+    return " visible=" + std::to_string(visible ? 1 : 0) +
+           " enabled=" + std::to_string(enabled ? 1 : 0) + " rect=" + std::to_string(r.x) + "," +
+           std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h) +
+           " value=" + std::to_string(value) + " listindex=" + std::to_string(listIndex);
+  };
+  if (controlPart.empty())
+    return head + fields(form->IsVisible(), form->Enabled(), form->Bounds(), 0, -1) + "\t" +
+           Utf8Field(form->Caption());
+  std::string name(controlPart);
+  int index = -1;
+  if (const size_t open = name.find('('); open != std::string::npos) {
+    if (name.back() != ')' ||
+        !ParseInt(std::string_view(name).substr(open + 1, name.size() - open - 2), 0, 32767,
+                  &index))
+      return "error inspect: no such control";
+    name.resize(open);
+  }
+  const Control* c = form->FindControl(name, index);
+  if (c == nullptr) return "error inspect: no such control";
+  const ControlReading reading = ReadControl(*c);
+  std::string line =
+      head + fields(c->Visible(), c->Enabled(), c->WindowRect(), reading.value, reading.listIndex);
+  line += "\t" + Utf8Field(reading.text);
+  for (const std::string& item : reading.items) line += "\t" + Utf8Field(item);
+  return line;
 }
 
 std::string Automation::Escape(std::string_view utf8) {
@@ -389,6 +570,10 @@ void Automation::Exit(int code) {
   Send("exit " + std::to_string(code));
 }
 
+void Automation::Console(const std::string& line) {
+  Send("console " + Utf8Field(line));
+}
+
 void Automation::SetStateProvider(std::function<AutomationState()> provider) {
   TheChannel().provider = std::move(provider);
 }
@@ -430,7 +615,8 @@ void Automation::Poll() {
       // A key or click ends this delivery's commands: the next turn sees a key held, as a
       // player's key is, and later commands see what the click did.
       using K = AutomationCommand::Kind;
-      if (cmd->kind == K::KeyDown || cmd->kind == K::KeyUp || cmd->kind == K::Click) {
+      const K k = cmd->kind;
+      if (k != K::Text && k != K::Capture && k != K::Query && k != K::Answer && k != K::Inspect) {
         start = end + 1;
         break;
       }

@@ -20,15 +20,39 @@ struct AutomationState {
   int CurrentMap = 0;
   int PanelDropY = 0;
   bool ExitPromptShown = false;
+  int ChatMode = 0;     // 0 everyone, 1 party, 2 clan
+  int MainPointer = 0;  // MousePointer of the main window
+  bool MacroActive = false;
+  bool Trading = false;
+  int InvSelected = 0;  // the selected inventory slot
 };
 
 // One command line from the harness.
 struct AutomationCommand {
-  enum class Kind { KeyDown, KeyUp, Text, Click, Capture, Query, Answer };
+  enum class Kind {
+    KeyDown,
+    KeyUp,
+    Text,
+    Click,
+    Capture,
+    Query,
+    Answer,
+    MouseDown,
+    MouseUp,
+    Move,
+    DblClick,
+    Wheel,
+    Drag,
+    Close,
+    Inspect,
+  };
   Kind kind = Kind::Query;
-  int a = 0;         // the virtual key, or x
+  int a = 0;         // the virtual key, x, or the wheel's notches (away from the user)
   int b = 0;         // y
-  std::string text;  // UTF-8 text, the capture path, or the button
+  int c = 0;         // a drag's end x
+  int d = 0;         // a drag's end y
+  int button = 1;    // 1 left, 2 right, 4 middle
+  std::string text;  // UTF-8 text, the capture path, the button answered, or what to inspect
 };
 
 class Automation {
@@ -51,12 +75,15 @@ class Automation {
   static void Percent(int percent);
   // The process is ending with `code` (the terminator hook calls this too).
   static void Exit(int code);
+  // A line appended to the main console (Windows-1252), as a `console` event.
+  static void Console(const std::string& line);
   // Game state for `query`; an empty function leaves only the visible forms in the answer.
   static void SetStateProvider(std::function<AutomationState()> provider);
 
   // Reads pending commands without blocking and acts on them; the delivery hook calls this.
-  // A `key` or `click` command is the last one acted on in a delivery; the lines after it wait
-  // for the next, so a key sent down and up at once is still held for one turn.
+  // An input command (key, click, mouse, move, dblclick, wheel, drag, close) is the last one
+  // acted on in a delivery; the lines after it wait for the next, so a key sent down and up at
+  // once is still held for one turn.
   static void Poll();
 
   // ---- Parts exposed for tests.
@@ -64,6 +91,11 @@ class Automation {
   static std::optional<AutomationCommand> Parse(std::string_view line);
   // A field made safe for one event line: backslash, CR, LF and tab escaped.
   static std::string Escape(std::string_view utf8);
+  // The `inspect` answer for "form", "form.control" or "form.control(index)", read from the
+  // loaded forms without loading any: "inspect <what> visible= enabled= rect=x,y,w,h value=
+  // listindex=", then a tab and the caption or text, then each list item after a tab; or an
+  // "error inspect: ..." line.
+  static std::string Inspect(std::string_view what);
 };
 
 }  // namespace ui

@@ -13,7 +13,7 @@ struct SystemColor {
 };
 
 // The system colours the windows use, in the classic scheme.
-constexpr std::array<SystemColor, 11> kSystemColors = {{
+constexpr std::array<SystemColor, 12> kSystemColors = {{
     {0x0F, {212, 208, 200}},  // button face
     {0x12, {0, 0, 0}},        // button text
     {0x10, {128, 128, 128}},  // button shadow
@@ -25,6 +25,7 @@ constexpr std::array<SystemColor, 11> kSystemColors = {{
     {0x02, {10, 36, 106}},    // active caption
     {0x03, {128, 128, 128}},  // inactive caption
     {0x09, {255, 255, 255}},  // caption text
+    {0x11, {128, 128, 128}},  // grey (disabled) text
 }};
 
 }  // namespace

@@ -44,5 +44,6 @@ inline constexpr int32_t kSysHighlightText = static_cast<int32_t>(0x8000000E);
 inline constexpr int32_t kSysActiveCaption = static_cast<int32_t>(0x80000002);
 inline constexpr int32_t kSysInactiveCaption = static_cast<int32_t>(0x80000003);
 inline constexpr int32_t kSysCaptionText = static_cast<int32_t>(0x80000009);
+inline constexpr int32_t kSysGrayText = static_cast<int32_t>(0x80000011);
 
 }  // namespace ui

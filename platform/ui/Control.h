@@ -16,6 +16,9 @@ namespace ui {
 
 class Form;
 class PictureBox;
+class Canvas;
+struct DrawOp;
+struct LayoutProps;
 
 enum class ControlKind {
   Label,
@@ -27,6 +30,12 @@ enum class ControlKind {
   CheckBox,
   CommandButton,
   Timer,
+  ListBox,
+  ComboBox,
+  OptionButton,
+  HScrollBar,
+  Frame,
+  ProgressBar,
 };
 const char* KindName(ControlKind kind);
 
@@ -58,7 +67,7 @@ class Control {
   // Stable for the control's lifetime, unique in the process (the view's "window handle").
   int Id() const { return id_; }
   Form* Parent() const { return form_; }
-  Control* Container() const { return container_; }  // a picture box, or null for the form
+  Control* Container() const { return container_; }  // a picture box or frame; null: the form
   // "frmX.picBox.lblName(3)" style path for recordings and messages.
   std::string Path() const;
 
@@ -154,6 +163,41 @@ class Control {
   // The wheel over the control: `notches` away from the user (negative: towards). Whether the
   // control scrolled by it; nothing else happens and no event is raised.
   virtual bool WheelScroll(int /*notches*/) { return false; }
+  // SetFont gave the control a font of its own (auto-sized kinds measure again).
+  virtual void FontChanged() {}
+
+  // Picture boxes and frames hold child controls: hit tests and drawing recurse into them.
+  virtual bool IsContainer() const { return false; }
+  // Whether Tab stops here now (an option group stops only at its selected button).
+  virtual bool IsTabStop() const { return tabStop_; }
+  // A press, after the focus change and before MouseDown or DblClick. True when a part with a
+  // behaviour of its own (a scroll bar) took it: until the release no mouse event is raised on
+  // the control and the part gets the moves, the release and the repeat ticks instead.
+  virtual bool BeforeMouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
+    return false;
+  }
+  virtual void PartMouseMove(int /*x*/, int /*y*/) {}
+  virtual void PartMouseUp(int /*x*/, int /*y*/) {}
+  // Called at every event delivery while a part holds the press (auto-repeat).
+  virtual void PartTick(int64_t /*now*/) {}
+
+  // ---- Kinds that draw themselves: DescribeDraw fills the op's kind, text and value (false
+  // draws nothing); Paint draws the op with the window painter.
+  virtual bool DescribeDraw(DrawOp& /*op*/) const { return false; }
+  virtual void Paint(Canvas& /*canvas*/, const DrawOp& /*op*/) const {}
+  // An open drop-down drawn above every form (a combo's list): its window rectangle, or empty.
+  // While it is open, presses, moves and the wheel go to it; a press outside closes it.
+  virtual Rect PopupRect() const { return {}; }
+  virtual void DescribePopup(DrawOp& /*op*/) const {}
+  virtual void PopupMouseDown(int /*button*/, int /*x*/, int /*y*/) {}
+  virtual void PopupMouseMove(int /*x*/, int /*y*/) {}
+  virtual void PopupWheel(int /*notches*/) {}
+  // Closes the drop-down without a choice.
+  virtual void ClosePopup() {}
+
+  // ---- Layout rows and control arrays: the kind's own properties.
+  virtual void ApplyLayout(const LayoutProps& /*props*/) {}
+  virtual void CopyFrom(const Control& /*source*/) {}
 
   // Marks the screen as changed (compose on the next present).
   void Invalidate() const;

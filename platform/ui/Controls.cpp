@@ -25,27 +25,6 @@ int NextControlId() {
   return next++;
 }
 
-// The clipboard: SDL's when a video subsystem runs, else one kept in the process.
-std::string& LocalClipboard() {
-  static std::string text;
-  return text;
-}
-void SetClipboard(const std::string& cp1252) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-    SDL_SetClipboardText(cp1252::ToUtf8(cp1252).c_str());
-  else
-    LocalClipboard() = cp1252::ToUtf8(cp1252);
-}
-std::string GetClipboard() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    char* text = SDL_GetClipboardText();
-    std::string out = text ? cp1252::FromUtf8(text) : "";
-    SDL_free(text);
-    return out;
-  }
-  return cp1252::FromUtf8(LocalClipboard());
-}
-
 uint32_t Argb(ColorRef c) {
   return ToArgb(FromColorLong(c));
 }
@@ -72,6 +51,18 @@ const char* KindName(ControlKind kind) {
       return "CommandButton";
     case ControlKind::Timer:
       return "Timer";
+    case ControlKind::ListBox:
+      return "ListBox";
+    case ControlKind::ComboBox:
+      return "ComboBox";
+    case ControlKind::OptionButton:
+      return "OptionButton";
+    case ControlKind::HScrollBar:
+      return "HScrollBar";
+    case ControlKind::Frame:
+      return "Frame";
+    case ControlKind::ProgressBar:
+      return "ProgressBar";
   }
   return "?";
 }
@@ -121,12 +112,14 @@ void Control::SetVisible(bool v) {
   if (v == visible_) return;
   visible_ = v;
   Invalidate();
+  if (!v && form_ != nullptr && !removed_) App::Get().FocusLeaving(*this);
 }
 
 void Control::SetEnabled(bool v) {
   if (v == enabled_) return;
   enabled_ = v;
   Invalidate();
+  if (!v && form_ != nullptr && !removed_) App::Get().FocusLeaving(*this);
 }
 
 bool Control::EffectivelyVisible() const {
@@ -149,6 +142,7 @@ Font Control::Font() const {
 void Control::SetFont(const ui::Font& font) {
   font_ = font;
   hasFont_ = true;
+  FontChanged();
   Invalidate();
 }
 
@@ -167,6 +161,7 @@ void Control::ZOrder(int position) {
 }
 
 void Control::SetFocus() {
+  if (form_ != nullptr && form_->unloading_) return;  // nothing to focus any more
   if (form_ == nullptr || !CanFocus() || !EffectivelyVisible() || !EffectivelyEnabled())
     throw VbError(5);
   App::Get().RequestFocus(*form_, this);
@@ -189,14 +184,20 @@ void Control::Invalidate() const {
 void Label::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
-  if (autoSize_) {
-    int w = 0;
-    const auto lines = Lines();
-    for (const auto& line : lines) w = std::max(w, TextMetrics::TextWidth(Font(), line));
-    const int h = TextMetrics::LineSkip(Font()) * static_cast<int>(lines.size());
-    Move(Left(), Top(), w, h);
-  }
+  if (autoSize_) FitCaption();
   Invalidate();
+}
+
+void Label::FitCaption() {
+  int w = 0;
+  const auto lines = Lines();
+  for (const auto& line : lines) w = std::max(w, TextMetrics::TextWidth(Font(), line));
+  const int h = TextMetrics::LineSkip(Font()) * static_cast<int>(lines.size());
+  Move(Left(), Top(), w, h);
+}
+
+void Label::FontChanged() {
+  if (autoSize_) FitCaption();
 }
 
 void Label::SetAlignment(int a) {
@@ -297,6 +298,12 @@ SDL_Texture* PictureBox::RenderTarget() {
     }
   }
   return target_;
+}
+
+bool PictureBox::WheelScroll(int notches) {
+  if (MouseWheel.Empty()) return false;
+  MouseWheel.Emit(notches);
+  return true;
 }
 
 void PictureBox::LoseTarget() {
@@ -466,229 +473,6 @@ void PictureBox::SetPicture(const Picture& picture) {
   Cls();
 }
 
-// ---- TextBox
-
-TextBox::TextBox() : Control(ControlKind::TextBox) {
-  SetTabStop(true);
-  SetBackColor(kSysWindow);
-  SetForeColor(kSysWindowText);
-}
-
-std::string TextBox::DisplayText() const {
-  if (passwordChar_ != 0) return std::string(text_.size(), passwordChar_);
-  return text_;
-}
-
-void TextBox::SetText(const std::string& text) {
-  const bool changed = text != text_;
-  text_ = text;
-  selStart_ = anchor_ = static_cast<int>(text_.size());
-  selLength_ = 0;
-  Invalidate();
-  if (changed) Change.Emit();
-}
-
-std::vector<TextLine> TextBox::Layout() const {
-  const std::string shown = DisplayText();
-  if (!multiLine_) return {{0, static_cast<int>(shown.size())}};
-  const std::string_view all(shown);
-  const ui::Font font = Font();
-  return WrapText(shown, Width() - 4,
-                  [&](int s, int n) { return TextMetrics::TextWidth(font, all.substr(s, n)); });
-}
-
-int TextBox::VisibleLines() const {
-  const int skip = TextMetrics::LineSkip(Font());
-  return skip > 0 ? std::max(1, (Height() - 4) / skip) : 1;
-}
-
-void TextBox::SetTopLine(int line) {
-  const int lines = multiLine_ ? static_cast<int>(Layout().size()) : 1;
-  line = std::clamp(line, 0, std::max(0, lines - VisibleLines()));
-  if (line == topLine_) return;
-  topLine_ = line;
-  Invalidate();
-}
-
-bool TextBox::WheelScroll(int notches) {
-  if (!multiLine_) return false;
-  SetTopLine(topLine_ - 3 * notches);
-  return true;
-}
-
-Rect TextBox::CaretRect() const {
-  const int caret = (selStart_ == anchor_) ? selStart_ + selLength_ : selStart_;
-  const std::string shown = DisplayText();
-  const auto lines = Layout();
-  size_t at = 0;
-  while (at + 1 < lines.size() && caret >= lines[at + 1].start) ++at;
-  const TextLine& line = lines[at];
-  const int col = std::clamp(caret - line.start, 0, line.length);
-  const ui::Font font = Font();
-  const Rect w = WindowRect();
-  const int skip = std::max(1, TextMetrics::LineSkip(font));
-  const int x =
-      w.x + 2 +
-      TextMetrics::TextWidth(font, std::string_view(shown).substr(static_cast<size_t>(line.start),
-                                                                  static_cast<size_t>(col)));
-  const int row = multiLine_ ? static_cast<int>(at) - topLine_ : 0;
-  return {x, w.y + 2 + row * skip, 1, std::max(1, TextMetrics::TextHeight(font))};
-}
-
-void TextBox::SetPasswordChar(char c) {
-  passwordChar_ = c;
-  Invalidate();
-}
-void TextBox::SetMultiLine(bool v) {
-  multiLine_ = v;
-}
-void TextBox::SetBorderStyle(int v) {
-  border_ = v;
-  Invalidate();
-}
-void TextBox::SetTransparentBackground(bool v) {
-  transparent_ = v;
-  Invalidate();
-}
-
-void TextBox::SetSelStart(int v) {
-  selStart_ = anchor_ = std::clamp(v, 0, static_cast<int>(text_.size()));
-  selLength_ = 0;
-  Invalidate();
-}
-void TextBox::SetSelLength(int v) {
-  selLength_ = std::clamp(v, 0, static_cast<int>(text_.size()) - selStart_);
-  Invalidate();
-}
-std::string TextBox::SelText() const {
-  return text_.substr(selStart_, selLength_);
-}
-
-void TextBox::SetSelText(const std::string& text) {
-  Replace(text, false);
-}
-
-// Replaces the selection; typing and paste stop at MaxLength.
-void TextBox::Replace(const std::string& text, bool user) {
-  std::string insert = text;
-  if (user && maxLength_ > 0) {
-    const int room = maxLength_ - (static_cast<int>(text_.size()) - selLength_);
-    insert = insert.substr(0, std::max(0, room));
-    if (insert.empty() && selLength_ == 0) return;
-  }
-  const std::string before = text_;
-  text_.replace(selStart_, selLength_, insert);
-  selStart_ = anchor_ = selStart_ + static_cast<int>(insert.size());
-  selLength_ = 0;
-  Invalidate();
-  if (text_ != before) Change.Emit();
-}
-
-void TextBox::DefaultKeyPress(int code) {
-  if (code == 3) {  // copy; never for a password box
-    if (passwordChar_ == 0 && selLength_ > 0) SetClipboard(SelText());
-    return;
-  }
-  if (locked_) return;
-  if (code == 24) {
-    if (passwordChar_ == 0 && selLength_ > 0) {
-      SetClipboard(SelText());
-      Replace("", true);
-    }
-    return;
-  }
-  if (code == 22) {
-    std::string text = GetClipboard();
-    if (!multiLine_) text = text.substr(0, text.find_first_of("\r\n"));
-    Replace(text, true);
-    return;
-  }
-  if (code == 8) {
-    if (selLength_ == 0 && selStart_ > 0) {
-      const bool crlf = selStart_ >= 2 && text_.compare(selStart_ - 2, 2, "\r\n") == 0;
-      selStart_ -= crlf ? 2 : 1;
-      selLength_ = crlf ? 2 : 1;
-    }
-    Replace("", true);
-    return;
-  }
-  if (code == 13) {
-    if (multiLine_) Replace("\r\n", true);
-    return;
-  }
-  if (code >= 32 && code <= 255 && code != 127)
-    Replace(std::string(1, static_cast<char>(code)), true);
-}
-
-void TextBox::DefaultKeyDown(int keyCode, int shift) {
-  const int len = static_cast<int>(text_.size());
-  int caret = (selStart_ == anchor_) ? selStart_ + selLength_ : selStart_;
-  switch (keyCode) {
-    case 46:  // Delete
-      if (locked_) return;
-      if (selLength_ == 0 && selStart_ < len) selLength_ = 1;
-      Replace("", true);
-      return;
-    case 37:
-      caret = std::max(0, caret - 1);
-      break;
-    case 39:
-      caret = std::min(len, caret + 1);
-      break;
-    case 36:
-      caret = 0;
-      break;
-    case 35:
-      caret = len;
-      break;
-    default:
-      return;
-  }
-  if (!(shift & kShiftMask)) anchor_ = caret;
-  selStart_ = std::min(anchor_, caret);
-  selLength_ = std::abs(caret - anchor_);
-  Invalidate();
-}
-
-int TextBox::CaretFromX(int x) const {
-  const std::string shown = DisplayText();
-  const ui::Font font = Font();
-  for (int i = 0; i < static_cast<int>(shown.size()); ++i) {
-    const int a = TextMetrics::TextWidth(font, shown.substr(0, i));
-    const int b = TextMetrics::TextWidth(font, shown.substr(0, i + 1));
-    if (x < (a + b) / 2 + 2) return i;
-  }
-  return static_cast<int>(shown.size());
-}
-
-void TextBox::DefaultMouseDown(int button, int, int x, int) {
-  if (button != vbLeftButton) return;
-  SetSelStart(CaretFromX(x));
-}
-
-void TextBox::DefaultMouseMove(int buttons, int, int x, int) {
-  if (!(buttons & vbLeftButton)) return;
-  const int caret = CaretFromX(x);
-  selStart_ = std::min(anchor_, caret);
-  selLength_ = std::abs(caret - anchor_);
-  Invalidate();
-}
-
-void TextBox::DefaultDblClick(int x, int) {
-  // Selects the word under the pointer.
-  const int at = CaretFromX(x);
-  auto isWord = [&](int i) {
-    return i >= 0 && i < static_cast<int>(text_.size()) && text_[i] != ' ' && text_[i] != '\r' &&
-           text_[i] != '\n';
-  };
-  int s = at, e = at;
-  while (isWord(s - 1)) --s;
-  while (isWord(e)) ++e;
-  selStart_ = anchor_ = s;
-  selLength_ = e - s;
-  Invalidate();
-}
-
 // ---- CheckBox
 
 CheckBox::CheckBox() : Control(ControlKind::CheckBox) {
@@ -726,25 +510,33 @@ void CommandButton::SetCaption(const std::string& caption) {
   Invalidate();
 }
 
-std::string CommandButton::DisplayCaption(int* underline) const {
+std::string MnemonicCaption(const std::string& caption, int* underline) {
   std::string out;
   int mark = -1;
-  for (size_t i = 0; i < caption_.size(); ++i) {
-    if (caption_[i] == '&' && i + 1 < caption_.size()) {
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) {
       ++i;
-      if (caption_[i] != '&' && mark < 0) mark = static_cast<int>(out.size());
+      if (caption[i] != '&' && mark < 0) mark = static_cast<int>(out.size());
     }
-    out += caption_[i];
+    out += caption[i];
   }
   if (underline) *underline = mark;
   return out;
 }
 
-char CommandButton::Mnemonic() const {
+char MnemonicOf(const std::string& caption) {
   int mark = -1;
-  const std::string shown = DisplayCaption(&mark);
+  const std::string shown = MnemonicCaption(caption, &mark);
   if (mark < 0) return 0;
   return static_cast<char>(cp1252::ToLower(static_cast<uint8_t>(shown[mark])));
+}
+
+std::string CommandButton::DisplayCaption(int* underline) const {
+  return MnemonicCaption(caption_, underline);
+}
+
+char CommandButton::Mnemonic() const {
+  return MnemonicOf(caption_);
 }
 
 void CommandButton::DefaultKeyPress(int code) {

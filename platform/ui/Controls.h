@@ -14,12 +14,18 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Picture.h"
 #include "platform/ui/RichTextBox.h"
+#include "platform/ui/TextBox.h"
 #include "platform/ui/TextLayout.h"
 
 namespace ui {
 
 // Text split at its line breaks: CR LF, LF CR, LF and CR each make one.
 std::vector<std::string> SplitLines(const std::string& text);
+
+// A caption where "&" marks the mnemonic letter and "&&" is a literal "&": the text shown and
+// the position of the underlined letter (-1: none); and that letter in lower case, or 0.
+std::string MnemonicCaption(const std::string& caption, int* underline = nullptr);
+char MnemonicOf(const std::string& caption);
 
 // Text alignment of labels.
 enum Alignment : int { vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2 };
@@ -39,12 +45,14 @@ class Label final : public Control {
   void SetWordWrap(bool v);
   bool AutoSize() const { return autoSize_; }
   void SetAutoSize(bool v);
+  void FontChanged() override;
   // The caption split at its line breaks (CR LF, LF CR, LF and CR each make one).
   std::vector<std::string> Lines() const;
   // The lines drawn: Lines(), wrapped between words at the label's width when WordWrap is set.
   std::vector<std::string> DisplayLines() const;
 
  private:
+  void FitCaption();
   std::string caption_;
   int alignment_ = vbLeftJustify;
   bool opaque_ = true;
@@ -106,6 +114,9 @@ class PictureBox final : public Control {
   Event<> TargetLost;
   // Raised after the box's size changed (its layer and target are already resized).
   Event<> Resize;
+  // The wheel turned over the box: notches away from the user (negative: towards). Boxes are
+  // the one kind whose wheel is the program's to handle (a grid that scrolls its contents).
+  Event<int> MouseWheel;
 
   // ---- As a drawing surface: a CPU layer of ARGB pixels, uploaded when changed.
   void Cls();
@@ -142,7 +153,9 @@ class PictureBox final : public Control {
   void Move(int left, int top, int width, int height) override;
   bool CanFocus() const override { return true; }
   bool ClicksOnRightButton() const override { return true; }
+  bool WheelScroll(int notches) override;
 
+  bool IsContainer() const override { return true; }
   // The toolkit's painter sets and resets the target texture.
   void SetTargetTexture(SDL_Texture* texture) { target_ = texture; }
   SDL_Texture* TargetTexture() const { return target_; }
@@ -162,67 +175,6 @@ class PictureBox final : public Control {
   bool autoSize_ = false;
   int currentX_ = 0;
   int currentY_ = 0;
-};
-
-// Caret and selection editing shared by the text boxes.
-class TextBox final : public Control {
- public:
-  TextBox();
-  const std::string& Text() const { return text_; }
-  // Raises Change when different; the caret goes to the end.
-  void SetText(const std::string& text);
-  int MaxLength() const { return maxLength_; }  // 0: no limit
-  void SetMaxLength(int v) { maxLength_ = v; }
-  char PasswordChar() const { return passwordChar_; }  // 0: none
-  void SetPasswordChar(char c);
-  bool Locked() const { return locked_; }
-  void SetLocked(bool v) { locked_ = v; }
-  bool MultiLine() const { return multiLine_; }
-  void SetMultiLine(bool v);
-  int BorderStyle() const { return border_; }
-  void SetBorderStyle(int v);
-  bool TransparentBackground() const { return transparent_; }
-  void SetTransparentBackground(bool v);
-  int SelStart() const { return selStart_; }
-  int SelLength() const { return selLength_; }
-  void SetSelStart(int v);
-  void SetSelLength(int v);
-  std::string SelText() const;
-  void SetSelText(const std::string& text);
-  // What is drawn: the text, or one mask character per character.
-  std::string DisplayText() const;
-  // The lines of DisplayText() as drawn: one for a single-line box; a multi-line box wraps
-  // between words at its width.
-  std::vector<TextLine> Layout() const;
-  // The first line shown of a multi-line box (the wheel scrolls it), and how many fit.
-  int TopLine() const { return topLine_; }
-  void SetTopLine(int line);
-  int VisibleLines() const;
-
-  bool CanFocus() const override { return true; }
-  bool TextCursor() const override { return true; }
-  void DefaultKeyDown(int keyCode, int shift) override;
-  void DefaultKeyPress(int keyAscii) override;
-  void DefaultMouseDown(int button, int shift, int x, int y) override;
-  void DefaultMouseMove(int buttons, int shift, int x, int y) override;
-  void DefaultDblClick(int x, int y) override;
-  Rect CaretRect() const override;
-  bool WheelScroll(int notches) override;
-
- private:
-  void Replace(const std::string& text, bool user);
-  int CaretFromX(int x) const;
-  std::string text_;
-  int maxLength_ = 0;
-  char passwordChar_ = 0;
-  bool locked_ = false;
-  bool multiLine_ = false;
-  int border_ = 1;
-  bool transparent_ = false;
-  int selStart_ = 0;
-  int selLength_ = 0;
-  int anchor_ = 0;
-  int topLine_ = 0;
 };
 
 class CheckBox final : public Control {

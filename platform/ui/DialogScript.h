@@ -17,7 +17,7 @@ class DialogScript {
     std::optional<std::string> text;  // for input boxes (nullopt: cancelled, "")
   };
   struct Shown {
-    std::string kind;  // "msgbox" or "inputbox"
+    std::string kind;  // "msgbox", "inputbox" or "filedialog" (text: the folder)
     std::string text;
     std::string title;
     int buttons = 0;
@@ -32,6 +32,9 @@ class DialogScript {
 
   DialogScript& Expect(int result, std::string fragment = "");
   DialogScript& ExpectInput(std::optional<std::string> text, std::string fragment = "");
+  // A file dialog answered with `path` (nullopt: cancelled); `fragment` is looked for in the
+  // folder it opens in.
+  DialogScript& ExpectFile(std::optional<std::string> path, std::string fragment = "");
   const std::vector<Shown>& shown() const { return shown_; }
   size_t remaining() const { return answers_.size(); }
 
@@ -39,6 +42,9 @@ class DialogScript {
   static DialogScript* Active();
   int AnswerMsgBox(const std::string& prompt, int flags, const std::string& title);
   std::string AnswerInput(const std::string& prompt, const std::string& title);
+  std::optional<std::string> AnswerInputOrCancel(const std::string& prompt,
+                                                 const std::string& title);
+  std::optional<std::string> AnswerFile(const std::string& folder, const std::string& title);
 
  private:
   Answer Next(const std::string& kind, const std::string& prompt);

@@ -38,15 +38,36 @@ class DialogForm final : public Form {
     for (const auto& l : lines) textW = std::max(textW, TextMetrics::TextWidth(Font(), l));
     textW = std::min(textW, wrap);
     const int lineH = std::max(13, TextMetrics::LineSkip(Font()));
-    const int textH = lineH * static_cast<int>(lines.size());
+    int textH = lineH * static_cast<int>(lines.size());
     const int buttonsW = static_cast<int>(buttons.size()) * 88;
+    const int chrome = 2 * kFrameBorder + kCaptionHeight;
+    const int below = 24 + (input ? 30 : 0) + 34;
+    // A prompt taller than the window allows scrolls in a read-only text box instead.
+    const bool scrolls = textH + below + chrome > maxH;
+    if (scrolls) {
+      textH = std::max(lineH, maxH - below - chrome);
+      textW = std::min(textW + 4 + kScrollBarWidth + 2, maxW - 2 * kFrameBorder - 24);
+    }
     const int clientW = std::max({textW + 24, buttonsW + 16, input ? 260 : 0});
-    const int clientH = textH + 24 + (input ? 30 : 0) + 34;
-    Move(0, 0, std::min(maxW, clientW + 2 * kFrameBorder),
-         std::min(maxH, clientH + 2 * kFrameBorder + kCaptionHeight));
-    auto& label = Add<Label>("lblPrompt", {12, 12, textW, textH});
-    label.SetWordWrap(true);
-    label.SetCaption(prompt);
+    const int clientH = textH + below;
+    Move(0, 0, std::min(maxW, clientW + 2 * kFrameBorder), std::min(maxH, clientH + chrome));
+    if (scrolls) {
+      auto& box = Add<TextBox>("txtPrompt", {12, 12, textW, textH});
+      box.SetMultiLine(true);
+      box.SetScrollBars(2);
+      box.SetLocked(true);
+      box.SetBorderStyle(0);
+      box.SetTransparentBackground(true);
+      box.SetTabIndex(1000);  // the first button keeps the focus
+      std::string text;
+      const auto parts = SplitLines(prompt);
+      for (size_t i = 0; i < parts.size(); ++i) text += (i > 0 ? "\r\n" : "") + parts[i];
+      box.SetText(text);
+    } else {
+      auto& label = Add<Label>("lblPrompt", {12, 12, textW, textH});
+      label.SetWordWrap(true);
+      label.SetCaption(prompt);
+    }
     int y = 12 + textH + 12;
     if (input) {
       auto& box = Add<TextBox>("txtInput", {12, y, clientW - 24, 20});
@@ -106,25 +127,10 @@ std::pair<int, std::string> RunDialog(std::unique_ptr<DialogForm> made) {
 int ModalMsgBox(const std::string& prompt, int flags, const std::string& title) {
   if (DialogScript* script = DialogScript::Active())
     return script->AnswerMsgBox(prompt, flags, title);
-  std::vector<std::pair<std::string, int>> buttons;
   int cancel = vbOK;
-  switch (flags & 7) {
-    case vbOKCancel:
-      buttons = {{"Aceptar", vbOK}, {"Cancelar", vbCancel}}, cancel = vbCancel;
-      break;
-    case vbYesNo:
-      buttons = {{"S\xED", vbYes}, {"No", vbNo}}, cancel = vbNo;
-      break;
-    case vbYesNoCancel:
-      buttons = {{"S\xED", vbYes}, {"No", vbNo}, {"Cancelar", vbCancel}}, cancel = vbCancel;
-      break;
-    case vbRetryCancel:
-      buttons = {{"Reintentar", vbRetry}, {"Cancelar", vbCancel}}, cancel = vbCancel;
-      break;
-    default:
-      buttons = {{"Aceptar", vbOK}};
-      break;
-  }
+  std::vector<std::pair<std::string, int>> buttons;
+  for (const MsgBoxButton& b : MsgBoxButtons(flags, &cancel))
+    buttons.push_back({b.caption, b.result});
   const int answer =
       RunDialog(std::make_unique<DialogForm>(prompt, title, buttons, cancel, nullptr)).first;
   return answer == 0 ? cancel : answer;
@@ -146,15 +152,22 @@ void InstallModalMsgBox() {
   SetMsgBoxSink(ModalMsgBox);
 }
 
-std::string InputBox(const std::string& prompt, const std::string& title,
-                     const std::string& defaultText) {
+std::optional<std::string> InputBoxOrCancel(const std::string& prompt, const std::string& title,
+                                            const std::string& defaultText) {
   const std::string shownTitle = title.empty() ? ProgramTitle() : title;
-  if (DialogScript* script = DialogScript::Active()) return script->AnswerInput(prompt, shownTitle);
+  if (DialogScript* script = DialogScript::Active())
+    return script->AnswerInputOrCancel(prompt, shownTitle);
   const auto [result, text] = RunDialog(std::make_unique<DialogForm>(
       prompt, shownTitle,
       std::vector<std::pair<std::string, int>>{{"Aceptar", vbOK}, {"Cancelar", vbCancel}}, vbCancel,
       &defaultText));
-  return result == vbOK ? text : "";
+  if (result != vbOK) return std::nullopt;
+  return text;
+}
+
+std::string InputBox(const std::string& prompt, const std::string& title,
+                     const std::string& defaultText) {
+  return InputBoxOrCancel(prompt, title, defaultText).value_or("");
 }
 
 void Beep() {
@@ -195,6 +208,11 @@ DialogScript& DialogScript::ExpectInput(std::optional<std::string> text, std::st
   return *this;
 }
 
+DialogScript& DialogScript::ExpectFile(std::optional<std::string> path, std::string fragment) {
+  answers_.push_back({std::move(fragment), vbOK, std::move(path)});
+  return *this;
+}
+
 DialogScript::Answer DialogScript::Next(const std::string& kind, const std::string& prompt) {
   if (answers_.empty()) throw UnscriptedDialog(kind + ": " + prompt);
   Answer a = answers_.front();
@@ -210,8 +228,19 @@ int DialogScript::AnswerMsgBox(const std::string& prompt, int flags, const std::
 }
 
 std::string DialogScript::AnswerInput(const std::string& prompt, const std::string& title) {
+  return AnswerInputOrCancel(prompt, title).value_or("");
+}
+
+std::optional<std::string> DialogScript::AnswerInputOrCancel(const std::string& prompt,
+                                                             const std::string& title) {
   shown_.push_back({"inputbox", prompt, title, vbOKCancel, 0});
-  return Next("inputbox", prompt).text.value_or("");
+  return Next("inputbox", prompt).text;
+}
+
+std::optional<std::string> DialogScript::AnswerFile(const std::string& folder,
+                                                   const std::string& title) {
+  shown_.push_back({"filedialog", folder, title, vbOKCancel, 0});
+  return Next("filedialog", folder).text;
 }
 
 // ---- EventInjector

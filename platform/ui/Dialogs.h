@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,9 +12,12 @@ namespace ui {
 void InstallModalMsgBox();
 
 // A prompt, one text box (255 characters at most) and "Aceptar"/"Cancelar". Cancel, Esc and
-// the close box give "".
+// the close box give "" (InputBox) or nullopt (InputBoxOrCancel).
 std::string InputBox(const std::string& prompt, const std::string& title = "",
                      const std::string& defaultText = "");
+std::optional<std::string> InputBoxOrCancel(const std::string& prompt,
+                                            const std::string& title = "",
+                                            const std::string& defaultText = "");
 
 // Calls the handler the program set; nothing without one.
 void Beep();

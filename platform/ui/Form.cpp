@@ -9,6 +9,13 @@
 #include "platform/runtime/VbError.h"
 #include "platform/ui/App.h"
 #include "platform/ui/AppImpl.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/HScrollBar.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/ProgressBar.h"
 
 namespace ui {
 
@@ -38,6 +45,18 @@ std::unique_ptr<Control> MakeControl(ControlKind kind) {
       return std::make_unique<CommandButton>();
     case ControlKind::Timer:
       return std::make_unique<Timer>();
+    case ControlKind::OptionButton:
+      return std::make_unique<OptionButton>();
+    case ControlKind::Frame:
+      return std::make_unique<Frame>();
+    case ControlKind::ProgressBar:
+      return std::make_unique<ProgressBar>();
+    case ControlKind::ListBox:
+      return std::make_unique<ListBox>();
+    case ControlKind::ComboBox:
+      return std::make_unique<ComboBox>();
+    case ControlKind::HScrollBar:
+      return std::make_unique<HScrollBar>();
   }
   return nullptr;
 }
@@ -122,6 +141,7 @@ void Form::Build(const std::vector<LayoutEntry>& table) {
       r->SetTransparentBackground(p.transparent);
     } else if (auto* k = dynamic_cast<CheckBox*>(&c)) {
       if (p.caption) k->SetCaption(*p.caption);
+      if (p.value) k->SetValue(static_cast<int>(*p.value));
     } else if (auto* b = dynamic_cast<CommandButton*>(&c)) {
       if (p.caption) b->SetCaption(*p.caption);
     } else if (auto* tm = dynamic_cast<Timer*>(&c)) {
@@ -129,6 +149,7 @@ void Form::Build(const std::vector<LayoutEntry>& table) {
     } else if (auto* box = dynamic_cast<PictureBox*>(&c)) {
       if (p.backColor) box->Cls();
     }
+    c.ApplyLayout(p);
     if (p.enabled) c.SetEnabled(*p.enabled);
     if (p.visible) c.SetVisible(*p.visible);
   }
@@ -209,6 +230,7 @@ Control& Form::CloneControl(const Control& source, int index) {
   } else if (auto* tm = dynamic_cast<Timer*>(&c)) {
     tm->SetInterval(static_cast<const Timer&>(source).Interval());
   }
+  c.CopyFrom(source);
   return c;
 }
 
@@ -243,6 +265,38 @@ void Form::ZOrderControl(Control& control, int position) {
   App::Get().MarkChanged();
 }
 
+// ---- Popup menus
+
+MenuItem& Form::AddMenu(const std::string& name, const std::vector<MenuSpec>& items) {
+  auto menu = std::make_unique<MenuItem>(name, "");
+  for (const MenuSpec& spec : items) menu->Add(spec);
+  menus_.push_back(std::move(menu));
+  return *menus_.back();
+}
+
+MenuItem& Form::Menu(const std::string& name) const {
+  for (const auto& m : menus_)
+    if (MenuItem* found = m->Find(name)) return *found;
+  throw VbError(340);
+}
+
+void Form::PopupMenu(MenuItem& menu, std::optional<Point> at) {
+  App& app = App::Get();
+  Point p = app.MousePosition();
+  if (at) {
+    const Point o = ClientOrigin();
+    p = {o.x + at->x, o.y + at->y};
+  }
+  Form& shown = Forms::LoadInstance(std::make_unique<MenuForm>(menu, p));
+  const int id = shown.Id();
+  app.RunModal(shown, this);
+  // Closed first; then the chosen item's Click, before the call returns.
+  auto* open = dynamic_cast<MenuForm*>(app.impl().FormById(id));
+  MenuItem* chosen = open ? open->Chosen() : nullptr;
+  if (open) open->Unload();
+  if (chosen) chosen->Click.Emit();
+}
+
 // ---- Lifecycle
 
 Form* Form::Owner() const {
@@ -259,7 +313,7 @@ void Form::Show(Form* owner) {
   app.MarkChanged();
   app.impl().WindowShown(app);
   if (!wasVisible) app.Notice.Emit(*this, FormNotice::Shown);
-  app.ActivateForm(this);
+  if (!IsPopup()) app.ActivateForm(this);
 }
 
 void Form::Place(Form* owner) {
@@ -307,6 +361,7 @@ bool Form::UnloadWithReason(int reason) {
   if (cancel != 0 || !loaded_) return !loaded_;
   Unloading.Emit(cancel);
   if (cancel != 0 || !loaded_) return !loaded_;
+  unloading_ = true;
   for (Form* owned : app.impl().OwnedBy(id_)) owned->UnloadWithReason(vbFormOwner);
   if (!loaded_) return true;
   const bool wasVisible = visible_;
@@ -389,6 +444,7 @@ void Form::SetBorderStyle(int style) {
 }
 
 void Form::SetFocus() {
+  if (unloading_) return;  // a Deactivate handler of a form on its way out
   if (!visible_ || !enabled_) throw VbError(5);
   App::Get().RequestFocus(*this, nullptr);
 }
@@ -416,8 +472,11 @@ void Form::SetBackColor(ColorRef c) {
   RebuildBackground();
 }
 void Form::SetCaption(const std::string& c) {
+  const bool changed = c != caption_;
   caption_ = c;
-  App::Get().MarkChanged();
+  App& app = App::Get();
+  if (changed && app.MainForm() == this) app.SetWindowTitle(c);
+  app.MarkChanged();
 }
 void Form::SetPicture(const Picture& picture) {
   picture_ = picture;

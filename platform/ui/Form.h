@@ -18,6 +18,9 @@
 
 namespace ui {
 
+class MenuItem;
+struct MenuSpec;
+
 enum FormBorderStyle : int {
   vbBSNone = 0,
   vbFixedSingle = 1,
@@ -56,13 +59,25 @@ struct LayoutProps {
   std::optional<ColorRef> backColor;
   std::optional<ColorRef> foreColor;
   std::optional<ui::Font> font;
-  std::string container;  // name of a picture box; "" for the form
+  std::string container;  // name of a picture box or frame; "" for the form
   std::string toolTip;
   int interval = 0;          // timers
   char passwordChar = 0;     // text boxes
   bool transparent = false;  // label BackStyle 0, text-box TransparentBackground
   int alignment = 0;         // labels
   int maxLength = 0;         // text boxes
+  std::optional<int> style;  // list box 0/1, combo box 0/2
+  bool sorted = false;       // combo boxes
+  std::optional<int> itemHeight;
+  std::vector<std::string> items;  // design-time rows of lists and combos
+  std::optional<std::pair<int64_t, int64_t>> range;  // Min, Max (scroll and progress bars)
+  std::optional<int64_t> value;  // scroll and progress bars, option and check boxes
+  std::optional<std::pair<int, int>> steps;  // SmallChange, LargeChange
+  bool multiLine = false;                    // text boxes
+  int scrollBars = 0;                        // text boxes: 0 none, 2 vertical
+  bool locked = false;                       // text boxes
+  std::optional<int> border;                 // BorderStyle
+  bool panel = false;                        // frames: the panel look
 
   LayoutProps& Caption(std::string v) { return caption = std::move(v), *this; }
   LayoutProps& Visible(bool v) { return visible = v, *this; }
@@ -79,6 +94,18 @@ struct LayoutProps {
   LayoutProps& Transparent(bool v = true) { return transparent = v, *this; }
   LayoutProps& Alignment(int v) { return alignment = v, *this; }
   LayoutProps& MaxLength(int v) { return maxLength = v, *this; }
+  LayoutProps& Style(int v) { return style = v, *this; }
+  LayoutProps& Sorted(bool v = true) { return sorted = v, *this; }
+  LayoutProps& ItemHeight(int v) { return itemHeight = v, *this; }
+  LayoutProps& Items(std::vector<std::string> v) { return items = std::move(v), *this; }
+  LayoutProps& Range(int64_t min, int64_t max) { return range = std::make_pair(min, max), *this; }
+  LayoutProps& Value(int64_t v) { return value = v, *this; }
+  LayoutProps& Steps(int small, int large) { return steps = std::make_pair(small, large), *this; }
+  LayoutProps& MultiLine(bool v = true) { return multiLine = v, *this; }
+  LayoutProps& ScrollBars(int v) { return scrollBars = v, *this; }
+  LayoutProps& Locked(bool v = true) { return locked = v, *this; }
+  LayoutProps& Border(int v) { return border = v, *this; }
+  LayoutProps& Panel(bool v = true) { return panel = v, *this; }
 };
 
 struct LayoutEntry {
@@ -124,6 +151,15 @@ class Form {
   void ZOrderControl(Control& control, int position);
   // Live controls in creation order.
   std::vector<Control*> Controls() const;
+
+  // ---- Popup menus (there is no menu bar). AddMenu makes a menu of these items; Menu finds a
+  // menu or an item below one by name (VbError 340 when there is none).
+  MenuItem& AddMenu(const std::string& name, const std::vector<MenuSpec>& items);
+  MenuItem& Menu(const std::string& name) const;
+  // Shows the menu's visible items at `at` (client pixels; the pointer by default) and runs a
+  // modal loop until an item is chosen or the menu is cancelled. The chosen item's Click runs
+  // before it returns. The form keeps its activation and its focus.
+  void PopupMenu(MenuItem& menu, std::optional<Point> at = std::nullopt);
 
   // ---- Lifecycle.
   void Show(Form* owner = nullptr);
@@ -229,6 +265,14 @@ class Form {
   Event<> LostFocus;
 
   // ---- Used by the toolkit.
+  // A popup (a menu) shows in the modal band without taking the activation; it takes the keys
+  // while it is the top modal form, and a press outside it calls PressOutside.
+  virtual bool IsPopup() const { return false; }
+  virtual void PressOutside() {}
+  // A form that draws itself (a menu) instead of its back, frame and controls: DescribeDraw
+  // fills the op's kind, text and value; Paint draws it.
+  virtual bool DescribeDraw(DrawOp& /*op*/) const { return false; }
+  virtual void Paint(Canvas& /*canvas*/, const DrawOp& /*op*/) const {}
   int BusyCount() const { return busy_; }
   Control* FocusedControl() const;
   void RememberFocus(Control* c);
@@ -253,6 +297,7 @@ class Form {
   Rect rect_{0, 0, 320, 240};
   std::vector<std::unique_ptr<Control>> controls_;
   std::vector<std::unique_ptr<Control>> removed_;
+  std::vector<std::unique_ptr<MenuItem>> menus_;
   bool loaded_ = false;  // registered and not unloaded
   bool visible_ = false;
   bool modal_ = false;
@@ -273,6 +318,7 @@ class Form {
   Cursor mouseIcon_;
   Cursor classCursor_;
   bool keyPreview_ = false;
+  bool unloading_ = false;  // past QueryUnload and Unload: focus requests are dropped
   bool enabled_ = true;
   bool showInTaskbar_ = true;
   int windowState_ = vbNormal;

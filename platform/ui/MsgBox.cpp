@@ -22,9 +22,11 @@ MsgBoxState& State() {
   return state;
 }
 
+}  // namespace
+
 // Without a window there is nobody to ask: the text goes to stderr and the box takes the
 // answer that lets the program go on.
-int HeadlessAnswer(const std::string& prompt, int flags, const std::string& title) {
+int HeadlessMsgBoxAnswer(const std::string& prompt, int flags, const std::string& title) {
   const std::string line = cp1252::ToUtf8(title) + ": " + cp1252::ToUtf8(prompt) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
@@ -32,7 +34,29 @@ int HeadlessAnswer(const std::string& prompt, int flags, const std::string& titl
   return (buttons == vbYesNo || buttons == vbYesNoCancel) ? vbYes : vbOK;
 }
 
-}  // namespace
+std::vector<MsgBoxButton> MsgBoxButtons(int flags, int* cancelResult) {
+  int cancel = vbOK;
+  std::vector<MsgBoxButton> buttons;
+  switch (flags & 7) {
+    case vbOKCancel:
+      buttons = {{"Aceptar", vbOK}, {"Cancelar", vbCancel}}, cancel = vbCancel;
+      break;
+    case vbYesNo:
+      buttons = {{"S\xED", vbYes}, {"No", vbNo}}, cancel = vbNo;
+      break;
+    case vbYesNoCancel:
+      buttons = {{"S\xED", vbYes}, {"No", vbNo}, {"Cancelar", vbCancel}}, cancel = vbCancel;
+      break;
+    case vbRetryCancel:
+      buttons = {{"Reintentar", vbRetry}, {"Cancelar", vbCancel}}, cancel = vbCancel;
+      break;
+    default:
+      buttons = {{"Aceptar", vbOK}};
+      break;
+  }
+  if (cancelResult != nullptr) *cancelResult = cancel;
+  return buttons;
+}
 
 void SetProgramTitle(const std::string& title) {
   std::lock_guard lock(State().mutex);
@@ -53,7 +77,7 @@ int MsgBox(const std::string& prompt, int flags, const std::string& title) {
     shownTitle = title.empty() ? State().programTitle : title;
   }
   // Called outside the lock: a sink may itself open a box or change the title.
-  return sink ? sink(prompt, flags, shownTitle) : HeadlessAnswer(prompt, flags, shownTitle);
+  return sink ? sink(prompt, flags, shownTitle) : HeadlessMsgBoxAnswer(prompt, flags, shownTitle);
 }
 
 void SetMsgBoxSink(MsgBoxSink sink) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -36,9 +37,21 @@ const std::string& ProgramTitle();
 // Shows a box (Windows-1252 texts) and returns the answer. An empty title means ProgramTitle().
 int MsgBox(const std::string& prompt, int flags = vbOKOnly, const std::string& title = "");
 
+// The buttons a box shows for its flags, with their Spanish captions (Windows-1252), first the
+// one Enter presses; `cancelResult` gets the answer of Esc and the close box.
+struct MsgBoxButton {
+  std::string caption;
+  int result = vbOK;
+};
+std::vector<MsgBoxButton> MsgBoxButtons(int flags, int* cancelResult);
+
+// The answer without anybody to ask: "title: text" on one line of stderr, then OK (or Yes).
+int HeadlessMsgBoxAnswer(const std::string& prompt, int flags, const std::string& title);
+
 // Who answers: the toolkit installs its modal box, tests a recorder. An empty sink restores
 // the headless default, which writes the text to stderr and answers OK (or Yes).
-using MsgBoxSink = std::function<int(const std::string& prompt, int flags, const std::string& title)>;
+using MsgBoxSink =
+    std::function<int(const std::string& prompt, int flags, const std::string& title)>;
 void SetMsgBoxSink(MsgBoxSink sink);
 
 }  // namespace ui

@@ -28,6 +28,15 @@ enum class DrawKind {
   CommandButton,
   Caret,
   Tooltip,
+  ListBox,
+  ComboBox,
+  ComboList,  // a dropped combo list, in the popup layer
+  OptionButton,
+  ScrollBar,
+  Frame,
+  ProgressBar,
+  Menu,
+  FocusRect,
 };
 const char* DrawKindName(DrawKind kind);
 

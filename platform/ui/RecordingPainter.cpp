@@ -4,9 +4,11 @@
 namespace ui {
 
 const char* DrawKindName(DrawKind kind) {
-  static const char* names[] = {"FormBack", "FormFrame",     "Label",   "Image",
-                                "Shape",    "PictureBox",    "TextBox", "RichTextBox",
-                                "CheckBox", "CommandButton", "Caret",   "Tooltip"};
+  static const char* names[] = {
+      "FormBack",     "FormFrame", "Label",     "Image",       "Shape",    "PictureBox",
+      "TextBox",      "RichTextBox", "CheckBox", "CommandButton", "Caret", "Tooltip",
+      "ListBox",      "ComboBox",  "ComboList", "OptionButton", "ScrollBar", "Frame",
+      "ProgressBar",  "Menu",      "FocusRect"};
   return names[static_cast<int>(kind)];
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/sys/Sys.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace ui {
@@ -127,6 +128,37 @@ void RichTextBox::ScrollToCaret() {
 
 void RichTextBox::KeepCaretVisible() {
   ScrollToCaret();
+}
+
+ScrollBarPart& RichTextBox::Bar() const {
+  const int lines = static_cast<int>(Layout().size());
+  const int visible = VisibleLines();
+  bar_.SetRect({Width() - kScrollBarWidth, 0, kScrollBarWidth, Height()});
+  bar_.Configure(0, std::max(0, lines - visible), 1, visible, visible);
+  bar_.SetValue(topLine_);
+  if (!bar_.Changed)
+    bar_.Changed = [this](int v, bool) { const_cast<RichTextBox*>(this)->SetTopLine(v); };
+  return bar_;
+}
+
+bool RichTextBox::BeforeMouseDown(int button, int, int x, int y) {
+  if (!HasScrollBar() || !Bar().GetRect().Contains(x, y)) return false;
+  if (button == vbLeftButton) Bar().Press(x, y, sys::TickCount());
+  return true;
+}
+
+void RichTextBox::PartMouseMove(int x, int y) {
+  Bar().Drag(x, y);
+}
+void RichTextBox::PartMouseUp(int, int) {
+  Bar().Release();
+}
+void RichTextBox::PartTick(int64_t now) {
+  Bar().Tick(now);
+}
+
+void RichTextBox::PaintScrollBar(Canvas& canvas, Point origin) const {
+  if (HasScrollBar()) Bar().Paint(canvas, Enabled(), origin);
 }
 
 bool RichTextBox::WheelScroll(int notches) {

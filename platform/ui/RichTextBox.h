@@ -7,6 +7,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/RichTextModel.h"
+#include "platform/ui/ScrollBarPart.h"
 #include "platform/ui/TextLayout.h"
 
 namespace ui {
@@ -59,8 +60,17 @@ class RichTextBox : public Control, public RichTextModel {
   void DefaultMouseMove(int buttons, int shift, int x, int y) override;
   Rect CaretRect() const override;
   bool WheelScroll(int notches) override;
+  // The scroll bar: arrows, track and thumb by mouse, with the repeat.
+  bool BeforeMouseDown(int button, int shift, int x, int y) override;
+  void PartMouseMove(int x, int y) override;
+  void PartMouseUp(int x, int y) override;
+  void PartTick(int64_t now) override;
+  // Draws the bar with the box at `origin` (window pixels), when it shows.
+  void PaintScrollBar(Canvas& canvas, Point origin) const;
 
  private:
+  ScrollBarPart& Bar() const;
+  mutable ScrollBarPart bar_{true};
   int LineOf(int position) const;
   void KeepCaretVisible();
   int refreshCount_ = 0;

@@ -245,20 +245,42 @@ void SdlPainter::DrawTextBox(const DrawOp& op) {
   const Rect& r = op.rect;
   if (op.opaque) Fill(r, op.backColor, AlphaOf(op));
   const auto* box = dynamic_cast<const TextBox*>(op.controlPtr);
-  if (box == nullptr || !box->MultiLine()) {
+  if (box == nullptr) {
     Text(op, op.text, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, vbLeftJustify);
     return;
   }
-  const auto lines = box->Layout();
-  const int skip = TextMetrics::LineSkip(op.font);
+  const bool enabled = box->EffectivelyEnabled();
+  const ColorRef color = enabled ? op.foreColor : kSysGrayText;
+  if (box->BorderStyle() == 1) Frame(r, kSysButtonShadow);
+  // The selection shows while the box has the focus: highlight behind highlight text.
+  const int selFrom = box->HasFocus() ? box->SelStart() : 0;
+  const int selTo = box->HasFocus() ? box->SelStart() + box->SelLength() : 0;
+  const int barW = box->HasScrollBar() ? 16 + (box->BorderStyle() == 1 ? 1 : 0) : 0;
+  canvas_.ClipTo({r.x, r.y, r.w - barW, r.h});
+  const auto& lines = box->Layout();
+  const int skip = std::max(1, TextMetrics::LineSkip(op.font));
+  const int textH = TextMetrics::TextHeight(op.font);
+  const std::string_view shown(op.text);
+  const size_t first = box->MultiLine() ? static_cast<size_t>(box->TopLine()) : 0;
   int y = r.y + 2;
-  for (size_t i = static_cast<size_t>(box->TopLine()); i < lines.size() && y < r.y + r.h; ++i) {
-    TextAt(op.font, op.foreColor, AlphaOf(op),
-           std::string_view(op.text).substr(static_cast<size_t>(lines[i].start),
-                                            static_cast<size_t>(lines[i].length)),
-           r.x + 2, y);
-    y += skip;
+  for (size_t i = first; i < lines.size() && y < r.y + r.h; ++i, y += skip) {
+    const TextLine& line = lines[i];
+    const int a = std::clamp(selFrom, line.start, line.start + line.length);
+    const int b = std::clamp(selTo, line.start, line.start + line.length);
+    auto part = [&](int from, int to) {
+      return shown.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    };
+    int x = r.x + 2;
+    x += TextAt(op.font, color, AlphaOf(op), part(line.start, a), x, y);
+    if (b > a) {
+      const int w = TextMetrics::TextWidth(op.font, part(a, b));
+      Fill({x, y, w, textH}, kSysHighlight, 255);
+      x += TextAt(op.font, kSysHighlightText, 255, part(a, b), x, y);
+    }
+    TextAt(op.font, color, AlphaOf(op), part(b, line.start + line.length), x, y);
   }
+  canvas_.ResetClip();
+  if (box->HasScrollBar()) box->ScrollBar().Paint(canvas_, enabled, {r.x, r.y});
 }
 
 // Each visible line in stretches of one style; links underlined in their own colour.
@@ -275,6 +297,10 @@ void SdlPainter::DrawRichText(const DrawOp& op) {
       if (i >= start && i < start + length) return true;
     return false;
   };
+  // The selection shows on highlight while the box has the focus.
+  const bool focused = box->HasFocus();
+  const int selFrom = box->SelStart(), selTo = box->SelStart() + box->SelLength();
+  auto inSel = [&](int i) { return focused && i >= selFrom && i < selTo; };
   const int skip = TextMetrics::LineSkip(op.font);
   int y = r.y + 2;
   for (size_t li = static_cast<size_t>(box->TopLine()); li < lines.size() && y < r.y + r.h; ++li) {
@@ -283,14 +309,19 @@ void SdlPainter::DrawRichText(const DrawOp& op) {
     for (int i = line.start; i < line.start + line.length;) {
       const TextStyle st = box->StyleAt(i);
       const bool link = inLink(i);
+      const bool sel = inSel(i);
       int j = i + 1;
-      while (j < line.start + line.length && box->StyleAt(j) == st && inLink(j) == link) ++j;
+      while (j < line.start + line.length && box->StyleAt(j) == st && inLink(j) == link &&
+             inSel(j) == sel)
+        ++j;
       Font font = op.font;
       font.Bold = st.bold;
       font.Italic = st.italic;
       const auto part = shown.substr(static_cast<size_t>(i), static_cast<size_t>(j - i));
       const int w = TextMetrics::TextWidth(font, part);
-      TextAt(font, static_cast<ColorRef>(st.color & 0xFFFFFF), AlphaOf(op), part, x, y);
+      if (sel) Fill({x, y, w, skip}, kSysHighlight, AlphaOf(op));
+      TextAt(font, sel ? kSysHighlightText : static_cast<ColorRef>(st.color & 0xFFFFFF),
+             AlphaOf(op), part, x, y);
       if (link)
         Fill({x, y + TextMetrics::Ascent(font) + 1, w, 1},
              static_cast<ColorRef>(st.color & 0xFFFFFF), AlphaOf(op));
@@ -299,20 +330,22 @@ void SdlPainter::DrawRichText(const DrawOp& op) {
     }
     y += skip;
   }
-  if (box->HasScrollBar()) {
-    // Track and a thumb sized and placed by the lines shown.
-    const Rect track{r.x + r.w - kScrollBarWidth, r.y, kScrollBarWidth, r.h};
-    Fill(track, kSysButtonFace, AlphaOf(op));
-    const int total = std::max(1, static_cast<int>(lines.size()));
-    const int shownLines = std::min(total, box->VisibleLines());
-    const int thumbH = std::max(8, track.h * shownLines / total);
-    const int thumbY =
-        track.y + (track.h - thumbH) * box->TopLine() / std::max(1, total - shownLines);
-    Fill({track.x + 1, thumbY, track.w - 2, thumbH}, kSysButtonShadow, AlphaOf(op));
-  }
+  canvas_.opClip = op.clip;
+  box->PaintScrollBar(canvas_, {r.x, r.y});
+}
+
+void SdlPainter::SdlCanvas::ClipTo(const Rect& r) {
+  const SDL_Rect clip = ToSdl(r.Intersect(opClip));
+  SDL_RenderSetClipRect(painter.renderer_, &clip);
+}
+
+void SdlPainter::SdlCanvas::ResetClip() {
+  const SDL_Rect clip = ToSdl(opClip);
+  SDL_RenderSetClipRect(painter.renderer_, &clip);
 }
 
 void SdlPainter::Draw(const DrawOp& op) {
+  canvas_.opClip = op.clip;
   const SDL_Rect clip = ToSdl(op.clip);
   SDL_RenderSetClipRect(renderer_, &clip);
   const Rect& r = op.rect;
@@ -341,8 +374,10 @@ void SdlPainter::Draw(const DrawOp& op) {
       if (op.opaque) Fill(r, op.backColor, alpha);
       if (const auto* l = dynamic_cast<const Label*>(op.controlPtr)) {
         int y = r.y;
+        DrawOp text = op;
+        if (!l->Enabled()) text.foreColor = kSysGrayText;
         for (const auto& line : l->DisplayLines()) {
-          Text(op, line, {r.x, y, r.w, r.h}, l->Alignment());
+          Text(text, line, {r.x, y, r.w, r.h}, l->Alignment());
           y += TextMetrics::LineSkip(op.font);
         }
         if (l->BorderStyle() != 0) Frame(r, 0);
@@ -389,10 +424,14 @@ void SdlPainter::Draw(const DrawOp& op) {
       DrawRichText(op);
       break;
     case DrawKind::CheckBox: {
-      Frame({r.x, r.y + (r.h - 13) / 2, 13, 13}, 0);
-      if (op.value == 1) Fill({r.x + 3, r.y + (r.h - 13) / 2 + 3, 7, 7}, op.foreColor, 255);
+      // The back stays transparent; the box is white with a black tick whatever the caption's
+      // colour, so it shows on a black form too.
+      const bool enabled = op.controlPtr == nullptr || op.controlPtr->Enabled();
+      canvas_.CheckMark(r.x, r.y + (r.h - 13) / 2, op.value == 1, enabled ? 0 : kSysGrayText);
       const int textH = TextMetrics::TextHeight(op.font);
-      Text(op, op.text, {r.x + 17, r.y + (r.h - textH) / 2, r.w - 17, r.h}, vbLeftJustify);
+      DrawOp text = op;
+      if (!enabled) text.foreColor = kSysGrayText;
+      Text(text, op.text, {r.x + 17, r.y + (r.h - textH) / 2, r.w - 17, r.h}, vbLeftJustify);
       break;
     }
     case DrawKind::CommandButton: {
@@ -401,10 +440,28 @@ void SdlPainter::Draw(const DrawOp& op) {
       const int textW = TextMetrics::TextWidth(op.font, op.text);
       const int textH = TextMetrics::TextHeight(op.font);
       const int x = r.x + (r.w - textW) / 2, y = r.y + (r.h - textH) / 2;
-      TextAt(op.font, op.foreColor, alpha, op.text, x, y);
-      Underline(op.font, op.foreColor, alpha, op.text, op.value, x, y);
+      const ColorRef color =
+          op.controlPtr && !op.controlPtr->Enabled() ? kSysGrayText : op.foreColor;
+      TextAt(op.font, color, alpha, op.text, x, y);
+      Underline(op.font, color, alpha, op.text, op.value, x, y);
       break;
     }
+    case DrawKind::FocusRect:
+      canvas_.FocusRect(r);
+      break;
+    case DrawKind::ListBox:
+    case DrawKind::ComboBox:
+    case DrawKind::ComboList:
+    case DrawKind::OptionButton:
+    case DrawKind::ScrollBar:
+    case DrawKind::Frame:
+    case DrawKind::ProgressBar:
+    case DrawKind::Menu:
+      if (op.controlPtr)
+        op.controlPtr->Paint(canvas_, op);
+      else if (op.formPtr)
+        op.formPtr->Paint(canvas_, op);
+      break;
     case DrawKind::Caret:
       Fill(r, op.foreColor, 255);
       break;

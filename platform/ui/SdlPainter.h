@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Painter.h"
 
 namespace ui {
@@ -80,6 +81,20 @@ class SdlPainter final : public Painter {
   std::map<int, Cached> cache_;           // by form id (backgrounds), control id (layers), picture
   std::map<uint64_t, CachedText> texts_;  // by rendered picture id
   uint64_t textUses_ = 0;
+  // What the kinds that draw themselves draw with, clipped to the op being drawn.
+  struct SdlCanvas final : Canvas {
+    explicit SdlCanvas(SdlPainter& p) : painter(p) {}
+    void FillRect(const Rect& r, ColorRef color) override { painter.Fill(r, color, 255); }
+    void FrameRect(const Rect& r, ColorRef color) override { painter.Frame(r, color); }
+    int DrawText(const Font& font, ColorRef color, std::string_view text, int x, int y) override {
+      return painter.TextAt(font, color, 255, text, x, y);
+    }
+    void ClipTo(const Rect& r) override;
+    void ResetClip() override;
+    SdlPainter& painter;
+    Rect opClip;
+  };
+  SdlCanvas canvas_{*this};
 };
 
 }  // namespace ui

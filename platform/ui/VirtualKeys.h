@@ -31,4 +31,23 @@ void ReleaseHeldKeys();
 // Everything up and every toggle off (tests start clean).
 void ResetKeyStateForTests();
 
+// The key codes the controls' default processing looks at.
+enum KeyCodeValue : int {
+  vbKeyBack = 8,
+  vbKeyTab = 9,
+  vbKeyReturn = 13,
+  vbKeyEscape = 27,
+  vbKeySpace = 32,
+  vbKeyPageUp = 33,
+  vbKeyPageDown = 34,
+  vbKeyEnd = 35,
+  vbKeyHome = 36,
+  vbKeyLeft = 37,
+  vbKeyUp = 38,
+  vbKeyRight = 39,
+  vbKeyDown = 40,
+  vbKeyDelete = 46,
+  vbKeyF4 = 0x73,
+};
+
 }  // namespace ui

@@ -16,8 +16,10 @@
 
 #include "platform/ui/Automation.h"
 #include "platform/ui/Colors.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Picture.h"
 #include "tests/toolkit/ToolkitFixture.h"
@@ -34,6 +36,8 @@ TEST(AutomationParseTest, CommandLines) {
     Kind kind;
     int a, b;
     const char* text;
+    int button = 1;
+    int c = 0, d = 0;
   };
   const Case cases[] = {
       {"key down 67", true, Kind::KeyDown, 67, 0, ""},
@@ -46,6 +50,18 @@ TEST(AutomationParseTest, CommandLines) {
       {"capture /tmp/a b.png", true, Kind::Capture, 0, 0, "/tmp/a b.png"},
       {"query", true, Kind::Query, 0, 0, ""},
       {"answer Aceptar", true, Kind::Answer, 0, 0, "Aceptar"},
+      {"click 5 6 2", true, Kind::Click, 5, 6, "", 2},
+      {"click 5 6 4", true, Kind::Click, 5, 6, "", 4},
+      {"mouse down 2 30 40", true, Kind::MouseDown, 30, 40, "", 2},
+      {"mouse up 1 30 40", true, Kind::MouseUp, 30, 40, "", 1},
+      {"move 0 599", true, Kind::Move, 0, 599, ""},
+      {"dblclick 7 8", true, Kind::DblClick, 7, 8, ""},
+      {"wheel -2", true, Kind::Wheel, -2, 0, ""},
+      {"wheel 3", true, Kind::Wheel, 3, 0, ""},
+      {"drag 10 20 110 25", true, Kind::Drag, 10, 20, "", 1, 110, 25},
+      {"close", true, Kind::Close, 0, 0, ""},
+      {"inspect frmMain", true, Kind::Inspect, 0, 0, "frmMain"},
+      {"inspect ui.dialog.cmdButton(1)", true, Kind::Inspect, 0, 0, "ui.dialog.cmdButton(1)"},
       // Malformed or unknown.
       {"", false, Kind::Query, 0, 0, ""},
       {"key", false, Kind::Query, 0, 0, ""},
@@ -65,6 +81,21 @@ TEST(AutomationParseTest, CommandLines) {
       {"query now", false, Kind::Query, 0, 0, ""},
       {"QUERY", false, Kind::Query, 0, 0, ""},
       {"type hola", false, Kind::Query, 0, 0, ""},
+      {"click 5 6 3", false, Kind::Query, 0, 0, ""},
+      {"click 5 6 1 1", false, Kind::Query, 0, 0, ""},
+      {"click 5 6 ", false, Kind::Query, 0, 0, ""},
+      {"mouse down 8 1 1", false, Kind::Query, 0, 0, ""},
+      {"mouse left 1 1 1", false, Kind::Query, 0, 0, ""},
+      {"mouse down 1 1", false, Kind::Query, 0, 0, ""},
+      {"move 1", false, Kind::Query, 0, 0, ""},
+      {"dblclick 1 2 1", false, Kind::Query, 0, 0, ""},
+      {"wheel 0", false, Kind::Query, 0, 0, ""},
+      {"wheel", false, Kind::Query, 0, 0, ""},
+      {"wheel 1000", false, Kind::Query, 0, 0, ""},
+      {"drag 1 2 3", false, Kind::Query, 0, 0, ""},
+      {"close now", false, Kind::Query, 0, 0, ""},
+      {"inspect", false, Kind::Query, 0, 0, ""},
+      {"inspect a b", false, Kind::Query, 0, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -75,6 +106,9 @@ TEST(AutomationParseTest, CommandLines) {
     EXPECT_EQ(cmd->a, c.a);
     EXPECT_EQ(cmd->b, c.b);
     EXPECT_EQ(cmd->text, c.text);
+    EXPECT_EQ(cmd->button, c.button);
+    EXPECT_EQ(cmd->c, c.c);
+    EXPECT_EQ(cmd->d, c.d);
   }
 }
 
@@ -339,6 +373,11 @@ TEST_F(AutomationChannelTest, ReportsFormsPercentStateAndMessages) {
     s.OwnTileY = 49;
     s.CurrentMap = 1;
     s.PanelDropY = 580;
+    s.ChatMode = 2;
+    s.MainPointer = 99;
+    s.MacroActive = true;
+    s.Trading = true;
+    s.InvSelected = 7;
     return s;
   });
   harness.Write("query\n");
@@ -351,7 +390,7 @@ TEST_F(AutomationChannelTest, ReportsFormsPercentStateAndMessages) {
       "form Login hidden",
       "form Login unloaded",
       "state forms=frmMensaje connected=1 logged=1 char=1 pos=50,49 map=1 dropy=580 "
-      "exitprompt=0",
+      "exitprompt=0 chat=2 pointer=99 macro=1 trading=1 invsel=7",
   };
   EXPECT_EQ(harness.Read(), expected);
 }
@@ -376,6 +415,149 @@ TEST_F(AutomationChannelTest, AHarnessThatGoesAwayLeavesTheProgramRunning) {
   ui::Automation::Percent(10);
   login->Hide();
   ui::DoEvents();
+}
+
+// A form with dots in its name, a picture box, a label array element and a ticked box.
+class Pad : public ui::Form {
+ public:
+  Pad() : Form("ui.pad") {
+    Move(400, 0, 300, 300);
+    Build({
+        {"picGrid", ui::ControlKind::PictureBox, -1, {10, 10, 200, 200}, {}},
+        {"lblInfo",
+         ui::ControlKind::Label,
+         0,
+         {10, 220, 100, 20},
+         ui::LayoutProps().Caption("uno\tdos")},
+        {"chkA", ui::ControlKind::CheckBox, -1, {10, 250, 100, 20}, {}},
+        {"lstQ",
+         ui::ControlKind::ListBox,
+         -1,
+         {220, 10, 70, 60},
+         ui::LayoutProps().Items({"uno", "dos\tx", "tr\xE9s"})},
+        {"cboT",
+         ui::ControlKind::ComboBox,
+         -1,
+         {220, 80, 70, 21},
+         ui::LayoutProps().Style(2).Items({"Todos", "Dll"})},
+        {"optA",
+         ui::ControlKind::OptionButton,
+         -1,
+         {220, 110, 70, 20},
+         ui::LayoutProps().Caption("A").Value(1)},
+        {"pb1",
+         ui::ControlKind::ProgressBar,
+         -1,
+         {220, 140, 70, 10},
+         ui::LayoutProps().Range(0, 5'000'000'000).Value(4'000'000'000)},
+    });
+  }
+};
+
+TEST_F(AutomationChannelTest, MouseCommandsArriveAsPlayerInputOneDeliveryEach) {
+  auto& pad = ui::Forms::Get<Pad>();
+  pad.Show();
+  EXPECT_EQ(harness.Read(), std::vector<std::string>{"form ui.pad shown"});
+  auto& grid = pad.Ctl<ui::PictureBox>("picGrid");
+  Watch(grid);
+  grid.MouseWheel.On([&](int n) { log.push_back("picGrid.MouseWheel " + std::to_string(n)); });
+  auto step = [&](const std::string& command) {
+    log.clear();
+    harness.Write(command + "\n");
+    ui::DoEvents();
+    return log;
+  };
+  using V = std::vector<std::string>;
+  // The grid sits at window (410, 10).
+  EXPECT_EQ(step("mouse down 2 420 20"),
+            (V{"picGrid.MouseMove 10,10", "picGrid.MouseDown 2 10,10"}));
+  EXPECT_EQ(step("move 400 5"), (V{"picGrid.MouseMove -10,-5"}));  // captured while held
+  EXPECT_EQ(step("mouse up 2 420 20"),
+            (V{"picGrid.MouseMove 10,10", "picGrid.MouseUp 2", "picGrid.Click"}));
+  EXPECT_EQ(step("click 430 30 4"), (V{"picGrid.MouseMove 20,20", "picGrid.MouseDown 4 20,20",
+                                       "picGrid.MouseUp 4", "picGrid.Click"}));
+  clock.AdvanceMs(1000);
+  EXPECT_EQ(step("dblclick 430 30"),
+            (V{"picGrid.MouseMove 20,20", "picGrid.MouseDown 1 20,20", "picGrid.MouseUp 1",
+               "picGrid.Click", "picGrid.DblClick", "picGrid.MouseUp 1"}));
+  EXPECT_EQ(step("wheel -2"), (V{"picGrid.MouseWheel -2"}));
+  clock.AdvanceMs(1000);
+  EXPECT_EQ(step("drag 430 30 470 70"),
+            (V{"picGrid.MouseMove 20,20", "picGrid.MouseDown 1 20,20", "picGrid.MouseMove 30,30",
+               "picGrid.MouseMove 40,40", "picGrid.MouseMove 50,50", "picGrid.MouseMove 60,60",
+               "picGrid.MouseUp 1", "picGrid.Click"}));
+  EXPECT_TRUE(harness.Read().empty());
+}
+
+TEST_F(AutomationChannelTest, CloseAsksTheMainFormAsTheWindowManagerDoes) {
+  ui::App::Get().SetMainForm(login);
+  std::vector<int> reasons;
+  login->QueryUnload.On([&](int& cancel, int reason) { reasons.push_back(reason), cancel = 1; });
+  harness.Write("close\nquery\n");
+  ui::DoEvents();
+  EXPECT_EQ(reasons, std::vector<int>{ui::vbFormControlMenu});
+  EXPECT_TRUE(harness.Read().empty());  // the query waits for the next delivery
+  ui::DoEvents();
+  EXPECT_TRUE(Contains(harness.Read(), "state forms=Login"));
+}
+
+TEST_F(AutomationChannelTest, InspectReadsLoadedFormsAndControlsWithoutLoadingAny) {
+  auto& pad = ui::Forms::Get<Pad>();
+  pad.Ctl<ui::CheckBox>("chkA").SetValue(1);
+  pad.Ctl("chkA").SetEnabled(false);
+  Box("txtName").SetText("Ana");
+  Box("txtPass").SetText("secreto");
+  login->SetCaption("Entrar");
+  harness.Write(
+      "inspect Login\ninspect Login.txtName\ninspect Login.txtPass\n"
+      "inspect ui.pad.lblInfo(0)\ninspect ui.pad.chkA\ninspect ui.pad\n"
+      "inspect Mensaje\ninspect frmMensaje\ninspect Login.nada\ninspect Login.txtName(0)\n"
+      "inspect Login.txtName(x\n");
+  ui::DoEvents();
+  const std::vector<std::string> expected = {
+      "inspect Login visible=1 enabled=1 rect=0,0,400,300 value=0 listindex=-1\tEntrar",
+      "inspect Login.txtName visible=1 enabled=1 rect=10,10,200,20 value=0 listindex=-1\tAna",
+      "inspect Login.txtPass visible=1 enabled=1 rect=10,40,200,20 value=0 listindex=-1\t*******",
+      "inspect ui.pad.lblInfo(0) visible=1 enabled=1 rect=410,220,100,20 value=0 "
+      "listindex=-1\tuno\\tdos",
+      "inspect ui.pad.chkA visible=1 enabled=0 rect=410,250,100,20 value=1 listindex=-1\t",
+      "inspect ui.pad visible=0 enabled=1 rect=400,0,300,300 value=0 listindex=-1\t",
+      "error inspect: no such form",
+      "error inspect: no such form",
+      "error inspect: no such control",
+      "error inspect: no such control",
+      "error inspect: no such control",
+  };
+  EXPECT_EQ(harness.Read(), expected);
+  EXPECT_FALSE(ui::Forms::IsLoaded<Mensaje>());
+  EXPECT_EQ(harness.all.find("secreto"), std::string::npos);
+}
+
+TEST_F(AutomationChannelTest, InspectGivesListItemsIndicesAndValues) {
+  auto& pad = ui::Forms::Get<Pad>();
+  pad.Ctl<ui::ListBox>("lstQ").SetListIndex(1);
+  pad.Ctl<ui::ComboBox>("cboT").SetListIndex(1);
+  harness.Write(
+      "inspect ui.pad.lstQ\ninspect ui.pad.cboT\ninspect ui.pad.optA\ninspect ui.pad.pb1\n");
+  ui::DoEvents();
+  const std::vector<std::string> expected = {
+      "inspect ui.pad.lstQ visible=1 enabled=1 rect=620,10,70,60 value=0 listindex=1\t\tuno\t"
+      "dos\\tx\ttr\xC3\xA9s",
+      "inspect ui.pad.cboT visible=1 enabled=1 rect=620,80,70,21 value=0 listindex=1\tDll\tTodos"
+      "\tDll",
+      "inspect ui.pad.optA visible=1 enabled=1 rect=620,110,70,20 value=1 listindex=-1\tA",
+      "inspect ui.pad.pb1 visible=1 enabled=1 rect=620,140,70,10 value=4000000000 "
+      "listindex=-1\t",
+  };
+  EXPECT_EQ(harness.Read(), expected);
+}
+
+TEST_F(AutomationChannelTest, ConsoleLinesAreReportedAsUtf8OnOneLine) {
+  ui::Automation::Console(
+      "Hola\r\nmu\xF1"
+      "eco");
+  EXPECT_EQ(harness.Read(), std::vector<std::string>{"console Hola\\r\\nmu\xC3\xB1"
+                                                     "eco"});
 }
 
 // Captures read the composed window on the dummy video driver.
