@@ -31,8 +31,6 @@ struct MainWindowState {
   std::string PartyFirstMember;
   // The main window's remembered state: 0 normal, 1 minimised (start-up minimised).
   int32_t WindowMode = 1;
-  // The inventory slot selected on the main window, 0 none.
-  int32_t SelectedSlot = 0;
 
   void Reset() { *this = MainWindowState{}; }
 };

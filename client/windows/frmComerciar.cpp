@@ -109,6 +109,7 @@ frmComerciar::frmComerciar() : Form("frmComerciar") {
   picComerciar().Click.On([this] { picComerciar_Click(); });
   picComerciar().MouseDown.On([this](int b, int, float, float) { picComerciar_MouseDown(b); });
   picComerciar().MouseMove.On([this](int b, int, float, float) { picComerciar_MouseMove(b); });
+  picComerciar().MouseWheel.On([this](int notches) { picComerciar_Wheel(notches); });
   picUsuario().Click.On([this] { picUsuario_Click(); });
   picUsuario().MouseDown.On([this](int b, int, float, float) { picUsuario_MouseDown(b); });
   picUsuario().MouseMove.On(

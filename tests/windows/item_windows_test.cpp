@@ -122,14 +122,25 @@ class ItemWindowsTest : public ::testing::Test {
     OwnInventoryGrid.SetItem(slot, object, amount, 0, graphic, type, 0, 0, 0, 0, 10, name);
   }
   // A left click, or a right press, move and release, in window pixels.
+  // Each click well after the last, so none becomes the second half of a double click.
   void ClickAt(ScreenLayout::Point p) {
+    clock.AdvanceMs(1000);
     inject.Click(p.x, p.y);
     ui::DoEvents();
   }
   void RightDrag(ScreenLayout::Point from, ScreenLayout::Point to) {
+    clock.AdvanceMs(1000);
     inject.MouseDown(2, from.x, from.y);
     inject.MouseMove(to.x, to.y);
     inject.MouseUp(2, to.x, to.y);
+    ui::DoEvents();
+  }
+  void Press(const ui::Form& form, const std::string& name, int index = -1) {
+    clock.AdvanceMs(1000);
+    inject.Click(form, name, index);
+  }
+  void Wheel(int notches) {
+    inject.Wheel(notches);
     ui::DoEvents();
   }
   void MoveTo(ScreenLayout::Point p) {
@@ -211,9 +222,9 @@ TEST_F(BankWindowTest, ButtonsDepositAndWithdrawTheTypedAmount) {
   ClickAt(UserCell(2));
   Typed("7");
   writer.Clear();
-  inject.Click(Bank(), "Image1", 1);
+  Press(Bank(), "Image1", 1);
   ui::DoEvents();
-  inject.Click(Bank(), "Image1", 0);
+  Press(Bank(), "Image1", 0);
   ui::DoEvents();
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(49, {B(2), L(7)}), Msg(51, {B(2), L(7)})}));
   EXPECT_EQ(Bank().LastIndex1, 2);
@@ -268,7 +279,7 @@ TEST_F(BankWindowTest, DragsWithdrawSwapDepositAndMove) {
 
 TEST_F(BankWindowTest, CloseSendsAndTheServersEndUnloadsWithOneMoreClose) {
   Bank().NoPuedeMover = true;
-  inject.Click(Bank(), "Command2");
+  Press(Bank(), "Command2");
   ui::DoEvents();
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(30)}));
   EXPECT_FALSE(Bank().NoPuedeMover);
@@ -340,7 +351,7 @@ TEST_F(NpcTradeWindowTest, TheBuyButtonChecksTheGoldButADragDoesNot) {
   EXPECT_EQ(OwnCell(1).y, 222);
   gold = 50;
   ClickAt(GoodsCell(1));
-  inject.Click(Trade(), "Image1", 0);
+  Press(Trade(), "Image1", 0);
   ui::DoEvents();
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(Console(), "No ten\xE9s suficiente oro.");
@@ -356,7 +367,7 @@ TEST_F(NpcTradeWindowTest, TheBuyButtonChecksTheGoldButADragDoesNot) {
   // With enough gold the button buys.
   gold = 51;
   writer.Clear();
-  inject.Click(Trade(), "Image1", 0);
+  Press(Trade(), "Image1", 0);
   ui::DoEvents();
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(48, {B(1), L(1), B(0)})}));
 }
@@ -391,9 +402,9 @@ TEST_F(NpcTradeWindowTest, DragsSellMoveOrDoNothingAndTheBackgroundFollowsTheLas
 
 TEST_F(NpcTradeWindowTest, SellCloseAndTheAmountBox) {
   ClickAt(OwnCell(1));
-  inject.Click(Trade(), "Image1", 1);
+  Press(Trade(), "Image1", 1);
   ui::DoEvents();
-  inject.Click(Trade(), "Image1", 2);
+  Press(Trade(), "Image1", 2);
   ui::DoEvents();
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(50, {B(1), L(1)}), Msg(26)}));
   EXPECT_TRUE(ui::Forms::IsVisible<frmComerciar>());  // until the server's end
@@ -435,16 +446,23 @@ TEST_F(NpcTradeWindowTest, TheWheelScrollsTheGoodsWhereTheClicksFindThem) {
                               "Objeto");
   }
   // 194 x 169 shows 5 whole rows of 6: 30 cells; two rows more bring 37..40 into the last row.
-  Trade().picComerciar_Wheel(-2);
+  // With 30 goods or fewer the wheel changes nothing; here 40 of 50 slots hold goods.
+  MoveTo(GoodsCell(8));
+  Wheel(-2);
   ClickAt(GoodsCell(25));  // the fifth row of the box
   EXPECT_EQ(TradeNpcInventory.SelectedItem(), 37);
-  Trade().picComerciar_Wheel(-1);  // nothing beyond the 50 slots' last row
+  // The last row of the 50 slots is the ninth: one more notch shows it, a further one nothing.
+  Wheel(-1);
+  Wheel(-1);
   ClickAt(GoodsCell(25));
-  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 43);
-  // The goods drawn at the scrolled row: slot 37's cell starts at y 128 of the box.
-  device.ClearCalls();
-  TradeNpcInventory.DrawInv();
-  EXPECT_FALSE(device.Lines().empty());
+  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 49);
+  // Away from the player: back up, never above the first row.
+  Wheel(3);
+  ClickAt(GoodsCell(1));
+  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 7);
+  Wheel(5);
+  ClickAt(GoodsCell(1));
+  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 1);
 }
 
 // ---- Amount dialog.
@@ -519,7 +537,7 @@ TEST_F(AmountDialogTest, AcceptAndAllByModeGoldAndDeath) {
     d.Show(&Main());
     d.Text1().SetText(c.typed);
     writer.Clear();
-    inject.Click(d, c.button);
+    Press(d, c.button);
     ui::DoEvents();
     EXPECT_EQ(Sent(), c.sent);
     EXPECT_EQ(Confirm.DropAmount, c.dropAmount);
@@ -541,7 +559,7 @@ TEST_F(AmountDialogTest, DropModeEndsTheModalLoopWithTheAmount) {
     auto* d = dynamic_cast<frmCantidad*>(&f);
     ASSERT_NE(d, nullptr);
     d->Text1().SetText("4");
-    inject.Click(*d, "Command1");
+    Press(*d, "Command1");
   });
   frmCantidad& d = Dialog();
   d.IsDrop = true;
