@@ -149,6 +149,25 @@ inline constexpr Rect kAmountLabel{8, 6, 196, 16};
 inline constexpr Rect kAmountText{8, 24, 196, 20};
 inline constexpr Rect kAmountAccept{8, 48, 94, 24};
 inline constexpr Rect kAmountAll{110, 48, 94, 24};
+// Blacksmith (frmHerrero), carpenter (frmCarp) and trainer (frmEntrenador).
+inline constexpr Rect kBlacksmithWindow{246, 146, 307, 307};
+inline constexpr Rect kCarpenterWindow{241, 154, 318, 291};
+inline constexpr Rect kTrainerWindow{256, 163, 287, 274};
+inline constexpr Rect kCraftTabWeapons{24, 40, 120, 32};
+inline constexpr Rect kCraftTabArmours{176, 40, 120, 32};
+inline constexpr Rect kCraftList{16, 88, 272, 132};
+inline constexpr Rect kCraftQuantity{120, 228, 60, 20};
+inline constexpr Rect kCraftAlert{16, 252, 272, 28};
+inline constexpr Rect kCraftBuild{16, 272, 120, 28};
+inline constexpr Rect kCraftClose{180, 272, 110, 28};
+inline constexpr Rect kCarpenterList{20, 40, 278, 150};
+inline constexpr Rect kCarpenterQuantity{128, 200, 60, 20};
+inline constexpr Rect kCarpenterAlert{20, 224, 278, 28};
+inline constexpr Rect kCarpenterBuild{20, 256, 120, 28};
+inline constexpr Rect kCarpenterClose{186, 256, 110, 28};
+inline constexpr Rect kTrainerList{20, 30, 247, 180};
+inline constexpr Rect kTrainerSummon{20, 226, 110, 32};   // Boton(1)
+inline constexpr Rect kTrainerLeave{157, 226, 110, 32};   // Boton(0)
 
 // The centre of slot k (1-based) of a grid box at Box with the given number of columns, in the
 // coordinates Box is given in.

@@ -25,6 +25,8 @@ struct MainWindowState {
   int64_t UserExp = 0;
   int64_t UserExpToLevel = 0;
   int32_t UsingSkill = 0;  // the skill waiting for a target click, 0 none
+  // The item the work macro crafts again at each crafting window the server opens, 0 none.
+  int16_t PendingCraftItem = 0;
   // The last inventory slot used; lives for the process (no reset clears it).
   uint8_t LastUsedSlot = 0;
   // The first party member's name; empty outside a party (the party chat switch needs one).

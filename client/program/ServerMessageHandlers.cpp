@@ -109,7 +109,7 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     Ignore<ServerMsg::BorrarMensajeConsola>(),
     Ignore<ServerMsg::WorkMacroState>(),
 
-    // ---- Inventory, spells, bank and NPC trade (client/windows/Protocol_Handlers_Items).
+    // ---- Inventory, spells, bank, NPC trade and crafting (client/windows/Protocol_Handlers_Items).
     On<ServerMsg::AddSlots, HandleAddSlots>(),
     On<ServerMsg::BankEnd, HandleBankEnd>(),
     On<ServerMsg::BankInit, HandleBankInit>(),
@@ -122,21 +122,22 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     On<ServerMsg::CommerceInit, HandleCommerceInit>(),
     On<ServerMsg::TradeOK, HandleTradeOK>(),
     On<ServerMsg::UpdateBankGold, HandleUpdateBankGold>(),
+    On<ServerMsg::BlacksmithArmors, HandleBlacksmithArmors>(),
+    On<ServerMsg::BlacksmithWeapons, HandleBlacksmithWeapons>(),
+    On<ServerMsg::CarpenterObjects, HandleCarpenterObjects>(),
+    On<ServerMsg::ShowBlacksmithForm, HandleShowBlacksmithForm>(),
+    On<ServerMsg::ShowCarpenterForm, HandleShowCarpenterForm>(),
+    On<ServerMsg::TrainerCreatureList, HandleTrainerCreatureList>(),
 
     // ---- Player trade, crafting, statistics: read whole until built.
-    Ignore<ServerMsg::BlacksmithArmors>(),
-    Ignore<ServerMsg::BlacksmithWeapons>(),
     Ignore<ServerMsg::BonifStatus>(),
     Ignore<ServerMsg::CancelOfferItem>(),
-    Ignore<ServerMsg::CarpenterObjects>(),
     Ignore<ServerMsg::ChangeUserTradeSlot>(),
     Ignore<ServerMsg::CommerceChat>(),
     Ignore<ServerMsg::Fame>(),
     Ignore<ServerMsg::MiniStats>(),
     Ignore<ServerMsg::OfferDetails>(),
     Ignore<ServerMsg::SendSkills>(),
-    Ignore<ServerMsg::ShowBlacksmithForm>(),
-    Ignore<ServerMsg::ShowCarpenterForm>(),
     Ignore<ServerMsg::UserCommerceEnd>(),
     Ignore<ServerMsg::UserCommerceInit>(),
     Ignore<ServerMsg::UserOfferConfirm>(),
@@ -165,7 +166,6 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     Ignore<ServerMsg::ShowGMPanelForm>(),
     Ignore<ServerMsg::ShowSOSForm>(),
     Ignore<ServerMsg::SpawnList>(),
-    Ignore<ServerMsg::TrainerCreatureList>(),
     Ignore<ServerMsg::UserNameList>(),
 };
 

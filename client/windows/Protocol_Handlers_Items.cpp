@@ -6,10 +6,15 @@
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Protocol_Handlers_Common.h"
 #include "client/engine/WorldState.h"
+#include "client/net/Protocol_Writes.h"
 #include "client/windows/frmBancoObj.h"
+#include "client/windows/frmCarp.h"
 #include "client/windows/frmComerciar.h"
+#include "client/windows/frmEntrenador.h"
+#include "client/windows/frmHerrero.h"
 #include "client/windows/frmMain.h"
 #include "platform/runtime/VbError.h"
+#include "platform/ui/ListBox.h"
 
 ItemsState Items;
 
@@ -87,7 +92,89 @@ void SetupGrid(clsGraphInv& Grid, ui::PictureBox& Box, int32_t Slots) {
                   0, 0, true, true);
 }
 
+// Every index of a list message checked against the object table before anything changes.
+std::vector<int32_t> CheckedObjects(const ServerMsg::ObjectIndexList& m) {
+  for (const int32_t object : m.objects) {
+    if (object < 1 || object > m_GameInfo::Tables.ObjCount ||
+        !m_GameInfo::Tables.ObjTable.InBounds(object)) {
+      vb::Raise(vb::kErrSubscript);
+    }
+  }
+  return m.objects;
+}
+
+const m_GameInfo::ObjectDef& Object(int32_t Index) {
+  return m_GameInfo::Tables.ObjTable(Index);
+}
+
+std::string Pair(int16_t a, int16_t b) {
+  return " (" + std::to_string(a) + "/" + std::to_string(b) + ")";
+}
+
+bool WorkMacroRunning() {
+  const frmMain* main = ui::Forms::Find<frmMain>();
+  return main != nullptr && main->Timer("macrotrabajo").Enabled();
+}
+
 }  // namespace
+
+void HandleBlacksmithArmors(const ServerMsg::BlacksmithArmors& m) {
+  std::vector<int32_t> objects = CheckedObjects(m);
+  ui::ListBox& list = ui::Forms::Get<frmHerrero>().lstArmaduras();
+  Items.BlacksmithArmors = std::move(objects);
+  list.Clear();
+  for (const int32_t i : Items.BlacksmithArmors) {
+    list.AddItem(Object(i).Name + Pair(Object(i).MinDef, Object(i).MaxDef));
+  }
+}
+
+void HandleBlacksmithWeapons(const ServerMsg::BlacksmithWeapons& m) {
+  std::vector<int32_t> objects = CheckedObjects(m);
+  ui::ListBox& list = ui::Forms::Get<frmHerrero>().lstArmas();
+  Items.BlacksmithWeapons = std::move(objects);
+  list.Clear();
+  for (const int32_t i : Items.BlacksmithWeapons) {
+    list.AddItem(Object(i).Name + Pair(Object(i).MinHit, Object(i).MaxHit));
+  }
+  if (list.ListCount() > 0) list.SetListIndex(0);
+}
+
+void HandleCarpenterObjects(const ServerMsg::CarpenterObjects& m) {
+  std::vector<int32_t> objects = CheckedObjects(m);
+  ui::ListBox& list = ui::Forms::Get<frmCarp>().lstObjetos();
+  Items.CarpenterItems = std::move(objects);
+  list.Clear();
+  for (const int32_t i : Items.CarpenterItems) list.AddItem(Object(i).Name);
+}
+
+void HandleShowBlacksmithForm(const ServerMsg::ShowBlacksmithForm& /*m*/) {
+  if (MainWindow.PendingCraftItem > 0 && WorkMacroRunning()) {
+    Protocol_Writes::WriteHerreroCraft(MainWindow.PendingCraftItem);
+    return;
+  }
+  ui::Forms::Get<frmHerrero>().Show(ui::Forms::Find<frmMain>());
+}
+
+void HandleShowCarpenterForm(const ServerMsg::ShowCarpenterForm& /*m*/) {
+  if (MainWindow.PendingCraftItem > 0 && WorkMacroRunning()) {
+    Protocol_Writes::WriteCarpCraft(MainWindow.PendingCraftItem);
+    return;
+  }
+  ui::Forms::Get<frmCarp>().Show(ui::Forms::Find<frmMain>());
+}
+
+void HandleTrainerCreatureList(const ServerMsg::TrainerCreatureList& m) {
+  frmEntrenador& form = ui::Forms::Get<frmEntrenador>();
+  // Appended to what the list holds; an empty text gives one empty row.
+  size_t start = 0;
+  while (true) {
+    const size_t end = m.list.find('\0', start);
+    form.lstCriaturas().AddItem(m.list.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  form.Show(ui::Forms::Find<frmMain>());
+}
 
 void HandleAddSlots(const ServerMsg::AddSlots& /*m*/) {}
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/engine/InventoryGrid.h"
 #include "client/net/ServerMessages.h"
@@ -20,6 +21,9 @@ struct ItemsState {
   std::array<InventorySlot, kTraderGoods> TraderGoods{};  // goods 1..50 at [0..49]
   std::array<InventorySlot, kBankSlots> BankSlots{};      // vault slots 1..40 at [0..39]
   std::array<int16_t, kSpellRows> UserSpells{};           // rows 1..35 at [0..34], 0 empty
+  std::vector<int32_t> BlacksmithWeapons;  // object indexes, row 1 first
+  std::vector<int32_t> BlacksmithArmors;
+  std::vector<int32_t> CarpenterItems;
   int32_t UserBankGold = 0;
   uint8_t EquippedWeaponSlot = 0;  // 0 none
   uint8_t EquippedArmorSlot = 0;
@@ -33,6 +37,12 @@ extern ItemsState Items;
 namespace Protocol {
 
 void HandleAddSlots(const ServerMsg::AddSlots& m);                              // 1
+void HandleBlacksmithArmors(const ServerMsg::BlacksmithArmors& m);              // 8
+void HandleBlacksmithWeapons(const ServerMsg::BlacksmithWeapons& m);            // 9
+void HandleCarpenterObjects(const ServerMsg::CarpenterObjects& m);              // 15
+void HandleShowBlacksmithForm(const ServerMsg::ShowBlacksmithForm& m);          // 84
+void HandleShowCarpenterForm(const ServerMsg::ShowCarpenterForm& m);            // 85
+void HandleTrainerCreatureList(const ServerMsg::TrainerCreatureList& m);        // 95
 void HandleBankEnd(const ServerMsg::BankEnd& m);                                // 5
 void HandleBankInit(const ServerMsg::BankInit& m);                              // 6
 void HandleBankOK(const ServerMsg::BankOK& m);                                  // 7

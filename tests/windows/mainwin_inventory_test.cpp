@@ -100,9 +100,9 @@ class InventoryPanelTest : public ::testing::Test {
     def(kRobe, "T\xFAnica", 38);
     t.SpellTable.ReDim(1, 24);
     t.SpellCount = 24;
-    auto spell = [&t = m_GameInfo::Tables](int16_t i, const char* name, const char* desc, int16_t mana, uint8_t skill,
-                      int16_t stamina) {
-      m_GameInfo::SpellDef& d = t.SpellTable(i);
+    auto spell = [](int16_t i, const char* name, const char* desc, int16_t mana, uint8_t skill,
+                    int16_t stamina) {
+      m_GameInfo::SpellDef& d = m_GameInfo::Tables.SpellTable(i);
       d.Nombre = name;
       d.Desc = desc;
       d.ManaRequerido = mana;
