@@ -168,6 +168,26 @@ inline constexpr Rect kCarpenterClose{186, 256, 110, 28};
 inline constexpr Rect kTrainerList{20, 30, 247, 180};
 inline constexpr Rect kTrainerSummon{20, 226, 110, 32};   // Boton(1)
 inline constexpr Rect kTrainerLeave{157, 226, 110, 32};   // Boton(0)
+// Trade between players (frmComerciarUsu), 665 x 592.
+inline constexpr Rect kUserTradeWindow{67, 4, 665, 592};
+inline constexpr Rect kUserTradeOwn{43, 63, 160, 192};
+inline constexpr Rect kUserTradeOwnGold{224, 64, 32, 32};
+inline constexpr Rect kUserTradeGoldLabel{242, 74, 80, 14};
+inline constexpr Rect kUserTradeOfferedGold{336, 64, 32, 32};
+inline constexpr Rect kUserTradeOfferedLabel{357, 72, 80, 14};
+inline constexpr Rect kUserTradeAmount{296, 158, 69, 22};
+inline constexpr Rect kUserTradeAdd{292, 115, 80, 32};
+inline constexpr Rect kUserTradeRemove{292, 195, 80, 32};
+inline constexpr Rect kUserTradeOwnOffer{459, 63, 160, 192};
+inline constexpr Rect kUserTradeConfirm{498, 264, 80, 24};
+inline constexpr Rect kUserTradeWaiting{472, 293, 150, 14};
+inline constexpr Rect kUserTradeOtherOffer{459, 338, 160, 192};
+inline constexpr Rect kUserTradeOtherGold{356, 355, 80, 14};
+inline constexpr Rect kUserTradeConsole{33, 384, 408, 108};
+inline constexpr Rect kUserTradeChat{36, 510, 404, 20};
+inline constexpr Rect kUserTradeAccept{456, 544, 80, 32};
+inline constexpr Rect kUserTradeReject{548, 544, 80, 32};
+inline constexpr Rect kUserTradeCancel{9, 550, 80, 32};
 
 // The centre of slot k (1-based) of a grid box at Box with the given number of columns, in the
 // coordinates Box is given in.

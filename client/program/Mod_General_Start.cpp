@@ -45,6 +45,7 @@
 #include "client/windows/frmBancoObj.h"
 #include "client/windows/frmCargando.h"
 #include "client/windows/frmComerciar.h"
+#include "client/windows/frmComerciarUsu.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmCrearPersonaje.h"
 #include "client/windows/frmCrearPersonaje_Gui.h"
@@ -385,7 +386,9 @@ void InstallStartHooks() {
   Mod_TileEngine::FrameWindows.NpcTradeVisible = [] {
     return ui::Forms::IsVisible<frmComerciar>();
   };
-  Mod_TileEngine::FrameWindows.UserTradeVisible = [] { return false; };
+  Mod_TileEngine::FrameWindows.UserTradeVisible = [] {
+    return ui::Forms::IsVisible<frmComerciarUsu>();
+  };
 
   Resolution::DisplayHooks display;
   display.DesktopMode = [] {

@@ -109,7 +109,7 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     Ignore<ServerMsg::BorrarMensajeConsola>(),
     Ignore<ServerMsg::WorkMacroState>(),
 
-    // ---- Inventory, spells, bank, NPC trade and crafting (client/windows/Protocol_Handlers_Items).
+    // ---- Inventory, spells, bank, trades and crafting (client/windows/Protocol_Handlers_Items).
     On<ServerMsg::AddSlots, HandleAddSlots>(),
     On<ServerMsg::BankEnd, HandleBankEnd>(),
     On<ServerMsg::BankInit, HandleBankInit>(),
@@ -128,19 +128,19 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     On<ServerMsg::ShowBlacksmithForm, HandleShowBlacksmithForm>(),
     On<ServerMsg::ShowCarpenterForm, HandleShowCarpenterForm>(),
     On<ServerMsg::TrainerCreatureList, HandleTrainerCreatureList>(),
+    On<ServerMsg::CancelOfferItem, HandleCancelOfferItem>(),
+    On<ServerMsg::ChangeUserTradeSlot, HandleChangeUserTradeSlot>(),
+    On<ServerMsg::CommerceChat, HandleCommerceChat>(),
+    On<ServerMsg::UserCommerceEnd, HandleUserCommerceEnd>(),
+    On<ServerMsg::UserCommerceInit, HandleUserCommerceInit>(),
+    On<ServerMsg::UserOfferConfirm, HandleUserOfferConfirm>(),
 
-    // ---- Player trade, crafting, statistics: read whole until built.
+    // ---- Statistics: read whole until built.
     Ignore<ServerMsg::BonifStatus>(),
-    Ignore<ServerMsg::CancelOfferItem>(),
-    Ignore<ServerMsg::ChangeUserTradeSlot>(),
-    Ignore<ServerMsg::CommerceChat>(),
     Ignore<ServerMsg::Fame>(),
     Ignore<ServerMsg::MiniStats>(),
     Ignore<ServerMsg::OfferDetails>(),
     Ignore<ServerMsg::SendSkills>(),
-    Ignore<ServerMsg::UserCommerceEnd>(),
-    Ignore<ServerMsg::UserCommerceInit>(),
-    Ignore<ServerMsg::UserOfferConfirm>(),
 
     // ---- Guilds, parties, quests, duels, tournaments, clan lobby: read whole until built.
     Ignore<ServerMsg::AlianceProposalsList>(),

@@ -2,7 +2,10 @@
 // change: a message that fails changes nothing and the next message of the frame runs.
 #include "client/windows/Protocol_Handlers_Items.h"
 
+#include "client/core/Mod_General.h"
 #include "client/core/m_GameInfo.h"
+#include "client/net/Protocol.h"
+#include "client/windows/ItemWindows.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Protocol_Handlers_Common.h"
 #include "client/engine/WorldState.h"
@@ -10,6 +13,7 @@
 #include "client/windows/frmBancoObj.h"
 #include "client/windows/frmCarp.h"
 #include "client/windows/frmComerciar.h"
+#include "client/windows/frmComerciarUsu.h"
 #include "client/windows/frmEntrenador.h"
 #include "client/windows/frmHerrero.h"
 #include "client/windows/frmMain.h"
@@ -166,17 +170,96 @@ void HandleShowCarpenterForm(const ServerMsg::ShowCarpenterForm& /*m*/) {
 void HandleTrainerCreatureList(const ServerMsg::TrainerCreatureList& m) {
   frmEntrenador& form = ui::Forms::Get<frmEntrenador>();
   // Appended to what the list holds; an empty text gives one empty row.
-  size_t start = 0;
-  while (true) {
-    const size_t end = m.list.find('\0', start);
-    form.lstCriaturas().AddItem(m.list.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  for (const std::string& name : SplitNulList(m.list)) form.lstCriaturas().AddItem(name);
   form.Show(ui::Forms::Find<frmMain>());
 }
 
 void HandleAddSlots(const ServerMsg::AddSlots& /*m*/) {}
+
+// ---- The trade between players: 14, 21, 35 and 116 act only while its window is loaded.
+
+void HandleUserCommerceInit(const ServerMsg::UserCommerceInit& m) {
+  Items.TradePartnerName = m.partner;
+  frmComerciarUsu& form = ui::Forms::Get<frmComerciarUsu>();
+  form.OroActual = OwnInventoryGrid.amount(clsGraphInv::kGoldSlot);
+  form.lblOroCurrent().SetCaption(ItemWindows::FormatGold(form.OroActual));
+  SetupGrid(TradeUserInventory, form.picInvComercio(), OwnInventoryGrid.MaxObjs());
+  SetupGrid(OfferInventories[0], form.picInvOfertaProp(), 20);
+  SetupGrid(OfferInventories[1], form.picInvOfertaOtro(), 20);
+  for (int32_t i = 1; i <= kOwnSlots; ++i) {
+    if (OwnInventoryGrid.ObjIndex(i) > 0) CopySlot(OwnInventoryGrid, TradeUserInventory, i);
+  }
+  UserStatus.UserTrading = true;
+  form.Show(ui::Forms::Find<frmMain>());
+}
+
+void HandleChangeUserTradeSlot(const ServerMsg::ChangeUserTradeSlot& m) {
+  constexpr int32_t kGold = 21;
+  if (m.slot != kGold) RequireSlot(m.slot, 20);
+  const bool item = m.slot != kGold;
+  if (item && m.amount > 0) {
+    if (m.objIndex < 1 || m.objIndex > m_GameInfo::Tables.ObjCount ||
+        !m_GameInfo::Tables.ObjTable.InBounds(m.objIndex)) {
+      vb::Raise(vb::kErrSubscript);
+    }
+  }
+  frmComerciarUsu* form = ui::Forms::Find<frmComerciarUsu>();
+  if (form == nullptr) return;
+  if (!item) {
+    // An amount of 0 clears the other's gold offer too.
+    if (m.amount >= 0) form->lblOroOtro().SetCaption(ItemWindows::FormatGold(m.amount));
+  } else if (m.amount > 0) {
+    const m_GameInfo::ObjectDef& o = Object(m.objIndex);
+    OfferInventories[1].SetItem(m.slot, static_cast<int16_t>(m.objIndex), m.amount, 0, o.GrhIndex,
+                                o.ObjType, o.MaxHit, o.MinHit, o.MaxDef, o.MinDef,
+                                Mod_General::ObjSalePrice(static_cast<int16_t>(m.objIndex)),
+                                o.Name);
+  } else if (m.amount == 0) {
+    // The other took the item back: it leaves his offer.
+    OfferInventories[1].SetItem(m.slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  }
+  form->Label2().SetVisible(false);
+  form->PrintCommerceMsg(Items.TradePartnerName + " ha modificado su oferta (" +
+                             (item ? "ITEMS" : "ORO") + ").",
+                         7);
+}
+
+void HandleUserOfferConfirm(const ServerMsg::UserOfferConfirm& /*m*/) {
+  frmComerciarUsu* form = ui::Forms::Find<frmComerciarUsu>();
+  if (form == nullptr) return;
+  form->HabilitarAceptarRechazar(true);
+  form->PrintCommerceMsg(Items.TradePartnerName + " ha confirmado su oferta!", 19);
+}
+
+void HandleCancelOfferItem(const ServerMsg::CancelOfferItem& m) {
+  RequireSlot(m.slot, 20);
+  frmComerciarUsu* form = ui::Forms::Find<frmComerciarUsu>();
+  if (form == nullptr) return;
+  clsGraphInv& offer = OfferInventories[0];
+  if (offer.amount(m.slot) > 0) {
+    frmComerciarUsu::UpdateInvCom(offer.ObjIndex(m.slot), offer.amount(m.slot));
+    offer.SetItem(m.slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
+  }
+  if (!frmComerciarUsu::HasAnyItem(offer)) form->HabilitarConfirmar(false);
+  form->PrintCommerceMsg("\xA1No puedes comerciar ese objeto!", 3);
+}
+
+void HandleCommerceChat(const ServerMsg::CommerceChat& m) {
+  const ColouredText line = ParseColouredText(m.text, m.fontRow);
+  frmComerciarUsu* form = ui::Forms::Find<frmComerciarUsu>();
+  if (form == nullptr) return;
+  Mod_General::AppendConsoleText(form->CommerceConsole(), line.text,
+                                 static_cast<int16_t>(line.red), static_cast<int16_t>(line.green),
+                                 static_cast<int16_t>(line.blue), line.bold, line.italic, true);
+}
+
+void HandleUserCommerceEnd(const ServerMsg::UserCommerceEnd& /*m*/) {
+  TradeUserInventory.Release();
+  OfferInventories[0].Release();
+  OfferInventories[1].Release();
+  if (frmComerciarUsu* form = ui::Forms::Find<frmComerciarUsu>()) form->Unload();
+  UserStatus.UserTrading = false;
+}
 
 void HandleChangeInventorySlot(const ServerMsg::ChangeInventorySlot& m) {
   RequireSlot(m.slot, OwnInventoryGrid.MaxObjs());

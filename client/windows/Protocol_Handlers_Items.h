@@ -25,6 +25,7 @@ struct ItemsState {
   std::vector<int32_t> BlacksmithArmors;
   std::vector<int32_t> CarpenterItems;
   int32_t UserBankGold = 0;
+  std::string TradePartnerName;
   uint8_t EquippedWeaponSlot = 0;  // 0 none
   uint8_t EquippedArmorSlot = 0;
   uint8_t EquippedShieldSlot = 0;
@@ -43,6 +44,12 @@ void HandleCarpenterObjects(const ServerMsg::CarpenterObjects& m);              
 void HandleShowBlacksmithForm(const ServerMsg::ShowBlacksmithForm& m);          // 84
 void HandleShowCarpenterForm(const ServerMsg::ShowCarpenterForm& m);            // 85
 void HandleTrainerCreatureList(const ServerMsg::TrainerCreatureList& m);        // 95
+void HandleCancelOfferItem(const ServerMsg::CancelOfferItem& m);                // 14
+void HandleChangeUserTradeSlot(const ServerMsg::ChangeUserTradeSlot& m);        // 21
+void HandleCommerceChat(const ServerMsg::CommerceChat& m);                      // 35
+void HandleUserCommerceEnd(const ServerMsg::UserCommerceEnd& m);                // 112
+void HandleUserCommerceInit(const ServerMsg::UserCommerceInit& m);              // 113
+void HandleUserOfferConfirm(const ServerMsg::UserOfferConfirm& m);              // 116
 void HandleBankEnd(const ServerMsg::BankEnd& m);                                // 5
 void HandleBankInit(const ServerMsg::BankInit& m);                              // 6
 void HandleBankOK(const ServerMsg::BankOK& m);                                  // 7
