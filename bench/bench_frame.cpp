@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <optional>
-#include <vector>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "client/core/ClientConfig.h"
 #include "client/core/GameIni_Index.h"

@@ -166,8 +166,8 @@ inline constexpr Rect kCarpenterAlert{20, 224, 278, 28};
 inline constexpr Rect kCarpenterBuild{20, 256, 120, 28};
 inline constexpr Rect kCarpenterClose{186, 256, 110, 28};
 inline constexpr Rect kTrainerList{20, 30, 247, 180};
-inline constexpr Rect kTrainerSummon{20, 226, 110, 32};   // Boton(1)
-inline constexpr Rect kTrainerLeave{157, 226, 110, 32};   // Boton(0)
+inline constexpr Rect kTrainerSummon{20, 226, 110, 32};  // Boton(1)
+inline constexpr Rect kTrainerLeave{157, 226, 110, 32};  // Boton(0)
 // Trade between players (frmComerciarUsu), 665 x 592.
 inline constexpr Rect kUserTradeWindow{67, 4, 665, 592};
 inline constexpr Rect kUserTradeOwn{43, 63, 160, 192};

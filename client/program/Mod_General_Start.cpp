@@ -434,9 +434,9 @@ void InstallStartHooks() {
                       return f != nullptr ? &f->MainViewPic() : nullptr;
                     });
   // Every grid shows in the box it is bound to (none while its window is unloaded).
-  for (clsGraphInv* grid : {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory,
-                            &BankInventories[0], &BankInventories[1], &OfferInventories[0],
-                            &OfferInventories[1]}) {
+  for (clsGraphInv* grid :
+       {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory, &BankInventories[0],
+        &BankInventories[1], &OfferInventories[0], &OfferInventories[1]}) {
     EngineBoxes::Bind([grid] { return grid->BoxTarget(); },
                       [grid] { return grid->InventoryWindow(); });
   }

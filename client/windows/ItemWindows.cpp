@@ -4,16 +4,16 @@
 #include <cctype>
 #include <vector>
 
+#include "client/core/Application.h"
 #include "client/core/GameIni.h"
-#include "client/engine/Mod_TileEngine.h"
 #include "client/core/Mod_General.h"
 #include "client/core/modCompression.h"
 #include "client/engine/InventoryGrid.h"
+#include "client/engine/Mod_TileEngine.h"
 #include "client/windows/modConectarCaida.h"
 #include "client/windows/modIconMouse.h"
-#include "client/core/Application.h"
-#include "platform/runtime/Vb.h"
 #include "platform/paths/Paths.h"
+#include "platform/runtime/Vb.h"
 #include "platform/ui/Form.h"
 
 namespace ItemWindows {

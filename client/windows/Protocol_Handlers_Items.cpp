@@ -4,12 +4,12 @@
 
 #include "client/core/Mod_General.h"
 #include "client/core/m_GameInfo.h"
-#include "client/net/Protocol.h"
-#include "client/windows/ItemWindows.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Protocol_Handlers_Common.h"
 #include "client/engine/WorldState.h"
+#include "client/net/Protocol.h"
 #include "client/net/Protocol_Writes.h"
+#include "client/windows/ItemWindows.h"
 #include "client/windows/frmBancoObj.h"
 #include "client/windows/frmCarp.h"
 #include "client/windows/frmComerciar.h"
@@ -92,8 +92,8 @@ InventorySlot OwnSlot(int32_t Slot) {
 }
 
 void SetupGrid(clsGraphInv& Grid, ui::PictureBox& Box, int32_t Slots) {
-  Grid.Initialize(Mod_TileEngine::Frame.D3DDevice, &Box, static_cast<uint8_t>(Slots), 7, 32, 32,
-                  0, 0, true, true);
+  Grid.Initialize(Mod_TileEngine::Frame.D3DDevice, &Box, static_cast<uint8_t>(Slots), 7, 32, 32, 0,
+                  0, true, true);
 }
 
 // Every index of a list message checked against the object table before anything changes.
@@ -219,9 +219,8 @@ void HandleChangeUserTradeSlot(const ServerMsg::ChangeUserTradeSlot& m) {
     OfferInventories[1].SetItem(m.slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
   }
   form->Label2().SetVisible(false);
-  form->PrintCommerceMsg(Items.TradePartnerName + " ha modificado su oferta (" +
-                             (item ? "ITEMS" : "ORO") + ").",
-                         7);
+  form->PrintCommerceMsg(
+      Items.TradePartnerName + " ha modificado su oferta (" + (item ? "ITEMS" : "ORO") + ").", 7);
 }
 
 void HandleUserOfferConfirm(const ServerMsg::UserOfferConfirm& /*m*/) {
@@ -248,9 +247,9 @@ void HandleCommerceChat(const ServerMsg::CommerceChat& m) {
   const ColouredText line = ParseColouredText(m.text, m.fontRow);
   frmComerciarUsu* form = ui::Forms::Find<frmComerciarUsu>();
   if (form == nullptr) return;
-  Mod_General::AppendConsoleText(form->CommerceConsole(), line.text,
-                                 static_cast<int16_t>(line.red), static_cast<int16_t>(line.green),
-                                 static_cast<int16_t>(line.blue), line.bold, line.italic, true);
+  Mod_General::AppendConsoleText(form->CommerceConsole(), line.text, static_cast<int16_t>(line.red),
+                                 static_cast<int16_t>(line.green), static_cast<int16_t>(line.blue),
+                                 line.bold, line.italic, true);
 }
 
 void HandleUserCommerceEnd(const ServerMsg::UserCommerceEnd& /*m*/) {

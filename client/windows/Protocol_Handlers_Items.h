@@ -21,7 +21,7 @@ struct ItemsState {
   std::array<InventorySlot, kTraderGoods> TraderGoods{};  // goods 1..50 at [0..49]
   std::array<InventorySlot, kBankSlots> BankSlots{};      // vault slots 1..40 at [0..39]
   std::array<int16_t, kSpellRows> UserSpells{};           // rows 1..35 at [0..34], 0 empty
-  std::vector<int32_t> BlacksmithWeapons;  // object indexes, row 1 first
+  std::vector<int32_t> BlacksmithWeapons;                 // object indexes, row 1 first
   std::vector<int32_t> BlacksmithArmors;
   std::vector<int32_t> CarpenterItems;
   int32_t UserBankGold = 0;

@@ -80,7 +80,8 @@ frmBancoObj::frmBancoObj() : Form("frmBancoObj") {
   picUser().MouseDown.On([this](int b, int, float, float) { picUser_MouseDown(b); });
   picUser().MouseMove.On([this](int b, int, float, float) { picUser_MouseMove(b); });
   picUser().MouseUp.On([this](int b, int s, float x, float y) {
-    if (ItemWindows::BoundTo(UserCopy(), &picUser())) UserCopy().InventoryWindow_MouseUp(b, s, x, y);
+    if (ItemWindows::BoundTo(UserCopy(), &picUser()))
+      UserCopy().InventoryWindow_MouseUp(b, s, x, y);
   });
   for (int i = 0; i < 2; ++i) Image1(i).Click.On([this, i] { Image1_Click(i); });
   Command2().Click.On([this] { Command2_Click(); });
@@ -235,8 +236,8 @@ void frmBancoObj::Command2_Click() {
 }
 
 void frmBancoObj::Command2_MouseMove() {
-  const auto path = paths::Resolve(App::Path() + "\\Graficos\\Button\\Selected\\bOkBanco.jpg",
-                                   paths::Mode::Read);
+  const auto path =
+      paths::Resolve(App::Path() + "\\Graficos\\Button\\Selected\\bOkBanco.jpg", paths::Mode::Read);
   Command2().SetPicture(path ? ui::Picture::FromFile(*path) : ui::Picture());
 }
 

@@ -36,10 +36,7 @@ frmCantidad::frmCantidad() : Form("frmCantidad") {
   SetShowInTaskbar(false);
   SetKeyPreview(true);
   Build({
-      {"Label1",
-       ui::ControlKind::Label,
-       -1,
-       At(ScreenLayout::kAmountLabel),
+      {"Label1", ui::ControlKind::Label, -1, At(ScreenLayout::kAmountLabel),
        ui::LayoutProps().Caption("Escriba la cantidad:").Transparent()},
       {"Text1", ui::ControlKind::TextBox, -1, At(ScreenLayout::kAmountText),
        ui::LayoutProps().MaxLength(5)},

@@ -26,7 +26,8 @@ frmCarp::frmCarp() : Form("frmCarp") {
       {"txtCantItems", ui::ControlKind::TextBox, -1, At(ScreenLayout::kCarpenterQuantity), {}},
       {"lblAlert", ui::ControlKind::Label, -1, At(ScreenLayout::kCarpenterAlert),
        ui::LayoutProps()
-           .Caption("No eres profesional de la carpinter\xED" "a, tu conocimiento est\xE1 limitado "
+           .Caption("No eres profesional de la carpinter\xED"
+                    "a, tu conocimiento est\xE1 limitado "
                     "para construir objetos.")
            .Transparent()},
       {"imgConstruir", ui::ControlKind::Image, -1, At(ScreenLayout::kCarpenterBuild), {}},

@@ -42,8 +42,8 @@ int64_t frmComerciar::SellPrice(int64_t Unit, const std::string& AmountText) {
 std::string frmComerciar::InfoLine(const clsGraphInv& Grid, int32_t Slot, bool Goods,
                                    const std::string& AmountText, bool PressInGoods) {
   const int64_t unit = UnitPrice(Grid.Valor(Slot));
-  const int64_t price = Goods ? BuyPrice(unit, vb::CLng(vb::Val(AmountText)))
-                              : SellPrice(unit, AmountText);
+  const int64_t price =
+      Goods ? BuyPrice(unit, vb::CLng(vb::Val(AmountText))) : SellPrice(unit, AmountText);
   const std::string name = Grid.ItemName(Slot);
   const std::string value = " Valor: " + std::to_string(price);
   auto pair = [](int a, int b) { return std::to_string(a) + "/" + std::to_string(b); };
@@ -80,10 +80,7 @@ frmComerciar::frmComerciar() : Form("frmComerciar") {
       {"Image1", ui::ControlKind::Image, 0, At(ScreenLayout::kNpcTradeBuy), {}},
       {"Image1", ui::ControlKind::Image, 1, At(ScreenLayout::kNpcTradeSell), {}},
       {"Image1", ui::ControlKind::Image, 2, At(ScreenLayout::kNpcTradeClose), {}},
-      {"lblData",
-       ui::ControlKind::Label,
-       -1,
-       At(ScreenLayout::kNpcTradeInfo),
+      {"lblData", ui::ControlKind::Label, -1, At(ScreenLayout::kNpcTradeInfo),
        ui::LayoutProps()
            .Caption("Haz click en un item para mas informaci\xF3n.")
            .Transparent()

@@ -53,20 +53,29 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
       {"picInvComercio", ui::ControlKind::PictureBox, -1, At(ScreenLayout::kUserTradeOwn), {}},
       {"picInvOroProp", ui::ControlKind::PictureBox, -1, At(ScreenLayout::kUserTradeOwnGold), {}},
       {"lblOroCurrent", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeGoldLabel), label},
-      {"picInvOroOfertaProp", ui::ControlKind::PictureBox, -1,
-       At(ScreenLayout::kUserTradeOfferedGold), {}},
+      {"picInvOroOfertaProp",
+       ui::ControlKind::PictureBox,
+       -1,
+       At(ScreenLayout::kUserTradeOfferedGold),
+       {}},
       {"lblOroOffered", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeOfferedLabel),
        ui::LayoutProps().Transparent().Caption("0")},
       {"txtAgregar", ui::ControlKind::TextBox, -1, At(ScreenLayout::kUserTradeAmount), {}},
       {"imgAgregar", ui::ControlKind::Image, -1, At(ScreenLayout::kUserTradeAdd), {}},
       {"imgQuitar", ui::ControlKind::Image, -1, At(ScreenLayout::kUserTradeRemove), {}},
-      {"picInvOfertaProp", ui::ControlKind::PictureBox, -1, At(ScreenLayout::kUserTradeOwnOffer),
+      {"picInvOfertaProp",
+       ui::ControlKind::PictureBox,
+       -1,
+       At(ScreenLayout::kUserTradeOwnOffer),
        {}},
       {"imgConfirmar", ui::ControlKind::Image, -1, At(ScreenLayout::kUserTradeConfirm), {}},
       {"Label2", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeWaiting),
        ui::LayoutProps().Transparent().Caption("Esperando respuesta...").Visible(false)},
-      {"picInvOfertaOtro", ui::ControlKind::PictureBox, -1,
-       At(ScreenLayout::kUserTradeOtherOffer), {}},
+      {"picInvOfertaOtro",
+       ui::ControlKind::PictureBox,
+       -1,
+       At(ScreenLayout::kUserTradeOtherOffer),
+       {}},
       {"lblOroOtro", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeOtherGold),
        ui::LayoutProps().Transparent().Caption("0")},
       {"CommerceConsole", ui::ControlKind::RichTextBox, -1, At(ScreenLayout::kUserTradeConsole),
@@ -84,18 +93,21 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
     mod_Transparencias::MakeTransparentForm(*this, ui::ToColorLong(kKey));
     mover_.Initialize(*this, 0);
     constexpr int32_t kHelpRow = 10;
-    PrintCommerceMsg(" Una vez termines de formar tu oferta, debes presionar en \"Confirmar\", "
-                     "tras lo cual ya no podr\xE1s modificarla.",
-                     kHelpRow);
-    PrintCommerceMsg(" Luego que el otro usuario confirme su oferta, podr\xE1s aceptarla o "
-                     "rechazarla. Si la rechazas, se terminar\xE1 el comercio.",
-                     kHelpRow);
+    PrintCommerceMsg(
+        " Una vez termines de formar tu oferta, debes presionar en \"Confirmar\", "
+        "tras lo cual ya no podr\xE1s modificarla.",
+        kHelpRow);
+    PrintCommerceMsg(
+        " Luego que el otro usuario confirme su oferta, podr\xE1s aceptarla o "
+        "rechazarla. Si la rechazas, se terminar\xE1 el comercio.",
+        kHelpRow);
     PrintCommerceMsg(" Cuando ambos acepten la oferta del otro, se realizar\xE1 el intercambio.",
                      kHelpRow);
-    PrintCommerceMsg(" Si se intercambian m\xE1s \xEDtems de los que pueden entrar en tu "
-                     "inventario, es probable que caigan al suelo, as\xED que presta mucha "
-                     "atenc\xF3n a esto.",
-                     kHelpRow);
+    PrintCommerceMsg(
+        " Si se intercambian m\xE1s \xEDtems de los que pueden entrar en tu "
+        "inventario, es probable que caigan al suelo, as\xED que presta mucha "
+        "atenc\xF3n a esto.",
+        kHelpRow);
     GoldOffered_ = 0;
     lblOroCurrent().SetCaption(ItemWindows::FormatGold(OroActual));
   });
@@ -135,7 +147,8 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
   SendTxt().KeyPress.On([this](int& k) { SendTxt_KeyPress(k); });
   SendTxt().Change.On([this] { SendTxt_Change(); });
   SendTxt().KeyUp.On([this](int& k, int) { SendTxt_KeyUp(k); });
-  CommerceConsole().Change.On([this] { CommerceConsole().SetSelStart(CommerceConsole().Length()); });
+  CommerceConsole().Change.On(
+      [this] { CommerceConsole().SetSelStart(CommerceConsole().Length()); });
   // The form itself losing the focus asks for it back (deferred, so two windows never fight).
   LostFocus.On([this] { SetFocus(); });
 }
@@ -150,8 +163,8 @@ void frmComerciarUsu::PrintCommerceMsg(const std::string& Text, int32_t Row) {
   const auto& fonts = GameIni::Fonts.ConsoleFonts;
   if (!fonts.InBounds(Row)) return;
   const GameIni::ConsoleFont& f = fonts(Row);
-  Mod_General::AppendConsoleText(CommerceConsole(), Text, f.Red, f.Green, f.Blue, f.Bold,
-                                 f.Italic, true);
+  Mod_General::AppendConsoleText(CommerceConsole(), Text, f.Red, f.Green, f.Blue, f.Bold, f.Italic,
+                                 true);
 }
 
 bool frmComerciarUsu::HasAnyItem(const clsGraphInv& Grid) {
@@ -214,7 +227,11 @@ void frmComerciarUsu::imgAgregar_Click() {
     Protocol_Writes::WritePeerOfferChange(clsGraphInv::kGoldSlot, static_cast<int32_t>(n),
                                           kGoldOfferSlot);
     WriteGoldLabels();
-    PrintCommerceMsg("\xA1" "Agregaste " + Coins(n) + " de oro a tu oferta!!", 8);
+    PrintCommerceMsg(
+        "\xA1"
+        "Agregaste " +
+            Coins(n) + " de oro a tu oferta!!",
+        8);
     return;
   }
   const int32_t n = vb::CLng(*typed);
@@ -224,9 +241,11 @@ void frmComerciarUsu::imgAgregar_Click() {
   }
   const int32_t offer = FindOfferSlot(slot, n);
   if (offer == 0) return;
-  PrintCommerceMsg("\xA1" "Agregaste " + std::to_string(n) + " " + Copy().ItemName(slot) +
-                       " a tu oferta!!",
-                   8);
+  PrintCommerceMsg(
+      "\xA1"
+      "Agregaste " +
+          std::to_string(n) + " " + Copy().ItemName(slot) + " a tu oferta!!",
+      8);
   Protocol_Writes::WritePeerOfferChange(slot, n, offer);
   Copy().ChangeSlotItemAmount(slot, Copy().amount(slot) - n);
   if (OwnOffer().ObjIndex(offer) != 0) {
@@ -262,10 +281,9 @@ void frmComerciarUsu::imgQuitar_Click() {
   } else {
     const int32_t n = std::min<int32_t>(vb::CLng(*typed), OwnOffer().amount(slot));
     if (n != 0) {
-      PrintCommerceMsg(
-          "\xA1\xA1Quitaste " + std::to_string(n) + " " + OwnOffer().ItemName(slot) +
-              " de tu oferta!!",
-          8);
+      PrintCommerceMsg("\xA1\xA1Quitaste " + std::to_string(n) + " " + OwnOffer().ItemName(slot) +
+                           " de tu oferta!!",
+                       8);
       Protocol_Writes::WritePeerOfferChange(0, -n, slot);
       UpdateInvCom(OwnOffer().ObjIndex(slot), n);
       if (OwnOffer().amount(slot) - n <= 0) {
@@ -342,7 +360,8 @@ void frmComerciarUsu::SendTxt_KeyUp(int& KeyCode) {
   if (KeyCode != kEnter) return;
   if (!ChatText_.empty()) {
     // The box holds at most 160 characters: a longer stored text was not typed there.
-    if (static_cast<int>(ChatText_.size()) <= kChatLimit) Protocol_Writes::WriteTradeChatLine(ChatText_);
+    if (static_cast<int>(ChatText_.size()) <= kChatLimit)
+      Protocol_Writes::WriteTradeChatLine(ChatText_);
     ChatText_.clear();
     SendTxt().SetText("");
   }

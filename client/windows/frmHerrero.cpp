@@ -36,7 +36,8 @@ frmHerrero::frmHerrero() : Form("frmHerrero") {
       {"txtCantItems", ui::ControlKind::TextBox, -1, At(ScreenLayout::kCraftQuantity), {}},
       {"lblAlert", ui::ControlKind::Label, -1, At(ScreenLayout::kCraftAlert),
        ui::LayoutProps()
-           .Caption("No eres profesional de la herrer\xED" "a, tu conocimiento est\xE1 limitado "
+           .Caption("No eres profesional de la herrer\xED"
+                    "a, tu conocimiento est\xE1 limitado "
                     "para construir objetos.")
            .Transparent()},
       {"imgConstruir", ui::ControlKind::Image, -1, At(ScreenLayout::kCraftBuild), {}},

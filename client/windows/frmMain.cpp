@@ -15,6 +15,7 @@
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
+#include "client/windows/frmCantidad.h"
 #include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
@@ -386,8 +387,8 @@ void frmMain::RecTxt_Change() {
     } else if (SendCMSTXT().Visible()) {
       SendCMSTXT().SetFocus();
     } else if (!Session.XRayView && !UserStatus.UserTrading && !MainWindow.StatsWindowOpen &&
-               picInv().Visible()) {
-      // The duel, search and amount windows keep the focus too once they exist.
+               !ui::Forms::IsVisible<frmCantidad>() && picInv().Visible()) {
+      // The duel and search windows keep the focus too once they exist.
       picInv().SetFocus();
     }
   });

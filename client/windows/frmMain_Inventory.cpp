@@ -26,8 +26,9 @@ using m_GameInfo::ObjectDef;
 using m_GameInfo::SpellDef;
 
 constexpr int32_t kNoticeRow = 3;
-constexpr const char* kDead = "\xA1\xA1"
-                              "Est\xE1s muerto!!";
+constexpr const char* kDead =
+    "\xA1\xA1"
+    "Est\xE1s muerto!!";
 constexpr int32_t kOwnSlots = 30;
 constexpr int kRowHeight = 16;
 constexpr int kThumbHeight = 60;
@@ -86,7 +87,8 @@ void frmMain::ConnectInventoryPanel() {
   picInv().DblClick.On([this] { picInv_DblClick(); });
   Image("CmdLanzar").Click.On([this] { CmdLanzar_Click(); });
   Image("cmdInfo").Click.On([this] { cmdInfo_Click(); });
-  for (int i = 0; i < 2; ++i) Image("cmdMoverHechi", i).Click.On([this, i] { cmdMoverHechi_Click(i); });
+  for (int i = 0; i < 2; ++i)
+    Image("cmdMoverHechi", i).Click.On([this, i] { cmdMoverHechi_Click(i); });
   ui::PictureBox& spells = Ctl<ui::PictureBox>("picHechiz", 0);
   spells.MouseDown.On([this](int, int, float x, float y) { picHechiz_MouseDown(x, y); });
   spells.MouseMove.On([this](int b, int s, float x, float y) { picHechiz_MouseMove(b, s, x, y); });
@@ -313,8 +315,8 @@ void frmMain::CmdLanzar_Click() {
     return;
   }
   if (!UserStatus.UserCombatMode) {
-    ItemWindows::PrintConsoleRow(
-        "\xA1\xA1No puedes lanzar hechizos si no estas en modo combate!!", kNoticeRow);
+    ItemWindows::PrintConsoleRow("\xA1\xA1No puedes lanzar hechizos si no estas en modo combate!!",
+                                 kNoticeRow);
     return;
   }
   const int32_t row = SpellList.ListIndex() + 1;
@@ -339,13 +341,15 @@ void frmMain::cmdInfo_Click() {
   int32_t mana = spell->ManaRequerido;
   const int32_t userClass = InventoryGridFrontEnd.UserClass ? InventoryGridFrontEnd.UserClass() : 0;
   if ((number == 10 || number == 24) && (userClass == 4 || userClass == 8)) mana -= 50;
-  const std::string text = "%%%%%%%%%%%% INFO DEL HECHIZO %%%%%%%%%%%%\r\n"
-                           "Nombre: " +
-                           spell->Nombre + "\r\nDescripci\xF3n: " + spell->Desc +
-                           "\r\nSkill requerido: " + std::to_string(spell->MinSkill) +
-                           " de magia.\r\nMan\xE1 necesario: " + std::to_string(mana) +
-                           "\r\nEnerg\xED" "a necesaria: " + std::to_string(spell->StaRequerido) +
-                           "\r\n" + std::string(33, '%');
+  const std::string text =
+      "%%%%%%%%%%%% INFO DEL HECHIZO %%%%%%%%%%%%\r\n"
+      "Nombre: " +
+      spell->Nombre + "\r\nDescripci\xF3n: " + spell->Desc +
+      "\r\nSkill requerido: " + std::to_string(spell->MinSkill) +
+      " de magia.\r\nMan\xE1 necesario: " + std::to_string(mana) +
+      "\r\nEnerg\xED"
+      "a necesaria: " +
+      std::to_string(spell->StaRequerido) + "\r\n" + std::string(33, '%');
   ItemWindows::PrintConsoleRow(text, kNoticeRow);
   PlayClick();
 }
@@ -359,7 +363,8 @@ void frmMain::cmdMoverHechi_Click(int Index) {
   const int other = up ? index - 1 : index + 1;
   if (other >= ItemsState::kSpellRows || index >= ItemsState::kSpellRows) return;
   Protocol_Writes::WriteSpellSlotShift(up, index + 1);
-  std::swap(Items.UserSpells[static_cast<size_t>(index)], Items.UserSpells[static_cast<size_t>(other)]);
+  std::swap(Items.UserSpells[static_cast<size_t>(index)],
+            Items.UserSpells[static_cast<size_t>(other)]);
   const std::string text = SpellList.List(index);
   SpellList.SetList(index, SpellList.List(other));
   SpellList.SetList(other, text);
@@ -397,8 +402,8 @@ void frmMain::picHechiz_MouseMove(int Button, int Shift, float X, float Y) {
   if (Button != ui::vbLeftButton) return;
   if (DownBarrita > 0) {
     const int span = SpellList.ListCount() - SpellList.VisibleCount;
-    SpellList.SetScroll(vb::CInt((static_cast<double>(Y) - DownBarrita) * span /
-                                 (h - kThumbHeight)));
+    SpellList.SetScroll(
+        vb::CInt((static_cast<double>(Y) - DownBarrita) * span / (h - kThumbHeight)));
     return;
   }
   const int bottom = (h / kRowHeight) * kRowHeight - 1;

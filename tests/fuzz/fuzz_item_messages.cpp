@@ -81,19 +81,19 @@ ServerMsg::Any OneMessage(FuzzedDataProvider& in) {
     case 7:
       return Objects<ServerMsg::CarpenterObjects>(in);
     case 8:
-      return ServerMsg::ChangeBankSlot{Number(in), Number(in), Text(in), Number(in), Number(in),
-                                       Number(in), Number(in), Number(in), Number(in), Number(in),
-                                       Number(in)};
+      return ServerMsg::ChangeBankSlot{Number(in), Number(in), Text(in),   Number(in),
+                                       Number(in), Number(in), Number(in), Number(in),
+                                       Number(in), Number(in), Number(in)};
     case 9:
-      return ServerMsg::ChangeInventorySlot{Number(in), Number(in), Text(in), Number(in),
-                                            in.ConsumeBool(), Number(in), Number(in), Number(in),
-                                            Number(in), Number(in), Number(in),
-                                            in.ConsumeFloatingPoint<float>()};
+      return ServerMsg::ChangeInventorySlot{
+          Number(in),       Number(in), Text(in),   Number(in),
+          in.ConsumeBool(), Number(in), Number(in), Number(in),
+          Number(in),       Number(in), Number(in), in.ConsumeFloatingPoint<float>()};
     case 10:
-      return ServerMsg::ChangeNPCInventorySlot{Number(in), Text(in), Number(in),
-                                               in.ConsumeFloatingPoint<float>(), Number(in),
-                                               Number(in), Number(in), Number(in), Number(in),
-                                               Number(in), Number(in)};
+      return ServerMsg::ChangeNPCInventorySlot{
+          Number(in), Text(in),   Number(in), in.ConsumeFloatingPoint<float>(),
+          Number(in), Number(in), Number(in), Number(in),
+          Number(in), Number(in), Number(in)};
     case 11:
       return ServerMsg::ChangeSpellSlot{Number(in), Number(in)};
     case 12: {

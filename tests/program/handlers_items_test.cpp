@@ -36,7 +36,10 @@ ServerMsg::ChangeInventorySlot Own(int32_t slot, int32_t object, const std::stri
 ServerMsg::ChangeNPCInventorySlot Goods(int32_t slot, int32_t object, int32_t amount) {
   ServerMsg::ChangeNPCInventorySlot m;
   m.slot = slot;
-  m.name = "Mercanc\xED" "a " + std::to_string(object);
+  m.name =
+      "Mercanc\xED"
+      "a " +
+      std::to_string(object);
   m.amount = amount;
   m.price = 10.2f;
   m.graphic = 100 + object;
@@ -189,7 +192,8 @@ TEST_F(ItemHandlersTest, SpellRowsAppendBeyondTheListAndReplaceWithinIt) {
 }
 
 TEST_F(ItemHandlersTest, TheNpcTradeOpensWithBothGridsAndTheEndReleasesThem) {
-  Deliver({Own(1, 3, "Espada corta", 1, true, 10, 2, 5, 2), Own(3, 4, "Manzana", 20, false, 15, 1)});
+  Deliver(
+      {Own(1, 3, "Espada corta", 1, true, 10, 2, 5, 2), Own(3, 4, "Manzana", 20, false, 15, 1)});
   // Goods before the window: only the table.
   Deliver({Goods(1, 21, 5), Goods(2, 22, 7)});
   EXPECT_FALSE(TradeNpcInventory.isInitialized());
@@ -285,8 +289,8 @@ TEST_F(ItemHandlersTest, TheBankOpensFilledRefreshesTheCopyAndTheEndReleasesItsG
 TEST_F(ItemHandlersTest, OpeningAndClosingAgainAndAgainLeavesNoGridBehind) {
   Deliver({Own(1, 4, "Manzana", 20, false, 15, 1)});
   using CallKind = gfx::Call::Kind;
-  const size_t madeBefore = device_.Lines(CallKind::CreateTarget).size() -
-                            device_.Lines(CallKind::DestroyTarget).size();
+  const size_t madeBefore =
+      device_.Lines(CallKind::CreateTarget).size() - device_.Lines(CallKind::DestroyTarget).size();
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     Deliver({ServerMsg::BankInit{}});

@@ -227,13 +227,18 @@ TEST_F(CraftingTest, TheWarningHidesForTheTradesOwnClass) {
 
 TEST_F(CraftingTest, TheTrainerSummonsTheRowPlusOneOrZero) {
   ServerMsg::TrainerCreatureList m;
-  m.list = std::string("Lobo\0Oso\0Ara\xF1" "a", 14);
+  m.list = std::string(
+      "Lobo\0Oso\0Ara\xF1"
+      "a",
+      14);
   Protocol::HandleTrainerCreatureList(m);
   frmEntrenador* form = ui::Forms::Find<frmEntrenador>();
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->IsVisible());
   ASSERT_EQ(form->lstCriaturas().ListCount(), 3);
-  EXPECT_EQ(form->lstCriaturas().List(2), "Ara\xF1" "a");
+  EXPECT_EQ(form->lstCriaturas().List(2),
+            "Ara\xF1"
+            "a");
   form->lstCriaturas().SetListIndex(2);
   Press(*form, "Boton", 1);
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(47, {WireField::Byte(3)})}));

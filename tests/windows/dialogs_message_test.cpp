@@ -169,8 +169,8 @@ class ConfirmTest : public DialogsTest {
   // Selects a slot of the own grid (0 none, 31 the gold) as a release over its cell does.
   void SelectOwnSlot(int32_t slot) {
     if (!OwnInventoryGrid.isInitialized()) {
-      OwnInventoryGrid.Initialize(&device, &ui::Forms::Get<frmMain>().picInv(), 30, 7, 32, 32, 0,
-                                  0, true, true);
+      OwnInventoryGrid.Initialize(&device, &ui::Forms::Get<frmMain>().picInv(), 30, 7, 32, 32, 0, 0,
+                                  true, true);
     }
     if (slot == 0) {
       OwnInventoryGrid.DeselectItem();
@@ -250,13 +250,13 @@ TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
     size_t sent;
     bool dialog;  // the amount dialog shows
   };
-  for (const Case& c : std::vector<Case>{{"one: dropped at once", 1, false, false, 5, 1, false},
-                                         {"several: the amount dialog asks", 6, false, false, 5,
-                                          0, true},
-                                         {"several while trading", 6, false, true, 5, 0, false},
-                                         {"dead", 1, true, false, 5, 0, false},
-                                         {"no slot selected", 1, false, false, 0, 0, false},
-                                         {"the gold", 1, false, false, 31, 0, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{"one: dropped at once", 1, false, false, 5, 1, false},
+                         {"several: the amount dialog asks", 6, false, false, 5, 0, true},
+                         {"several while trading", 6, false, true, 5, 0, false},
+                         {"dead", 1, true, false, 5, 0, false},
+                         {"no slot selected", 1, false, false, 0, 0, false},
+                         {"the gold", 1, false, false, 31, 0, false}}) {
     SCOPED_TRACE(c.name);
     writer.Clear();
     SelectOwnSlot(c.slot);

@@ -134,8 +134,8 @@ class InventoryPanelTest : public ::testing::Test {
   frmMain& Main() { return ui::Forms::Get<frmMain>(); }
   static void Put(int32_t slot, Obj object, int32_t amount, bool equipped = false) {
     const m_GameInfo::ObjectDef& d = m_GameInfo::Tables.ObjTable(object);
-    OwnInventoryGrid.SetItem(slot, object, amount, equipped ? 1 : 0, d.GrhIndex, d.ObjType, 5, 2,
-                             0, 0, 10, d.Name);
+    OwnInventoryGrid.SetItem(slot, object, amount, equipped ? 1 : 0, d.GrhIndex, d.ObjType, 5, 2, 0,
+                             0, 10, d.Name);
   }
   static ScreenLayout::Point Cell(int32_t slot) {
     return {586 + 32 * ((slot - 1) % 5) + 16, 160 + 32 * ((slot - 1) / 5) + 16};
@@ -189,7 +189,8 @@ TEST_F(InventoryPanelTest, PotionsAlternateTheirByteAcrossFirstAndRepeatedUses) 
   DoubleClickSlot(2);
   DoubleClickSlot(2);
   DoubleClickSlot(5);
-  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(272, {B(2), B(2)}), Msg(274), Msg(272, {B(5), B(2)})}));
+  EXPECT_EQ(Sent(),
+            (std::vector<Fields>{Msg(272, {B(2), B(2)}), Msg(274), Msg(272, {B(5), B(2)})}));
   EXPECT_EQ(MainWindow.LastUsedSlot, 5);
   // The use key: 271 and 273.
   writer.Clear();
@@ -227,7 +228,13 @@ TEST_F(InventoryPanelTest, UseByTypeAndTheScrollsChecks) {
       {"helmet", kHelmet, 0, 0, {}, "", 0},
       {"robe (type 38) uses", kRobe, 0, 0, {Msg(39, {B(1)})}, "", 0},
       {"ore asks for a target", kOre, 0, 0, {Msg(39, {B(1)})}, "", 88},
-      {"scroll without mana", kScroll, 0, 0, {}, "No tienes conocimientos de las Artes Arcanas.", 0},
+      {"scroll without mana",
+       kScroll,
+       0,
+       0,
+       {},
+       "No tienes conocimientos de las Artes Arcanas.",
+       0},
       {"scroll of a known spell", kScroll, 100, 2, {}, "Ya tienes ese hechizo.", 0},
       {"scroll of a new spell", kScroll, 100, 3, {Msg(39, {B(1)})}, "", 0},
   };
@@ -344,8 +351,9 @@ TEST_F(InventoryPanelTest, DropByAmountTypeAndDeath) {
   UserStatus.UserDead = true;
   writer.Clear();
   Main().DropSelectedSlot();
-  EXPECT_EQ(Console(), "\xA1\xA1"
-                       "Est\xE1s muerto!!");
+  EXPECT_EQ(Console(),
+            "\xA1\xA1"
+            "Est\xE1s muerto!!");
   EXPECT_EQ(ConsoleColour(), RowColour(3));
   EXPECT_TRUE(Sent().empty());
 }
@@ -400,7 +408,8 @@ class SpellPanelTest : public InventoryPanelTest {
     InventoryPanelTest::SetUp();
     for (int row = 1; row <= 3; ++row) {
       Items.UserSpells[static_cast<size_t>(row - 1)] = static_cast<int16_t>(row == 1 ? 10 : row);
-      Main().SpellList.AddItem(m_GameInfo::SpellName(Items.UserSpells[static_cast<size_t>(row - 1)]));
+      Main().SpellList.AddItem(
+          m_GameInfo::SpellName(Items.UserSpells[static_cast<size_t>(row - 1)]));
     }
     Press(Main(), "Label7");
     ui::DoEvents();
@@ -413,8 +422,9 @@ TEST_F(SpellPanelTest, CastOnceThenPromptAndTheRefusals) {
   Main().SpellList.SetListIndex(1);
   UserStatus.UserDead = true;
   Main().CmdLanzar_Click();
-  EXPECT_EQ(Console(), "\xA1\xA1"
-                       "Est\xE1s muerto!!");
+  EXPECT_EQ(Console(),
+            "\xA1\xA1"
+            "Est\xE1s muerto!!");
   UserStatus.UserDead = false;
   Main().RecTxt().Clear();
   Main().CmdLanzar_Click();
@@ -435,7 +445,10 @@ TEST_F(SpellPanelTest, InformationWithTheClassesManaRebate) {
     return stars + " INFO DEL HECHIZO " + stars +
            "\r\nNombre: Remover par\xE1lisis\r\nDescripci\xF3n: Quita la par\xE1lisis.\r\n"
            "Skill requerido: 30 de magia.\r\nMan\xE1 necesario: " +
-           std::to_string(mana) + "\r\nEnerg\xED" "a necesaria: 40\r\n" + std::string(33, '%');
+           std::to_string(mana) +
+           "\r\nEnerg\xED"
+           "a necesaria: 40\r\n" +
+           std::string(33, '%');
   };
   EXPECT_EQ(stars.size() * 2 + 18, 42u);
   Main().SpellList.SetListIndex(0);

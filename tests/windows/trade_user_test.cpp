@@ -74,8 +74,8 @@ class UserTradeTest : public ::testing::Test {
     writer.Clear();
   }
   void TearDown() override {
-    for (clsGraphInv* g : {&OwnInventoryGrid, &TradeUserInventory, &OfferInventories[0],
-                           &OfferInventories[1]}) {
+    for (clsGraphInv* g :
+         {&OwnInventoryGrid, &TradeUserInventory, &OfferInventories[0], &OfferInventories[1]}) {
       g->Release();
     }
     ui::App::Get().Shutdown();
@@ -91,7 +91,8 @@ class UserTradeTest : public ::testing::Test {
       grid.SelectGold();
       return;
     }
-    grid.InventoryWindow_MouseUp(1, 0, 32.0f * ((slot - 1) % 5) + 16, 32.0f * ((slot - 1) / 5) + 16);
+    grid.InventoryWindow_MouseUp(1, 0, 32.0f * ((slot - 1) % 5) + 16,
+                                 32.0f * ((slot - 1) / 5) + 16);
     ASSERT_EQ(grid.SelectedItem(), slot);
   }
   void Add(const std::string& typed) {
@@ -139,7 +140,9 @@ TEST_F(UserTradeTest, GoldIsOfferedUpToWhatIsLeftAndTakenBack) {
   EXPECT_EQ(Sent(), (std::vector<Fields>{Offer(31, 1500, 21)}));
   EXPECT_EQ(Trade().lblOroCurrent().Caption(), "0");
   EXPECT_EQ(Trade().lblOroOffered().Caption(), "1.500");
-  EXPECT_EQ(LastLine(), "\xA1" "Agregaste 1500 monedas de oro a tu oferta!!");
+  EXPECT_EQ(LastLine(),
+            "\xA1"
+            "Agregaste 1500 monedas de oro a tu oferta!!");
   // Nothing left to offer.
   writer.Clear();
   Add("5");
@@ -162,7 +165,9 @@ TEST_F(UserTradeTest, ItemsGoToTheFirstSlotThatCanTakeThem) {
   EXPECT_EQ(Sent(), (std::vector<Fields>{Offer(2, 3, 2)}));
   EXPECT_EQ(OfferInventories[0].amount(2), 3);
   EXPECT_EQ(TradeUserInventory.amount(2), 9997);
-  EXPECT_EQ(LastLine(), "\xA1" "Agregaste 3 Poci\xF3n roja a tu oferta!!");
+  EXPECT_EQ(LastLine(),
+            "\xA1"
+            "Agregaste 3 Poci\xF3n roja a tu oferta!!");
   // Two more fit the first slot.
   writer.Clear();
   Add("2");
@@ -263,7 +268,9 @@ TEST_F(UserTradeTest, TheChatLineSendsItsStoredTextOnEnter) {
   enter = 13;
   Trade().SendTxt_KeyUp(enter);
   EXPECT_EQ(Sent().size(), 1u);
-  Trade().SendTxt().SetText("a\tb\xFF" "c");
+  Trade().SendTxt().SetText(
+      "a\tb\xFF"
+      "c");
   EXPECT_EQ(Trade().SendTxt().Text(), "abc");
 }
 
