@@ -3,11 +3,13 @@
 // window (the main window's skin and panels composed around the view) on the window's own
 // software renderer. Beside them, the limit: the frame's quads, of the same sizes at the same
 // places, copied from one texture with the renderer's fastest call. The report ends with the
-// frame rates and their ratio to the limit.
+// frame rates and their ratio to the limit. Apart from the frame, one redraw of the vault's
+// inventory grid, full, against the same grid empty.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "client/core/ClientConfig.h"
 #include "client/core/GameIni.h"
 #include "client/core/GameIni_Index.h"
+#include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Mod_TileEngine_World.h"
 #include "client/engine/Overlays.h"
@@ -305,6 +308,62 @@ void PrintFigures(const benchratio::Reporter& r) {
     std::printf("  whole window / limit:            %8.2f\n", limit / window);
   }
 }
+// One redraw of the 40-slot vault grid, every slot filled (amounts up to 10000, every third
+// equipped, slot 1 selected), into the recording device; in the same run the floor: the same
+// grid with every slot empty (the frame's begin, clear and copy alone). The ratio is printed.
+void BM_RenderInventoryGrid(benchmark::State& state) {
+  gfx::RecordingDevice device;
+  SceneRig rig(device, 0, false);
+  ui::PictureBox box;
+  box.Move(0, 0, 258, 161);
+  clsGraphInv full;
+  clsGraphInv empty;
+  full.Initialize(&device, &box, 40, 7, 32, 32, 0, 0, true, true);
+  empty.Initialize(&device, &box, 40, 7, 32, 32, 0, 0, true, true);
+  // Still graphics of the scene's textures.
+  std::vector<int16_t> graphics;
+  for (int16_t g = 1; g < 32000 && graphics.size() < 40; ++g) {
+    if (!Mod_TileEngine::GrhInTable(g)) continue;
+    if (Mod_TileEngine::GrhTable(g).TextureNum > 0) graphics.push_back(g);
+  }
+  if (graphics.empty()) {
+    state.SkipWithError("no still graphic in the scene");
+    return;
+  }
+  for (int32_t slot = 1; slot <= 40; ++slot) {
+    full.SetItem(slot, static_cast<int16_t>(slot), slot * 250 > 10000 ? 10000 : slot * 250,
+                 slot % 3 == 0 ? 1 : 0, graphics[static_cast<size_t>(slot - 1) % graphics.size()],
+                 2, 5, 2, 0, 0, 10, "Objeto");
+  }
+  full.DrawInv();  // the targets and textures made outside the timed redraws
+  empty.DrawInv();
+  for (auto _ : state) {
+    full.DrawInv();
+    state.PauseTiming();
+    device.ClearCalls();
+    state.ResumeTiming();
+  }
+  // The case and its floor, timed the same way in this run; their ratio is printed.
+  auto timed = [&device](clsGraphInv& grid) {
+    constexpr int kRuns = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRuns; ++i) {
+      grid.DrawInv();
+      device.ClearCalls();
+    }
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+               .count() /
+           kRuns;
+  };
+  const double fullMicros = timed(full);
+  const double floorMicros = timed(empty);
+  state.counters["grid_us"] = fullMicros;
+  state.counters["floor_us"] = floorMicros;
+  state.counters["ratio"] = floorMicros > 0 ? fullMicros / floorMicros : 0;
+  full.Release();
+  empty.Release();
+}
+BENCHMARK(BM_RenderInventoryGrid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

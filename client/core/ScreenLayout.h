@@ -205,4 +205,79 @@ inline constexpr std::array<Rect, 2> kFaceArrows{{{64, 88, 20, 24}, {152, 88, 20
 inline constexpr Rect kFaceConfirm{48, 152, 64, 28};
 inline constexpr Rect kFaceClose{128, 152, 64, 28};
 
+// ---- Item windows: places in each window (window-relative), and the windows' places over the
+// 800 x 600 main window.
+// Bank (frmBancoObj).
+inline constexpr Rect kBankWindow{194, 111, 411, 378};
+inline constexpr Rect kBankVault{15, 20, 258, 161};  // 8 columns x 5 rows
+inline constexpr Rect kBankUser{120, 192, 194, 161};
+inline constexpr Rect kBankAmount{368, 200, 35, 19};
+inline constexpr Rect kBankDeposit{369, 147, 32, 32};
+inline constexpr Rect kBankWithdraw{368, 220, 32, 32};
+inline constexpr Rect kBankClose{328, 338, 64, 24};
+// Detail labels Bovedalbl(0..3) and Inventariolbl(0..3): left, first top, size, row step.
+inline constexpr Rect kBankVaultDetail{280, 24, 120, 14};
+inline constexpr Rect kBankUserDetail{15, 192, 100, 14};
+inline constexpr int kBankDetailStep = 16;
+// NPC trade (frmComerciar).
+inline constexpr Rect kNpcTradeWindow{178, 181, 444, 238};
+inline constexpr Rect kNpcTradeGoods{21, 24, 194, 169};  // 6 columns
+inline constexpr Rect kNpcTradeUser{229, 25, 194, 169};
+inline constexpr Rect kNpcTradeAmount{192, 208, 48, 19};
+inline constexpr Rect kNpcTradeBuy{75, 202, 80, 28};
+inline constexpr Rect kNpcTradeSell{283, 202, 80, 28};
+inline constexpr Rect kNpcTradeClose{378, 202, 60, 28};
+inline constexpr Rect kNpcTradeInfo{24, 5, 400, 14};
+// Amount dialog (frmCantidad), 216 x 100 outside.
+inline constexpr Rect kAmountDialog{292, 250, 216, 100};
+inline constexpr Rect kAmountLabel{8, 6, 196, 16};
+inline constexpr Rect kAmountText{8, 24, 196, 20};
+inline constexpr Rect kAmountAccept{8, 48, 94, 24};
+inline constexpr Rect kAmountAll{110, 48, 94, 24};
+// Blacksmith (frmHerrero), carpenter (frmCarp) and trainer (frmEntrenador).
+inline constexpr Rect kBlacksmithWindow{246, 146, 307, 307};
+inline constexpr Rect kCarpenterWindow{241, 154, 318, 291};
+inline constexpr Rect kTrainerWindow{256, 163, 287, 274};
+inline constexpr Rect kCraftTabWeapons{24, 40, 120, 32};
+inline constexpr Rect kCraftTabArmours{176, 40, 120, 32};
+inline constexpr Rect kCraftList{16, 88, 272, 132};
+inline constexpr Rect kCraftQuantity{120, 228, 60, 20};
+inline constexpr Rect kCraftAlert{16, 252, 272, 28};
+inline constexpr Rect kCraftBuild{16, 272, 120, 28};
+inline constexpr Rect kCraftClose{180, 272, 110, 28};
+inline constexpr Rect kCarpenterList{20, 40, 278, 150};
+inline constexpr Rect kCarpenterQuantity{128, 200, 60, 20};
+inline constexpr Rect kCarpenterAlert{20, 224, 278, 28};
+inline constexpr Rect kCarpenterBuild{20, 256, 120, 28};
+inline constexpr Rect kCarpenterClose{186, 256, 110, 28};
+inline constexpr Rect kTrainerList{20, 30, 247, 180};
+inline constexpr Rect kTrainerSummon{20, 226, 110, 32};  // Boton(1)
+inline constexpr Rect kTrainerLeave{157, 226, 110, 32};  // Boton(0)
+// Trade between players (frmComerciarUsu), 665 x 592.
+inline constexpr Rect kUserTradeWindow{67, 4, 665, 592};
+inline constexpr Rect kUserTradeOwn{43, 63, 160, 192};
+inline constexpr Rect kUserTradeOwnGold{224, 64, 32, 32};
+inline constexpr Rect kUserTradeGoldLabel{242, 74, 80, 14};
+inline constexpr Rect kUserTradeOfferedGold{336, 64, 32, 32};
+inline constexpr Rect kUserTradeOfferedLabel{357, 72, 80, 14};
+inline constexpr Rect kUserTradeAmount{296, 158, 69, 22};
+inline constexpr Rect kUserTradeAdd{292, 115, 80, 32};
+inline constexpr Rect kUserTradeRemove{292, 195, 80, 32};
+inline constexpr Rect kUserTradeOwnOffer{459, 63, 160, 192};
+inline constexpr Rect kUserTradeConfirm{498, 264, 80, 24};
+inline constexpr Rect kUserTradeWaiting{472, 293, 150, 14};
+inline constexpr Rect kUserTradeOtherOffer{459, 338, 160, 192};
+inline constexpr Rect kUserTradeOtherGold{356, 355, 80, 14};
+inline constexpr Rect kUserTradeConsole{33, 384, 408, 108};
+inline constexpr Rect kUserTradeChat{36, 510, 404, 20};
+inline constexpr Rect kUserTradeAccept{456, 544, 80, 32};
+inline constexpr Rect kUserTradeReject{548, 544, 80, 32};
+inline constexpr Rect kUserTradeCancel{9, 550, 80, 32};
+
+// The centre of slot k (1-based) of a grid box at Box with the given number of columns, in the
+// coordinates Box is given in.
+constexpr Point GridCellCentre(const Rect& Box, int Columns, int Slot) {
+  return {Box.x + 32 * ((Slot - 1) % Columns) + 16, Box.y + 32 * ((Slot - 1) / Columns) + 16};
+}
+
 }  // namespace ScreenLayout

@@ -78,8 +78,9 @@ float clsGraphInv::Valor(int32_t Slot) const {
   return s ? s->Valor : 0.0f;
 }
 int32_t clsGraphInv::amount(int32_t Slot) const {
-  // 31 is the gold pseudo-slot in every grid.
-  if (Slot == kGoldSlot)
+  // 31 is the gold pseudo-slot only where the slot table ends before it (the vault and the
+  // goods grid have a real slot 31).
+  if (Slot == kGoldSlot && MaxItems() < kGoldSlot)
     return InventoryGridFrontEnd.UserGold ? InventoryGridFrontEnd.UserGold() : 0;
   const InventorySlot* s = SlotAt(Slot);
   return s ? s->Amount : 0;
@@ -147,6 +148,9 @@ void clsGraphInv::SetItem(int32_t Slot, int16_t eOBJIndex, int32_t eAmount, uint
 // ---- Pointer.
 
 int32_t clsGraphInv::ClickItem(int32_t X, int32_t Y) const {
+  const int32_t columns = ScaleWidth() / kCellSize;
+  // The strip right of the last whole column belongs to no slot (not the next row's first).
+  if (X < 0 || Y < 0 || X >= columns * kCellSize) return 0;
   const int32_t slot =
       X / kCellSize + (Y / kCellSize + ScrollRow_) * (ScaleWidth() / kCellSize) + 1;
   if (slot < 0 || slot > MaxItems()) return 0;
@@ -213,7 +217,8 @@ void clsGraphInv::RenderInventory(bool /*Force: every redraw is whole*/) {
          i <= Slots_.Count(); ++i) {
       const InventorySlot& s = Slots_(i);
       StartX_ = static_cast<int32_t>((i - 1) % columns) * kCellSize;
-      StartY_ = static_cast<int32_t>((i - 1) / columns) * kCellSize;
+      // A scrolled grid draws its rows where ClickItem finds them.
+      StartY_ = static_cast<int32_t>((i - 1) / columns - ScrollRow_) * kCellSize;
       if (s.GrhIndex == 0) continue;
       if (Mod_TileEngine::GrhInTable(s.GrhIndex)) {
         const Mod_TileEngine::GrhEntry& entry = Mod_TileEngine::GrhTable(s.GrhIndex);
@@ -240,6 +245,24 @@ void clsGraphInv::RenderInventory(bool /*Force: every redraw is whole*/) {
   Mod_TileEngine::EndFrame(gfx::Rect{0, 0, width, height}, Target_);
 }
 
+void clsGraphInv::Release() {
+  MoveConnection_.Disconnect();
+  UpConnection_.Disconnect();
+  Box_ = nullptr;
+  // Only a device still in use is asked: one that has gone took its targets with it.
+  if (Target_.id != 0 && TargetDevice_ != nullptr &&
+      TargetDevice_ == Mod_TileEngine::Frame.D3DDevice) {
+    TargetDevice_->DestroyTarget(Target_);
+  }
+  Target_ = gfx::Target{};
+  TargetDevice_ = nullptr;
+  const int64_t count = Slots_.IsSized() ? Slots_.Count() : 0;
+  for (int64_t i = 1; i <= count; ++i) Slots_(i) = InventorySlot{};
+  SelectedItem_ = 0;
+  ScrollRow_ = 0;
+  Initialized_ = false;
+}
+
 void clsGraphInv::Initialize(gfx::Device* DirectD3D, ui::PictureBox* InvPic, uint8_t MaxObjs,
                              int32_t FontSize, int32_t TileWidth, int32_t TileHeight,
                              int32_t StartX, int32_t StartY, bool bImgContainer, bool bShowText) {
@@ -253,6 +276,7 @@ void clsGraphInv::Initialize(gfx::Device* DirectD3D, ui::PictureBox* InvPic, uin
         [this](int b, int s, float x, float y) { InventoryWindow_MouseUp(b, s, x, y); });
   }
   Slots_.ReDim(1, MaxObjs);
+  ScrollRow_ = 0;
   Initialized_ = false;
   if (!DirectD3D) return;
   TileWidth_ = TileWidth;

@@ -59,7 +59,8 @@ class clsGraphInv {
   void ChangeSlotItemAmount(int32_t Slot, int32_t Amount);
   int32_t SelectedItem() const { return SelectedItem_; }
 
-  // Per-slot getters: a slot outside 1..MaxObjs gives 0, "" or false; amount(31) the gold.
+  // Per-slot getters: a slot outside 1..MaxObjs gives 0, "" or false. amount(31) is the user's
+  // gold in a grid of fewer than 31 slots, and slot 31's own amount in a larger one.
   int16_t MaxHit(int32_t Slot) const;
   int16_t MinHit(int32_t Slot) const;
   int16_t MaxDef(int32_t Slot) const;
@@ -83,7 +84,8 @@ class clsGraphInv {
   void SetItem(int32_t Slot, int16_t eOBJIndex, int32_t eAmount, uint8_t eEquipped,
                int16_t eGrhIndex, int16_t eObjType, int16_t eMaxHit, int16_t eMinHit,
                int16_t MaxDef, int16_t MinDef, float eValor, const std::string& eName);
-  // The slot under a box pixel (32-pixel cells); 0 outside the slots.
+  // The slot under a box pixel (32-pixel cells); 0 outside the slots and right of the last
+  // whole column.
   int32_t ClickItem(int32_t X, int32_t Y) const;
   // RenderInventory when the user's class is known.
   void UpdateAllSlots();
@@ -95,6 +97,10 @@ class clsGraphInv {
                   int32_t TileWidth, int32_t TileHeight, int32_t StartX, int32_t StartY,
                   bool bImgContainer, bool bShowText);
   bool isInitialized() const { return Initialized_; }
+  // Unbinds the grid from its box: the box's events disconnected, the box and the engine target
+  // forgotten (the target destroyed on the device that made it), the slots emptied and the grid
+  // uninitialised. A window calls it from its unload for the grids bound to its own boxes.
+  void Release();
 
   // The bound box's events (connected by Initialize; tests call them directly).
   void InventoryWindow_MouseMove(int Button, int Shift, float X, float Y);

@@ -25,17 +25,17 @@ struct MainWindowState {
   int64_t UserExp = 0;
   int64_t UserExpToLevel = 0;
   int32_t UsingSkill = 0;  // the skill waiting for a target click, 0 none
+  // The item the work macro crafts again at each crafting window the server opens, 0 none.
+  int16_t PendingCraftItem = 0;
+  // The last inventory slot used; lives for the process (no reset clears it).
+  uint8_t LastUsedSlot = 0;
   // The main window's remembered state: 0 normal, 1 minimised (start-up minimised).
   int32_t WindowMode = 1;
-  // The inventory slot selected on the main window, 0 none.
-  int32_t SelectedSlot = 0;
   // The tile under the pointer at the last click on the view (or the work macro's tick).
   uint8_t PointerTileX = 0;
   uint8_t PointerTileY = 0;
   // The spell-list row of the last cast, handed over by the view's click.
   int16_t LastCastSpellRow = 0;
-  // The object the crafting windows want crafted again while the work macro runs, 0 none.
-  int16_t PendingCraftItem = 0;
 
   void Reset() { *this = MainWindowState{}; }
 };

@@ -42,7 +42,10 @@
 #include "client/net/modNetwork.h"
 #include "client/program/ServerMessageHandlers.h"
 #include "client/windows/EngineBoxes.h"
+#include "client/windows/frmBancoObj.h"
 #include "client/windows/frmCargando.h"
+#include "client/windows/frmComerciar.h"
+#include "client/windows/frmComerciarUsu.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmCrearPersonaje.h"
 #include "client/windows/frmCrearPersonaje_Gui.h"
@@ -350,6 +353,7 @@ void InstallStartHooks() {
   frmMain::InstallLabelHooks();
   frmParty::InstallHooks();
   frmNewPassword::InstallOpener();
+  frmMain::InstallItemLinks();
   KeyCommands.SendInvisible = [] { Protocol_Writes::WriteCmdInvisible(); };
 
   modNetwork::Forms.ViewHandle = [] { return ViewHandle(); };
@@ -381,14 +385,18 @@ void InstallStartHooks() {
   Mod_General::MovementUi.SetCoordCaption = [](const std::string& text) {
     if (frmMain* f = ui::Forms::Find<frmMain>()) f->SetCoordCaption(text);
   };
-  // The trade and bank windows are not built yet: their grids never need a redraw.
   Mod_TileEngine::FrameWindows.WorkMacroRunning = [] {
     frmMain* f = ui::Forms::Find<frmMain>();
     return f != nullptr && f->Timer("macrotrabajo").Enabled();
   };
-  Mod_TileEngine::FrameWindows.BankVisible = [] { return false; };
-  Mod_TileEngine::FrameWindows.NpcTradeVisible = [] { return false; };
-  Mod_TileEngine::FrameWindows.UserTradeVisible = [] { return false; };
+  // The trade and bank windows' grids are redrawn only while their window shows.
+  Mod_TileEngine::FrameWindows.BankVisible = [] { return ui::Forms::IsVisible<frmBancoObj>(); };
+  Mod_TileEngine::FrameWindows.NpcTradeVisible = [] {
+    return ui::Forms::IsVisible<frmComerciar>();
+  };
+  Mod_TileEngine::FrameWindows.UserTradeVisible = [] {
+    return ui::Forms::IsVisible<frmComerciarUsu>();
+  };
 
   Resolution::DisplayHooks display;
   display.DesktopMode = [] {
@@ -433,8 +441,13 @@ void InstallStartHooks() {
                       frmCrearPersonaje* f = ui::Forms::Find<frmCrearPersonaje>();
                       return f != nullptr ? &f->MainViewPic() : nullptr;
                     });
-  EngineBoxes::Bind([] { return OwnInventoryGrid.BoxTarget(); },
-                    [] { return OwnInventoryGrid.InventoryWindow(); });
+  // Every grid shows in the box it is bound to (none while its window is unloaded).
+  for (clsGraphInv* grid :
+       {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory, &BankInventories[0],
+        &BankInventories[1], &OfferInventories[0], &OfferInventories[1]}) {
+    EngineBoxes::Bind([grid] { return grid->BoxTarget(); },
+                      [grid] { return grid->InventoryWindow(); });
+  }
   EngineBoxes::InstallComposeHooks();
 }
 

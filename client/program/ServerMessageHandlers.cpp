@@ -7,6 +7,7 @@
 #include "client/engine/Protocol_Handlers_World.h"
 #include "client/net/Protocol.h"
 #include "client/windows/Protocol_Handlers_Console.h"
+#include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/Protocol_Handlers_Party.h"
 #include "client/windows/Protocol_Handlers_Status.h"
@@ -119,31 +120,34 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     On<ServerMsg::WorkRequestTarget, HandleWorkRequestTarget>(),
     On<ServerMsg::BorrarMensajeConsola, HandleBorrarMensajeConsola>(),
 
-    // ---- Inventory, spells, bank, trade, crafting, statistics: read whole until built.
-    Ignore<ServerMsg::AddSlots>(),
-    Ignore<ServerMsg::BankEnd>(),
-    Ignore<ServerMsg::BankInit>(),
-    Ignore<ServerMsg::BankOK>(),
-    Ignore<ServerMsg::BlacksmithArmors>(),
-    Ignore<ServerMsg::BlacksmithWeapons>(),
-    Ignore<ServerMsg::CancelOfferItem>(),
-    Ignore<ServerMsg::CarpenterObjects>(),
-    Ignore<ServerMsg::ChangeBankSlot>(),
-    Ignore<ServerMsg::ChangeInventorySlot>(),
-    Ignore<ServerMsg::ChangeNPCInventorySlot>(),
-    Ignore<ServerMsg::ChangeSpellSlot>(),
-    Ignore<ServerMsg::ChangeUserTradeSlot>(),
-    Ignore<ServerMsg::CommerceChat>(),
-    Ignore<ServerMsg::CommerceEnd>(),
-    Ignore<ServerMsg::CommerceInit>(),
+    // ---- Inventory, spells, bank, trades and crafting (client/windows/Protocol_Handlers_Items).
+    On<ServerMsg::AddSlots, HandleAddSlots>(),
+    On<ServerMsg::BankEnd, HandleBankEnd>(),
+    On<ServerMsg::BankInit, HandleBankInit>(),
+    On<ServerMsg::BankOK, HandleBankOK>(),
+    On<ServerMsg::ChangeBankSlot, HandleChangeBankSlot>(),
+    On<ServerMsg::ChangeInventorySlot, HandleChangeInventorySlot>(),
+    On<ServerMsg::ChangeNPCInventorySlot, HandleChangeNPCInventorySlot>(),
+    On<ServerMsg::ChangeSpellSlot, HandleChangeSpellSlot>(),
+    On<ServerMsg::CommerceEnd, HandleCommerceEnd>(),
+    On<ServerMsg::CommerceInit, HandleCommerceInit>(),
+    On<ServerMsg::TradeOK, HandleTradeOK>(),
+    On<ServerMsg::UpdateBankGold, HandleUpdateBankGold>(),
+    On<ServerMsg::BlacksmithArmors, HandleBlacksmithArmors>(),
+    On<ServerMsg::BlacksmithWeapons, HandleBlacksmithWeapons>(),
+    On<ServerMsg::CarpenterObjects, HandleCarpenterObjects>(),
+    On<ServerMsg::ShowBlacksmithForm, HandleShowBlacksmithForm>(),
+    On<ServerMsg::ShowCarpenterForm, HandleShowCarpenterForm>(),
+    On<ServerMsg::TrainerCreatureList, HandleTrainerCreatureList>(),
+    On<ServerMsg::CancelOfferItem, HandleCancelOfferItem>(),
+    On<ServerMsg::ChangeUserTradeSlot, HandleChangeUserTradeSlot>(),
+    On<ServerMsg::CommerceChat, HandleCommerceChat>(),
+    On<ServerMsg::UserCommerceEnd, HandleUserCommerceEnd>(),
+    On<ServerMsg::UserCommerceInit, HandleUserCommerceInit>(),
+    On<ServerMsg::UserOfferConfirm, HandleUserOfferConfirm>(),
+
+    // ---- The trade offer's details: read whole until built.
     Ignore<ServerMsg::OfferDetails>(),
-    Ignore<ServerMsg::ShowBlacksmithForm>(),
-    Ignore<ServerMsg::ShowCarpenterForm>(),
-    Ignore<ServerMsg::TradeOK>(),
-    Ignore<ServerMsg::UpdateBankGold>(),
-    Ignore<ServerMsg::UserCommerceEnd>(),
-    Ignore<ServerMsg::UserCommerceInit>(),
-    Ignore<ServerMsg::UserOfferConfirm>(),
 
     // ---- Guilds, parties, quests, duels, tournaments, clan lobby: read whole until built.
     Ignore<ServerMsg::AlianceProposalsList>(),
@@ -167,7 +171,6 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     // ---- Options, account dialogs and the staff panel: read whole until built.
     Ignore<ServerMsg::ShowGMPanelForm>(),
     Ignore<ServerMsg::SpawnList>(),
-    Ignore<ServerMsg::TrainerCreatureList>(),
     Ignore<ServerMsg::UserNameList>(),
 };
 

@@ -17,6 +17,7 @@
 #include "client/net/Protocol.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ProtocolCmdParse.h"
+#include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/frmMain.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
@@ -86,11 +87,11 @@ std::string PartText(const std::array<const char*, 6>& Texts, int32_t Part) {
   return Part >= 1 && Part <= 6 ? Texts[static_cast<size_t>(Part - 1)] : "";
 }
 
-// The spell cast from the spell list's row. The spell list itself is filled by the inventory
-// and spell panels, which are not built: every row lies outside it, the failure the handler
-// logs.
-int16_t SpellAtRow(int16_t /*Row*/) {
-  vb::Raise(9);
+// The spell cast from the spell list's row (1-based); a row outside the list is the failure
+// the handler logs.
+int16_t SpellAtRow(int16_t Row) {
+  if (Row < 1 || Row > ItemsState::kSpellRows) vb::Raise(9);
+  return Items.UserSpells[static_cast<size_t>(Row - 1)];
 }
 
 bool IsKnownSpell(int32_t Spell) {

@@ -196,7 +196,7 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   MainWindow.MainFormLoaded = false;
   Session.FreeSkillPoints = 0;
   Session.StatsSavedSkillPoints = 0;
-  MainWindow.SelectedSlot = 0;
+  OwnInventoryGrid.DeselectItem();
   // 12. Inside a handler of one of these windows their destruction waits until it returns.
   ui::Forms::UnloadAllExcept<frmMain, frmConnect, frmMensaje>();
   // 13. The own grid's slots, as the server will fill them again after the next login.

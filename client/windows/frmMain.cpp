@@ -18,6 +18,7 @@
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
+#include "client/windows/frmCantidad.h"
 #include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
@@ -301,7 +302,7 @@ frmMain::frmMain() : Form("frmMain") {
     }
     LevelPercentPinned = !LevelPercentPinned;
   });
-  Label("Label4").Click.On([this] { Label4_Click(); });
+  ConnectInventoryPanel();
 
   Label("lblMapName").MouseMove.On([this](int, int, float, float) {
     Label("lblMapName").SetVisible(false);
@@ -363,7 +364,9 @@ void frmMain::OnLoad() {
   mod_Gui::LoadGuiPicture(*this, "980.bmp", false);
   mod_Gui::LoadGuiPicture(Image("InvEqu"), "979.bmp", false);
   Move(0, 0, Width(), 600);
-  // 7. The spell list widget belongs to the spell panel and is created with it.
+  // 7. The spell list over the spell panel's box.
+  SpellList.Initialize(Ctl<ui::PictureBox>("picHechiz", 0), ui::ToColorLong(ui::Rgb(200, 190, 190)),
+                       16, 60, 8);
   // 8.
   setLockedWindow();
 }
@@ -397,8 +400,8 @@ void frmMain::RecTxt_Change() {
     } else if (SendCMSTXT().Visible()) {
       SendCMSTXT().SetFocus();
     } else if (!Session.XRayView && !UserStatus.UserTrading && !MainWindow.StatsWindowOpen &&
-               picInv().Visible()) {
-      // The duel, search and amount windows keep the focus too once they exist.
+               !ui::Forms::IsVisible<frmCantidad>() && picInv().Visible()) {
+      // The duel and search windows keep the focus too once they exist.
       picInv().SetFocus();
     }
   });
@@ -453,23 +456,6 @@ void frmMain::SetPMSG() {
 void frmMain::EndPartyChat() {
   MainWindow.PartyChatMode = false;
   if (frmMain* main = ui::Forms::Find<frmMain>()) main->Image("imgPMSG").SetPicture(ui::Picture());
-}
-
-void frmMain::Label4_Click() {
-  // The inventory tab: the panel picture and the inventory controls; the panel message to the
-  // server and the spell controls belong to the inventory and spell panels.
-  MainWindow.MainPanelTab = 1;
-  mod_Gui::LoadGuiPicture(Image("InvEqu"), "979.bmp", false);
-  picInv().SetVisible(true);
-  Ctl("picHechiz", 0).SetVisible(false);
-  for (const char* name : {"CmdLanzar", "cmdInfo"}) Image(name).SetVisible(false);
-  Image("cmdMoverHechi", 0).SetVisible(false);
-  Image("cmdMoverHechi", 1).SetVisible(false);
-  for (const char* name : {"lblSeguro", "lblDD", "lblMSN"}) Label(name).SetVisible(true);
-}
-
-void frmMain::SetInventory() {
-  // The inventory panel redraws its grid here once it exists.
 }
 
 void frmMain::InstallLabelHooks() {

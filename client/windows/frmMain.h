@@ -9,6 +9,7 @@
 
 #include "client/engine/MainWindowState.h"
 #include "client/engine/SessionState.h"
+#include "client/windows/clsGraphicalList.h"
 #include "platform/ui/Form.h"
 
 // What the main window asks of the program's start-up and loop. Each empty hook is skipped
@@ -46,6 +47,9 @@ class frmMain : public ui::Form {
   // Installs the labels the world and character handlers fill (MainWindowLabels): each shows
   // on the main window while it is loaded.
   static void InstallLabelHooks();
+  // Fills the item links of MainLinks: the keys and the work macro reach the inventory panel's
+  // use, equipment, drop and pick-up, and a Shift-drop on the map asks the amount dialog.
+  static void InstallItemLinks();
 
   // ---- Public interface of the window.
   // Applies the lock-window option: only the top 120 pixels drag the window, windowed only.
@@ -58,9 +62,29 @@ class frmMain : public ui::Form {
   void SetPMSG();
   // Party chat off and its picture cleared (on a loaded main window), as leaving a party does.
   static void EndPartyChat();
-  // Inventory tab.
+  // ---- The inventory and spell panels.
+  // The tabs: each plays the click; a real change plays it again and tells the server.
   void Label4_Click();
+  void Label7_Click();
+  // The inventory panel shown without a sound or a message (the login's last step).
   void SetInventory();
+  // The selected slot's use (the use key with true, the double click with false), equipment,
+  // drop, and the pick-up of what lies underfoot.
+  void UseSelectedSlot(bool FromUseKey);
+  void EquipSelectedSlot();
+  void DropSelectedSlot();
+  void PickUpUnderfoot();
+  void lblDropGold_Click();
+  void picInv_MouseDown(int Button);
+  void picInv_MouseUp();
+  void picInv_MouseMove(int Button, float X, float Y);
+  void picInv_DblClick();
+  void CmdLanzar_Click();
+  void cmdInfo_Click();
+  void cmdMoverHechi_Click(int Index);
+  void picHechiz_MouseDown(float X, float Y);
+  void picHechiz_MouseMove(int Button, int Shift, float X, float Y);
+  void picHechiz_MouseUp();
   void ActivarMacroTrabajo();
   void DesactivarMacroTrabajo();
   // Every "stop the work macro when it runs" goes here: the stop only while its timer runs.
@@ -90,9 +114,6 @@ class frmMain : public ui::Form {
   // The last accepted content of each chat line.
   std::string ChatText;
   std::string ClanChatText;
-  // An inventory item being dragged onto the map (the inventory panel starts the drag).
-  bool DraggingItem = false;
-  int32_t DragSourceSlot = 0;
 
   // ---- Timers' ticks (also run by tests).
   void tmr_Timer();
@@ -110,6 +131,15 @@ class frmMain : public ui::Form {
   bool CoordPinned = false;
   bool LevelPercentPinned = false;
   bool PotionBlink = false;
+  // The item drag the inventory panel starts: onto another slot or onto the map.
+  bool DraggingItem = false;
+  int32_t DragSourceSlot = 0;
+  int64_t LastItemUseTick = 0;
+  bool InvPressed = false;
+  // The grab offset inside the spell list's thumb, 0 none.
+  int16_t DownBarrita = 0;
+  // The spell panel's list: one row per spell row the server sent.
+  clsGraphicalList SpellList;
 
   ui::ControlArray<ui::Label> lblName;
   ui::ControlArray<ui::Label> lblLvl;
@@ -163,6 +193,9 @@ class frmMain : public ui::Form {
                       int& KeyCode);
   bool ChatLineVisible() const;
   void OnLoad();
+  void ConnectInventoryPanel();
+  void ShowInventoryControls(bool Inventory);
+  void EndItemDrag();
   void OnFormMouseMove(int Button, float X, float Y);
   void RecTxt_Change();
   void PlayClick();

@@ -61,9 +61,7 @@ void frmMain::InstallMouseHandlers() {
   Image("imgWZKAdd").Click.On([this] { Form_Click(); });
   DblClick.On([this] { Form_DblClick(); });
   view.DblClick.On([this] { Form_DblClick(); });
-  for (const char* name : {"Label4", "Label7"}) {
-    Label(name).MouseMove.On([this](int Button, int, float, float) { CancelDrag(Button, false); });
-  }
+  // The tabs end a drag in the inventory panel's own handlers.
   Image("InvEqu").MouseMove.On([this](int Button, int, float, float) { CancelDrag(Button, true); });
   lblName.MouseMove.On([this](int, int Button, int, float, float) { CancelDrag(Button, true); });
 }
@@ -96,8 +94,7 @@ void frmMain::DropDraggedItem(int32_t X, int32_t Y) {
 
 void frmMain::CancelDrag(int Button, bool ClearSkill) {
   if (!DraggingItem || (Button & ui::vbRightButton) != 0) return;
-  SetMousePointer(ui::vbDefault);
-  DraggingItem = false;
+  EndItemDrag();
   if (ClearSkill) MainWindow.UsingSkill = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/MessageWindowFrame.h"
+#include "client/windows/frmCantidad.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/modConectarCaida.h"
 
@@ -92,7 +93,7 @@ void frmYesOrNo::imgYes_Click() {
       break;
     case 3:
       Protocol_Writes::WriteDropOnTile(Confirm.DropTileX, Confirm.DropTileY,
-                                       MainWindow.SelectedSlot, Confirm.DropAmount);
+                                       OwnInventoryGrid.SelectedItem(), Confirm.DropAmount);
       Confirm.DropAmount = 0;
       break;
     case 4:
@@ -117,14 +118,15 @@ void frmYesOrNo::DropAtFeet() {
     PrintDeadNotice();
     return;
   }
-  const int32_t slot = MainWindow.SelectedSlot;
+  const int32_t slot = OwnInventoryGrid.SelectedItem();
   if (slot < 1 || slot > kOwnInventorySlots) return;
   const int32_t amount = OwnInventoryGrid.amount(slot);
   if (amount == 1) {
     Protocol_Writes::WriteDropSlot(slot, 1);
   } else if (amount > 1) {
-    // The amount dialog (frmCantidad, normal mode, modeless over the main window unless the
-    // user trades) asks how many to drop. It is not built yet: this call site does nothing
-    // until it is.
+    // The amount dialog asks how many.
+    frmCantidad& dialog = ui::Forms::Get<frmCantidad>();
+    dialog.IsDrop = false;
+    if (!UserStatus.UserTrading) dialog.Show(ui::Forms::Find<frmMain>());
   }
 }

@@ -6,6 +6,7 @@
 
 #include "client/core/m_GameInfo.h"
 #include "client/net/Protocol_Writes.h"
+#include "client/windows/Protocol_Handlers_Items.h"
 #include "tests/program/HandlersFixture.h"
 
 namespace handlers_test {
@@ -38,6 +39,7 @@ class ConsoleHandlersTest : public HandlersTest {
     m_GameInfo::Tables.SpellTable(1).TargetMsg = "te ha curado.";
   }
   void TearDown() override {
+    Items.Reset();
     m_GameInfo::Tables.Reset();
     HandlersTest::TearDown();
   }
@@ -170,6 +172,30 @@ TEST_F(ConsoleHandlersTest, MultiMessageStateChangesAndFailures) {
   ASSERT_EQ(Deliver({kill, Multi(24), Multi(26), Multi(0)}), Protocol::DispatchResult::Continue);
   EXPECT_NE(ErrorLog().find("HandleMultiMessage"), std::string::npos);
   EXPECT_EQ(Lines(), (std::vector<Line>{{"No ves nada interesante.", 65, 190, 156, false, false}}));
+}
+
+TEST_F(ConsoleHandlersTest, TheCastSpellsTextsComeFromItsSpellListRow) {
+  // Row 2 of the spell list holds spell 1; the last cast was from row 2.
+  m_GameInfo::SpellDef& cure = m_GameInfo::Tables.SpellTable(1);
+  cure.PropioMsg = "Te has curado.";
+  cure.HechizeroMsg = "Has curado a ";
+  Items.UserSpells[1] = 1;
+  MainWindow.LastCastSpellRow = 2;
+  Session.UserPoisoned = 4;
+  ServerMsg::MultiMessage on = Multi(25);
+  on.name = "Juan";
+  ASSERT_EQ(Deliver({Multi(24), on, Multi(26), Multi(27)}), Protocol::DispatchResult::Continue)
+      << ErrorLog();
+  EXPECT_EQ(Lines(), (std::vector<Line>{RedBold("Te has curado."), RedBold("Has curado a Juan."),
+                                        RedBold("Has curado a  alguien."),
+                                        RedBold("Has curado a la criatura.")}));
+  EXPECT_EQ(Session.UserPoisoned, 0);
+  // An empty row names no spell: nothing shows and nothing fails.
+  Items.UserSpells[1] = 0;
+  Console().Clear();
+  ASSERT_EQ(Deliver({Multi(24)}), Protocol::DispatchResult::Continue);
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_EQ(ErrorLog(), "");
 }
 
 TEST_F(ConsoleHandlersTest, ConsoleTextsShortMessagesPingAndHelpRequests) {

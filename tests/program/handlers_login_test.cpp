@@ -265,5 +265,23 @@ TEST_F(LoginHandlersTest, CloseClientEndsInsideTheFrameAndTheNextMessageNeverRun
   EXPECT_NE(UserStatus.CurrentMap, 2);
 }
 
+// The disconnect stops only the work timer: the macro's stop line would land in the emptied
+// console. A pending target or drag is dropped with it.
+TEST_F(LoginHandlersTest, TheDisconnectStopsTheWorkTimerSilentlyAndForgetsTargetAndDrag) {
+  LogIn();
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Timer("macrotrabajo").SetEnabled(true);
+  MainWindow.UsingSkill = 13;
+  main.SetMousePointer(ui::vbCrosshair);
+  main.DraggingItem = true;
+  Deliver({ServerMsg::Disconnect{}});
+  EXPECT_EQ(ErrorLog(), "");
+  EXPECT_FALSE(main.Timer("macrotrabajo").Enabled());
+  EXPECT_EQ(main.RecTxt().Text(), "");
+  EXPECT_EQ(MainWindow.UsingSkill, 0);
+  EXPECT_EQ(main.MousePointer(), ui::vbDefault);
+  EXPECT_FALSE(main.DraggingItem);
+}
+
 }  // namespace
 }  // namespace handlers_test

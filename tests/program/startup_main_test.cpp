@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "client/engine/InventoryGrid.h"
+#include "client/engine/Mod_TileEngine_World.h"
+#include "client/windows/Protocol_Handlers_Items.h"
+#include "client/windows/frmBancoObj.h"
+#include "client/windows/frmComerciar.h"
+#include "client/windows/frmComerciarUsu.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmScreenshots.h"
 #include "tests/program/StartupFixture.h"
@@ -61,6 +67,34 @@ TEST_F(StartupTest, FullSampleFolderReachesTheStartMenuQuietly) {
   EXPECT_EQ(Mod_TileEngine::View.WindowTileHeight, 13);
   EXPECT_EQ(Mod_TileEngine::View.WindowTileWidth, 17);
   EXPECT_EQ(UserStatus.CurrentMap, 1);
+}
+
+TEST_F(StartupTest, TheFrameRedrawsTheTradeAndBankGridsOnlyWhileTheirWindowsShow) {
+  ASSERT_EQ(RunMain(), std::nullopt);
+  auto& hooks = Mod_TileEngine::FrameWindows;
+  ASSERT_TRUE(hooks.BankVisible && hooks.NpcTradeVisible && hooks.UserTradeVisible);
+  // Asked with the windows never opened: false, and nothing is loaded by the asking.
+  EXPECT_FALSE(hooks.BankVisible());
+  EXPECT_FALSE(hooks.NpcTradeVisible());
+  EXPECT_FALSE(hooks.UserTradeVisible());
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmBancoObj>());
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmComerciar>());
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmComerciarUsu>());
+  Protocol::HandleBankInit({});
+  EXPECT_TRUE(hooks.BankVisible());
+  EXPECT_EQ(BankInventories[0].InventoryWindow(), &ui::Forms::Find<frmBancoObj>()->picBoveda());
+  ui::Forms::Find<frmBancoObj>()->Hide();
+  EXPECT_FALSE(hooks.BankVisible());
+  Protocol::HandleBankEnd({});
+  Protocol::HandleCommerceInit({});
+  EXPECT_TRUE(hooks.NpcTradeVisible());
+  Protocol::HandleCommerceEnd({});
+  EXPECT_FALSE(hooks.NpcTradeVisible());
+  Protocol::HandleUserCommerceInit({"Gorlok"});
+  EXPECT_TRUE(hooks.UserTradeVisible());
+  Protocol::HandleUserCommerceEnd({});
+  EXPECT_FALSE(hooks.UserTradeVisible());
+  EXPECT_FALSE(TradeUserInventory.isInitialized());
 }
 
 TEST_F(StartupTest, AKernelThatCannotBeMadeIsReportedAsLineZeroAndStartUpGoesOn) {

@@ -7,18 +7,21 @@
 
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/WorldState.h"
+#include "client/windows/frmCantidad.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
 #include "client/windows/frmYesOrNo.h"
 #include "client/windows/modConectarCaida.h"
+#include "platform/gfx/RecordingDevice.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/App.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/VirtualKeys.h"
+#include "tests/render/RenderFixture.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/Seams.h"
 
@@ -163,6 +166,28 @@ class ConfirmTest : public DialogsTest {
     inject.Click(ui::Forms::Get<frmYesOrNo>(), image);
     ui::DoEvents();
   }
+  // Selects a slot of the own grid (0 none, 31 the gold) as a release over its cell does.
+  void SelectOwnSlot(int32_t slot) {
+    if (!OwnInventoryGrid.isInitialized()) {
+      OwnInventoryGrid.Initialize(&device, &ui::Forms::Get<frmMain>().picInv(), 30, 7, 32, 32, 0, 0,
+                                  true, true);
+    }
+    if (slot == 0) {
+      OwnInventoryGrid.DeselectItem();
+    } else if (slot == clsGraphInv::kGoldSlot) {
+      OwnInventoryGrid.SelectGold();
+    } else {
+      OwnInventoryGrid.InventoryWindow_MouseUp(1, 0, 32.0f * ((slot - 1) % 5) + 16,
+                                               32.0f * ((slot - 1) / 5) + 16);
+    }
+    ASSERT_EQ(OwnInventoryGrid.SelectedItem(), slot);
+  }
+  void TearDown() override {
+    OwnInventoryGrid.Release();
+    DialogsTest::TearDown();
+  }
+  gfx::RecordingDevice device;
+  rendertest::EngineOn engine{device};
   testsupport::RecordingWriter writer;
 };
 
@@ -177,7 +202,7 @@ TEST_F(ConfirmTest, YesAndNoSendByPurposeAndClearIt) {
   Confirm.DropTileX = 51;
   Confirm.DropTileY = 49;
   Confirm.DropAmount = 7;
-  MainWindow.SelectedSlot = 4;
+  SelectOwnSlot(4);
   const std::vector<Case> cases = {
       {"reset the character", 1, "imgYes", {WireField::Long(265)}},
       {"reset refused", 1, "imgNo", {}},
@@ -215,29 +240,31 @@ TEST_F(ConfirmTest, YesAndNoSendByPurposeAndClearIt) {
 }
 
 TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
-  // The amount comes from the own inventory grid's slot.
-  OwnInventoryGrid.SetMaxObjs(kOwnInventorySlots);
-  MainWindow.SelectedSlot = 5;
+  // The slot and its amount come from the own inventory grid.
   struct Case {
     const char* name;
     int32_t amount;
     bool dead;
+    bool trading;
     int32_t slot;
     size_t sent;
+    bool dialog;  // the amount dialog shows
   };
   for (const Case& c :
-       std::vector<Case>{{"one: dropped at once", 1, false, 5, 1},
-                         {"several: the amount dialog asks (not yet)", 6, false, 5, 0},
-                         {"dead", 1, true, 5, 0},
-                         {"no slot selected", 1, false, 0, 0},
-                         {"slot beyond the grid", 1, false, 31, 0}}) {
+       std::vector<Case>{{"one: dropped at once", 1, false, false, 5, 1, false},
+                         {"several: the amount dialog asks", 6, false, false, 5, 0, true},
+                         {"several while trading", 6, false, true, 5, 0, false},
+                         {"dead", 1, true, false, 5, 0, false},
+                         {"no slot selected", 1, false, false, 0, 0, false},
+                         {"the gold", 1, false, false, 31, 0, false}}) {
     SCOPED_TRACE(c.name);
     writer.Clear();
-    MainWindow.SelectedSlot = c.slot;
+    SelectOwnSlot(c.slot);
     if (c.slot >= 1 && c.slot <= 30) {
       OwnInventoryGrid.SetItem(c.slot, 1, c.amount, 0, 0, 0, 0, 0, 0, 0, 0, "Manzana");
     }
     UserStatus.UserDead = c.dead;
+    UserStatus.UserTrading = c.trading;
     Session.YesNoPurpose = 2;
     Show();
     Answer("imgYes");
@@ -250,6 +277,12 @@ TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
       EXPECT_EQ(f[2], WireField::Long(1));
     }
     EXPECT_EQ(Session.YesNoPurpose, 0);
+    EXPECT_EQ(ui::Forms::IsVisible<frmCantidad>(), c.dialog);
+    if (c.dialog) {
+      EXPECT_FALSE(ui::Forms::Get<frmCantidad>().IsDrop);
+      EXPECT_FALSE(ui::Forms::Get<frmCantidad>().IsModal());
+    }
+    if (frmCantidad* d = ui::Forms::Find<frmCantidad>()) d->Unload();
   }
 }
 

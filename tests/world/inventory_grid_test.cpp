@@ -313,4 +313,65 @@ TEST_F(InventoryGrid, ScrollingNeedsSlotsBeyondTheVisibleRows) {
   EXPECT_EQ(npc.ClickItem(0, 0), 6);
 }
 
+TEST_F(InventoryGrid, AScrolledGridDrawsItsRowsWhereClicksFindThem) {
+  clsGraphInv goods;
+  box_.Move(0, 0, 194, 169);  // the goods box: 6 columns, 5 whole rows
+  goods.Initialize(&device_, &box_, 50, 7, 32, 32, 0, 0, false, true);
+  goods.SetItem(7, 1, 1, 0, 10, 2, 0, 0, 0, 0, 10, "Espada");
+  goods.ScrollInventory(true);
+  device_.ClearCalls();
+  goods.DrawInv();
+  std::vector<Quad> pictures;
+  for (const Quad& q : Quads()) {
+    if (q.number != 0) pictures.push_back(q);
+  }
+  // Slot 7 is the first of the second row: one row down it is drawn at the top, where the
+  // pixel (0, 0) selects it.
+  ASSERT_EQ(pictures.size(), 1u);
+  ExpectQuad(pictures[0], 10, 0, 0, 0, 0, 1, 1);
+  EXPECT_EQ(goods.ClickItem(5, 5), 7);
+}
+
+TEST_F(InventoryGrid, TheStripRightOfTheLastColumnAndTheRealSlot31) {
+  InventoryGridFrontEnd.UserGold = [] { return 9000; };
+  clsGraphInv vault;
+  box_.Move(0, 0, 258, 161);  // 8 whole columns and a 2-pixel strip
+  vault.Initialize(&device_, &box_, 40, 7, 32, 32, 0, 0, true, true);
+  EXPECT_EQ(vault.ClickItem(255, 0), 8);
+  EXPECT_EQ(vault.ClickItem(256, 0), 0);
+  EXPECT_EQ(vault.ClickItem(257, 40), 0);
+  // Slot 31 of a 40-slot grid is a slot like the others; the gold only in a smaller grid.
+  vault.SetItem(31, 2, 4, 0, 10, 3, 0, 0, 0, 0, 1, "Cota");
+  EXPECT_EQ(vault.amount(31), 4);
+  clsGraphInv own;
+  InitOwn(own, 30);
+  EXPECT_EQ(own.amount(31), 9000);
+}
+
+TEST_F(InventoryGrid, ReleaseLetsGoOfTheBoxTheTargetAndTheSlots) {
+  clsGraphInv grid;
+  InitOwn(grid);
+  grid.SetItem(2, 1, 5, 1, 10, 2, 0, 0, 0, 0, 10, "Espada");
+  grid.DrawInv();
+  const gfx::Target target = grid.BoxTarget();
+  ASSERT_NE(target.id, 0);
+  grid.Release();
+  EXPECT_FALSE(grid.isInitialized());
+  EXPECT_EQ(grid.InventoryWindow(), nullptr);
+  EXPECT_EQ(grid.BoxTarget().id, 0);
+  EXPECT_EQ(grid.ObjIndex(2), 0);
+  EXPECT_EQ(grid.ItemName(2), "");
+  EXPECT_EQ(grid.SelectedItem(), 0);
+  // The target was destroyed on its device, once.
+  const std::vector<std::string> destroyed = device_.Lines(Call::Kind::DestroyTarget);
+  ASSERT_EQ(destroyed.size(), 1u);
+  EXPECT_NE(destroyed[0].find(std::to_string(target.id)), std::string::npos);
+  // The box's events no longer reach the grid, and drawing does nothing.
+  box_.MouseUp.Emit(1, 0, 40, 10);
+  EXPECT_EQ(grid.SelectedItem(), 0);
+  device_.ClearCalls();
+  grid.DrawInv();
+  EXPECT_TRUE(device_.calls().empty());
+}
+
 }  // namespace

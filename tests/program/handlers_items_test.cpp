@@ -1,0 +1,326 @@
+// The inventory, spell, bank and NPC trade handlers through the real dispatch: the grids, the
+// equipment labels, the spell list, the windows they open and close, and bad numbers that
+// change nothing.
+#include "client/core/m_GameInfo.h"
+#include "client/engine/InventoryGrid.h"
+#include "client/windows/Protocol_Handlers_Items.h"
+#include "client/windows/frmBancoObj.h"
+#include "client/windows/frmComerciar.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "tests/program/HandlersFixture.h"
+#include "tests/render/RenderFixture.h"
+
+namespace handlers_test {
+namespace {
+
+ServerMsg::ChangeInventorySlot Own(int32_t slot, int32_t object, const std::string& name,
+                                   int32_t amount, bool equipped, int32_t graphic, int32_t type,
+                                   int32_t maxHit = 0, int32_t minHit = 0, int32_t maxDef = 0,
+                                   int32_t minDef = 0) {
+  ServerMsg::ChangeInventorySlot m;
+  m.slot = slot;
+  m.objIndex = object;
+  m.name = name;
+  m.amount = amount;
+  m.equipped = equipped;
+  m.graphic = graphic;
+  m.objType = type;
+  m.maxHit = maxHit;
+  m.minHit = minHit;
+  m.maxDef = maxDef;
+  m.minDef = minDef;
+  m.price = 10;
+  return m;
+}
+
+ServerMsg::ChangeNPCInventorySlot Goods(int32_t slot, int32_t object, int32_t amount) {
+  ServerMsg::ChangeNPCInventorySlot m;
+  m.slot = slot;
+  m.name =
+      "Mercanc\xED"
+      "a " +
+      std::to_string(object);
+  m.amount = amount;
+  m.price = 10.2f;
+  m.graphic = 100 + object;
+  m.objIndex = object;
+  m.objType = 2;
+  return m;
+}
+
+ServerMsg::ChangeBankSlot Vault(int32_t slot, int32_t object, int32_t amount) {
+  ServerMsg::ChangeBankSlot m;
+  m.slot = slot;
+  m.objIndex = object;
+  m.name = "B\xF3veda " + std::to_string(object);
+  m.amount = amount;
+  m.graphic = 200 + object;
+  m.objType = 3;
+  m.maxDef = 9;
+  m.minDef = 4;
+  return m;
+}
+
+class ItemHandlersTest : public HandlersTest {
+ protected:
+  void SetUp() override {
+    HandlersTest::SetUp();
+    Items.Reset();
+    UserStatus.Reset();
+    m_GameInfo::Tables.SpellTable.ReDim(1, 3);
+    m_GameInfo::Tables.SpellCount = 3;
+    m_GameInfo::Tables.SpellTable(1).Nombre = "Dardo m\xE1gico";
+    m_GameInfo::Tables.SpellTable(2).Nombre = "Curar heridas";
+    m_GameInfo::Tables.SpellTable(3).Nombre = "Invisibilidad";
+    ui::Forms::Get<frmMain>();
+    // As the start-up sets it up: 30 slots in the main window's inventory box.
+    OwnInventoryGrid.Initialize(&device_, &Main().picInv(), 30, 7, 32, 32, 0, 0, true, true);
+  }
+  void TearDown() override {
+    for (clsGraphInv* g : {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory,
+                           &BankInventories[0], &BankInventories[1]}) {
+      g->Release();
+    }
+    m_GameInfo::Tables.Reset();
+    Items.Reset();
+    UserStatus.Reset();
+    HandlersTest::TearDown();
+  }
+  frmMain& Main() { return ui::Forms::Get<frmMain>(); }
+  int Records(const std::string& handler) const {
+    const std::string log = ErrorLog();
+    int n = 0;
+    for (size_t at = log.find(handler); at != std::string::npos; at = log.find(handler, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+
+  gfx::RecordingDevice device_;
+  rendertest::EngineOn engine_{device_};
+};
+
+TEST_F(ItemHandlersTest, TheOwnSlotShowsItsEquipmentInTheLabelsMinFirst) {
+  struct Case {
+    const char* name;
+    ServerMsg::ChangeInventorySlot message;
+    const char* label;  // the label expected to change; nullptr: none
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"sword equipped", Own(1, 3, "Espada corta", 1, true, 10, 2, 5, 2), "lblWeapon", "2/5"},
+      {"sword put away", Own(1, 3, "Espada corta", 1, false, 10, 2, 5, 2), "lblWeapon", "0/0"},
+      {"armour", Own(4, 5, "Armadura de cuero", 1, true, 11, 3, 0, 0, 8, 3), "lblArmor", "3/8"},
+      {"shield", Own(5, 6, "Escudo", 1, true, 12, 16, 0, 0, 4, 1), "lblShielder", "1/4"},
+      {"helmet", Own(7, 7, "Casco", 1, true, 13, 17, 0, 0, 6, 2), "lblHelm", "2/6"},
+      {"helmet put away", Own(7, 7, "Casco", 1, false, 13, 17, 0, 0, 6, 2), "lblHelm", "0/0"},
+  };
+  for (const char* l : {"lblWeapon", "lblArmor", "lblShielder", "lblHelm"}) {
+    Main().Label(l).SetCaption("x");
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deliver({c.message});
+    EXPECT_EQ(Main().Label(c.label).Caption(), c.text);
+    EXPECT_EQ(OwnInventoryGrid.ObjIndex(c.message.slot), c.message.objIndex);
+    EXPECT_EQ(OwnInventoryGrid.Equipped(c.message.slot), c.message.equipped);
+  }
+  EXPECT_EQ(Items.EquippedWeaponSlot, 0);
+  EXPECT_EQ(Items.EquippedArmorSlot, 4);
+  EXPECT_EQ(Items.EquippedShieldSlot, 5);
+  EXPECT_EQ(Items.EquippedHelmetSlot, 0);
+  // An equipped ring touches no label.
+  Main().Label("lblWeapon").SetCaption("w");
+  Deliver({Own(9, 8, "Anillo", 1, true, 14, 30, 7, 7, 7, 7)});
+  EXPECT_EQ(Main().Label("lblWeapon").Caption(), "w");
+  EXPECT_EQ(Main().Label("lblArmor").Caption(), "3/8");
+  EXPECT_EQ(OwnInventoryGrid.ObjType(9), 30);
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(ItemHandlersTest, ABadOwnSlotChangesNothingAndTheNextMessageOfTheFrameRuns) {
+  Deliver({Own(1, 3, "Espada corta", 1, true, 10, 2, 5, 2)});
+  struct Case {
+    const char* name;
+    ServerMsg::ChangeInventorySlot bad;
+  };
+  const std::vector<Case> cases = {
+      {"slot 31", Own(31, 4, "Manzana", 20, true, 15, 2, 9, 9)},
+      {"slot 0", Own(0, 4, "Manzana", 20, true, 15, 2, 9, 9)},
+      {"graphic beyond 16 bits", Own(1, 4, "Manzana", 20, false, 40000, 1)},
+      {"hit beyond 16 bits", Own(1, 4, "Manzana", 20, true, 15, 2, 70000, 1)},
+      {"object beyond 16 bits", Own(1, 40000, "Manzana", 20, false, 15, 1)},
+  };
+  int records = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deliver({c.bad, Own(2, 9, "Poci\xF3n roja", 5 + records, false, 16, 11)});
+    ++records;
+    EXPECT_EQ(Records("HandleChangeInventorySlot"), records);
+    EXPECT_EQ(Main().Label("lblWeapon").Caption(), "2/5");
+    EXPECT_EQ(Items.EquippedWeaponSlot, 1);
+    EXPECT_EQ(OwnInventoryGrid.ObjIndex(1), 3);
+    EXPECT_EQ(OwnInventoryGrid.ItemName(1), "Espada corta");
+    EXPECT_EQ(OwnInventoryGrid.GrhIndex(1), 10);
+    // The second message of the frame ran.
+    EXPECT_EQ(OwnInventoryGrid.amount(2), 5 + records - 1);
+  }
+}
+
+TEST_F(ItemHandlersTest, SpellRowsAppendBeyondTheListAndReplaceWithinIt) {
+  for (int row = 1; row <= 3; ++row) Deliver({ServerMsg::ChangeSpellSlot{row, row}});
+  clsGraphicalList& list = Main().SpellList;
+  ASSERT_EQ(list.ListCount(), 3);
+  list.SetScroll(2);
+  // Row 5 on three rows becomes the fourth row (the server sends rows in order).
+  Deliver({ServerMsg::ChangeSpellSlot{5, 2}});
+  EXPECT_EQ(list.ListCount(), 4);
+  EXPECT_EQ(list.List(3), "Curar heridas");
+  EXPECT_EQ(list.Scroll(), 0);
+  EXPECT_EQ(Items.UserSpells[4], 2);
+  // Within the list: replaced; an unknown spell reads "(Vacio)".
+  Deliver({ServerMsg::ChangeSpellSlot{2, 99}});
+  EXPECT_EQ(list.List(1), "(Vacio)");
+  EXPECT_EQ(Items.UserSpells[1], 99);
+  // Outside the 35 rows, or a spell beyond 16 bits: logged, nothing changed.
+  Deliver({ServerMsg::ChangeSpellSlot{36, 1}, ServerMsg::ChangeSpellSlot{1, 70000},
+           ServerMsg::ChangeSpellSlot{1, 3}});
+  EXPECT_EQ(Records("HandleChangeSpellSlot"), 2);
+  EXPECT_EQ(list.ListCount(), 4);
+  EXPECT_EQ(list.List(0), "Invisibilidad");
+  EXPECT_EQ(Items.UserSpells[0], 3);
+}
+
+TEST_F(ItemHandlersTest, TheNpcTradeOpensWithBothGridsAndTheEndReleasesThem) {
+  Deliver(
+      {Own(1, 3, "Espada corta", 1, true, 10, 2, 5, 2), Own(3, 4, "Manzana", 20, false, 15, 1)});
+  // Goods before the window: only the table.
+  Deliver({Goods(1, 21, 5), Goods(2, 22, 7)});
+  EXPECT_FALSE(TradeNpcInventory.isInitialized());
+  EXPECT_EQ(Items.TraderGoods[1].Amount, 7);
+  // 94 without the window: nothing (and the window stays unloaded).
+  Deliver({ServerMsg::TradeOK{}});
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmComerciar>());
+
+  Deliver({ServerMsg::CommerceInit{}});
+  frmComerciar* form = ui::Forms::Find<frmComerciar>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->IsVisible());
+  EXPECT_TRUE(UserStatus.UserTrading);
+  EXPECT_EQ(TradeNpcInventory.InventoryWindow(), &form->picComerciar());
+  EXPECT_EQ(TradeUserInventory.InventoryWindow(), &form->picUsuario());
+  EXPECT_EQ(TradeNpcInventory.MaxObjs(), 50);
+  EXPECT_EQ(TradeUserInventory.MaxObjs(), 30);
+  EXPECT_EQ(TradeNpcInventory.ObjIndex(2), 22);
+  EXPECT_FLOAT_EQ(TradeNpcInventory.Valor(2), 10.2f);
+  EXPECT_EQ(TradeUserInventory.ItemName(3), "Manzana");
+  // Slot 1 of each grid starts selected.
+  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 1);
+  // Goods after the window: the grid too, not equipped.
+  Deliver({Goods(40, 30, 2)});
+  EXPECT_EQ(TradeNpcInventory.ObjIndex(40), 30);
+  // A goods slot outside 1..50: logged, nothing changed.
+  Deliver({Goods(51, 31, 2)});
+  EXPECT_EQ(Records("HandleChangeNPCInventorySlot"), 1);
+
+  // The refresh: an amount-only change, a new object, and an emptied own slot.
+  Deliver({Own(3, 4, "Manzana", 12, false, 15, 1), Own(5, 6, "Escudo", 1, false, 12, 16),
+           Own(1, 0, "", 0, false, 0, 0)});
+  Deliver({ServerMsg::TradeOK{}});
+  EXPECT_EQ(TradeUserInventory.amount(3), 12);
+  EXPECT_EQ(TradeUserInventory.ObjIndex(5), 6);
+  EXPECT_EQ(TradeUserInventory.GrhIndex(5), 12);
+  EXPECT_EQ(TradeUserInventory.ObjIndex(1), 0);
+  EXPECT_EQ(TradeUserInventory.GrhIndex(1), 0);
+
+  Deliver({ServerMsg::CommerceEnd{}});
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmComerciar>());
+  EXPECT_FALSE(UserStatus.UserTrading);
+  for (const clsGraphInv* g : {&TradeNpcInventory, &TradeUserInventory}) {
+    EXPECT_FALSE(g->isInitialized());
+    EXPECT_EQ(g->InventoryWindow(), nullptr);
+    EXPECT_EQ(g->BoxTarget().id, 0u);
+  }
+}
+
+TEST_F(ItemHandlersTest, TheBankOpensFilledRefreshesTheCopyAndTheEndReleasesItsGrids) {
+  Deliver({Own(1, 4, "Manzana", 20, false, 15, 1)});
+  // Vault slots before the bank opens: the table only (the vault grid is not bound).
+  Deliver({Vault(1, 3, 3), Vault(31, 5, 4)});
+  EXPECT_EQ(Items.BankSlots[0].Amount, 3);
+  Deliver({ServerMsg::BankInit{7}});
+  frmBancoObj* form = ui::Forms::Find<frmBancoObj>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->IsVisible());
+  EXPECT_TRUE(UserStatus.UserTrading);
+  EXPECT_EQ(BankInventories[0].MaxObjs(), 40);
+  EXPECT_EQ(BankInventories[0].ObjIndex(1), 3);
+  // The vault's slot 31 is a real slot: its own amount, not the gold.
+  InventoryGridFrontEnd.UserGold = [] { return 9000; };
+  EXPECT_EQ(BankInventories[0].amount(31), 4);
+  EXPECT_EQ(OwnInventoryGrid.amount(31), 9000);
+  InventoryGridFrontEnd.Reset();
+  EXPECT_EQ(BankInventories[1].amount(1), 20);
+  // While the bank is open a vault slot reaches the grid too; outside 1..40 it is logged.
+  Deliver({Vault(3, 6, 1), Vault(41, 6, 1)});
+  EXPECT_EQ(BankInventories[0].ObjIndex(3), 6);
+  EXPECT_EQ(Records("HandleChangeBankSlot"), 1);
+  // After a move the player's copy follows the own grid.
+  form->NoPuedeMover = true;
+  Deliver({Own(1, 4, "Manzana", 19, false, 15, 1), ServerMsg::BankOK{}});
+  EXPECT_EQ(BankInventories[1].amount(1), 19);
+  EXPECT_FALSE(form->NoPuedeMover);
+  Deliver({ServerMsg::UpdateBankGold{1234}});
+  EXPECT_EQ(Items.UserBankGold, 1234);
+
+  sent_.clear();
+  Deliver({ServerMsg::BankEnd{}});
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmBancoObj>());
+  EXPECT_FALSE(UserStatus.UserTrading);
+  for (const clsGraphInv* g : {&BankInventories[0], &BankInventories[1]}) {
+    EXPECT_FALSE(g->isInitialized());
+    EXPECT_EQ(g->InventoryWindow(), nullptr);
+  }
+  // The unload closes the vault on the server's side (as the window's own close does).
+  EXPECT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(Records("HandleChangeBankSlot"), 1);  // the slot 41 only
+}
+
+TEST_F(ItemHandlersTest, OpeningAndClosingAgainAndAgainLeavesNoGridBehind) {
+  Deliver({Own(1, 4, "Manzana", 20, false, 15, 1)});
+  using CallKind = gfx::Call::Kind;
+  const size_t madeBefore =
+      device_.Lines(CallKind::CreateTarget).size() - device_.Lines(CallKind::DestroyTarget).size();
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    Deliver({ServerMsg::BankInit{}});
+    BankInventories[0].DrawInv();  // an engine target of its own
+    EXPECT_NE(BankInventories[0].BoxTarget().id, 0u);
+    if (round % 2 == 0) {
+      Deliver({ServerMsg::BankEnd{}});
+    } else {
+      ui::Forms::Find<frmBancoObj>()->Unload();  // as the disconnect's unload of every window
+    }
+    EXPECT_EQ(BankInventories[0].InventoryWindow(), nullptr);
+    EXPECT_EQ(BankInventories[0].BoxTarget().id, 0u);
+    Deliver({ServerMsg::CommerceInit{}});
+    TradeNpcInventory.DrawInv();
+    if (round % 2 == 0) {
+      Deliver({ServerMsg::CommerceEnd{}});
+    } else {
+      ui::Forms::Find<frmComerciar>()->Unload();
+    }
+    EXPECT_EQ(TradeNpcInventory.InventoryWindow(), nullptr);
+    EXPECT_EQ(TradeUserInventory.InventoryWindow(), nullptr);
+  }
+  // Every target a trade or bank grid made was destroyed again: only the engine's own targets
+  // and the own grid's (never drawn here) may remain.
+  using Kind = gfx::Call::Kind;
+  const size_t made = device_.Lines(Kind::CreateTarget).size();
+  const size_t destroyed = device_.Lines(Kind::DestroyTarget).size();
+  EXPECT_GE(made, 10u);
+  EXPECT_EQ(made - destroyed, madeBefore);
+}
+
+}  // namespace
+}  // namespace handlers_test

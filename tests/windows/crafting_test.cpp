@@ -1,0 +1,258 @@
+// The blacksmith, carpenter and trainer windows, headless, filled through their list messages:
+// the quantity messages, the build with its pending quantity and the work macro, the refusals,
+// the warning by class, the trainer's summon, and the crafting request the macro answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/core/GameIni.h"
+#include "client/core/m_GameInfo.h"
+#include "client/engine/InventoryGrid.h"
+#include "client/engine/WorldState.h"
+#include "client/windows/Protocol_Handlers_Items.h"
+#include "client/windows/frmCarp.h"
+#include "client/windows/frmEntrenador.h"
+#include "client/windows/frmHerrero.h"
+#include "client/windows/frmMain.h"
+#include "client/windows/modConectarCaida.h"
+#include "platform/runtime/VbError.h"
+#include "platform/ui/App.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/VirtualKeys.h"
+#include "tests/support/RecordingWriter.h"
+#include "tests/support/Seams.h"
+
+namespace {
+
+using testsupport::WireField;
+using Fields = std::vector<WireField>;
+
+Fields Msg(int32_t id, std::vector<WireField> rest = {}) {
+  Fields f{WireField::Long(id)};
+  f.insert(f.end(), rest.begin(), rest.end());
+  return f;
+}
+WireField L(int32_t v) {
+  return WireField::Long(v);
+}
+
+template <class T>
+T List(std::vector<int32_t> objects) {
+  T m;
+  m.count = static_cast<int32_t>(objects.size());
+  m.objects = std::move(objects);
+  return m;
+}
+
+class CraftingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::ResetKeyStateForTests();
+    ui::App::Get().InitHeadless(800, 600);
+    ui::App::Get().SetModalPassBound(200);
+    GameIni::Fonts.Reset();
+    GameIni::FillConsoleFonts();
+    MainWindow.Reset();
+    UserStatus.Reset();
+    Items.Reset();
+    modConectarCaida::Links.PlayEffect = [this](const std::string& n) { sounds.push_back(n); };
+    InventoryGridFrontEnd.UserClass = [this] { return userClass; };
+    auto& t = m_GameInfo::Tables;
+    t.ObjTable.ReDim(1, 20);
+    t.ObjCount = 20;
+    auto def = [](int16_t i, const char* name, int16_t minHit, int16_t maxHit, int16_t minDef,
+                  int16_t maxDef) {
+      auto& t = m_GameInfo::Tables;
+      t.ObjTable(i).Name = name;
+      t.ObjTable(i).MinHit = minHit;
+      t.ObjTable(i).MaxHit = maxHit;
+      t.ObjTable(i).MinDef = minDef;
+      t.ObjTable(i).MaxDef = maxDef;
+    };
+    def(12, "Espada corta", 2, 5, 0, 0);
+    def(13, "Hacha", 4, 9, 0, 0);
+    def(14, "Cota de mallas", 0, 0, 10, 15);
+    def(15, "Flecha", 0, 0, 0, 0);
+    folder.MakeDir("init");
+    ui::Forms::Get<frmMain>().Show();
+    writer.Clear();
+  }
+  void TearDown() override {
+    ui::App::Get().Shutdown();
+    m_GameInfo::Tables.Reset();
+    modConectarCaida::Links.Reset();
+    InventoryGridFrontEnd.Reset();
+    MainWindow.Reset();
+    UserStatus.Reset();
+    Items.Reset();
+  }
+  frmHerrero& OpenBlacksmith() {
+    Protocol::HandleBlacksmithWeapons(List<ServerMsg::BlacksmithWeapons>({12, 13}));
+    Protocol::HandleBlacksmithArmors(List<ServerMsg::BlacksmithArmors>({14}));
+    Protocol::HandleShowBlacksmithForm({});
+    ui::DoEvents();
+    writer.Clear();
+    return *ui::Forms::Find<frmHerrero>();
+  }
+  void Press(const ui::Form& form, const std::string& name, int index = -1) {
+    clock.AdvanceMs(1000);
+    inject.Click(form, name, index);
+    ui::DoEvents();
+  }
+  std::vector<Fields> Sent() const {
+    std::vector<Fields> out;
+    for (const auto& m : writer.messages()) out.push_back(m.fields);
+    return out;
+  }
+  bool MacroRunning() { return ui::Forms::Get<frmMain>().Timer("macrotrabajo").Enabled(); }
+
+  testsupport::TempClientFolder folder;
+  testsupport::ScopedFakeClock clock;
+  ui::EventInjector inject;
+  std::vector<std::string> sounds;
+  int32_t userClass = 1;
+  testsupport::RecordingWriter writer;
+};
+
+TEST_F(CraftingTest, TheListsShowNamesWithTheirValuesAndABadIndexChangesNothing) {
+  frmHerrero& form = OpenBlacksmith();
+  EXPECT_EQ(form.lstArmas().List(0), "Espada corta (2/5)");
+  EXPECT_EQ(form.lstArmas().List(1), "Hacha (4/9)");
+  EXPECT_EQ(form.lstArmas().ListIndex(), 0);
+  EXPECT_EQ(form.lstArmaduras().List(0), "Cota de mallas (10/15)");
+  Protocol::HandleCarpenterObjects(List<ServerMsg::CarpenterObjects>({15}));
+  EXPECT_EQ(ui::Forms::Find<frmCarp>()->lstObjetos().List(0), "Flecha");
+  EXPECT_FALSE(ui::Forms::IsVisible<frmCarp>());  // filled hidden until asked to show
+  // A third index outside the table: the list and the table stay as they were.
+  EXPECT_THROW(
+      Protocol::HandleBlacksmithWeapons(List<ServerMsg::BlacksmithWeapons>({13, 12, 9999})),
+      VbError);
+  EXPECT_EQ(form.lstArmas().ListCount(), 2);
+  EXPECT_EQ(form.lstArmas().List(0), "Espada corta (2/5)");
+  EXPECT_EQ(Items.BlacksmithWeapons, (std::vector<int32_t>{12, 13}));
+}
+
+TEST_F(CraftingTest, TheQuantityAndTheBuildWithThePendingQuantityAndTheMacro) {
+  struct Case {
+    const char* quantity;
+    bool macro;
+  };
+  for (const Case& c : {Case{"2", false}, Case{"3", true}}) {
+    SCOPED_TRACE(c.quantity);
+    MainWindow.PendingCraftItem = 0;
+    ui::Forms::Get<frmMain>().Timer("macrotrabajo").SetEnabled(false);
+    frmHerrero& form = OpenBlacksmith();
+    form.txtCantItems().SetText(c.quantity);
+    const int32_t n = c.quantity[0] - '0';
+    EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(n)})}));
+    Press(form, "imgConstruir");
+    EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(n)}), Msg(115, {L(n)}), Msg(40, {L(12)})}));
+    EXPECT_EQ(MacroRunning(), c.macro);
+    EXPECT_EQ(MainWindow.PendingCraftItem, c.macro ? 12 : 0);
+    EXPECT_FALSE(ui::Forms::IsLoaded<frmHerrero>());
+  }
+  // With the macro running and the item pending, the next request crafts at once.
+  writer.Clear();
+  Protocol::HandleShowBlacksmithForm({});
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(40, {L(12)})}));
+  EXPECT_FALSE(ui::Forms::IsVisible<frmHerrero>());
+}
+
+TEST_F(CraftingTest, QuantityResetsSendTwiceAndOnlyDigitsCanBeTyped) {
+  frmHerrero& form = OpenBlacksmith();
+  form.txtCantItems().SetText("12345");
+  EXPECT_EQ(form.txtCantItems().Text(), "10000");
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(10000)}), Msg(115, {L(10000)})}));
+  form.txtCantItems().SetText("-4");
+  EXPECT_EQ(form.txtCantItems().Text(), "1");
+  form.txtCantItems().SetText("");
+  form.txtCantItems().SetFocus();
+  ui::DoEvents();
+  inject.Type("-7a");
+  ui::DoEvents();
+  EXPECT_EQ(form.txtCantItems().Text(), "7");
+}
+
+TEST_F(CraftingTest, BuildAfterOpeningAndAfterATabAndFromTheArmours) {
+  frmHerrero& form = OpenBlacksmith();
+  Press(form, "picPestania", 1);
+  EXPECT_FALSE(form.CraftShowingWeapons());
+  EXPECT_TRUE(form.lstArmaduras().Visible());
+  EXPECT_FALSE(form.lstArmas().Visible());
+  Press(form, "imgConstruir");
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(1)}), Msg(115, {L(1)}), Msg(40, {L(14)})}));
+  // Right after opening, "1": the pending quantity then the craft.
+  writer.Clear();
+  frmHerrero& again = OpenBlacksmith();
+  Press(again, "imgConstruir");
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(1)}), Msg(40, {L(12)})}));
+}
+
+TEST_F(CraftingTest, CombatModeAndAnEmptyListBuildNothing) {
+  frmHerrero& form = OpenBlacksmith();
+  UserStatus.UserCombatMode = true;
+  Press(form, "imgConstruir");
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(ui::Forms::Get<frmMain>().RecTxt().Text(), "No puedes trabajar en modo combate");
+  EXPECT_TRUE(ui::Forms::IsVisible<frmHerrero>());
+  UserStatus.UserCombatMode = false;
+  Protocol::HandleCarpenterObjects(List<ServerMsg::CarpenterObjects>({}));
+  Protocol::HandleShowCarpenterForm({});
+  ui::DoEvents();
+  Press(*ui::Forms::Find<frmCarp>(), "imgConstruir");
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(ui::Forms::IsVisible<frmCarp>());
+  // The carpenter's close is silent; the blacksmith's plays the click.
+  sounds.clear();
+  Press(*ui::Forms::Find<frmCarp>(), "imgCerrar");
+  Press(form, "imgCerrar");
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav"}));
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmCarp>());
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmHerrero>());
+}
+
+TEST_F(CraftingTest, TheWarningHidesForTheTradesOwnClass) {
+  for (int32_t c : {11, 14, 1}) {
+    SCOPED_TRACE(c);
+    userClass = c;
+    Protocol::HandleShowBlacksmithForm({});
+    Protocol::HandleShowCarpenterForm({});
+    EXPECT_EQ(ui::Forms::Get<frmHerrero>().lblAlert().Visible(), c != 11);
+    EXPECT_EQ(ui::Forms::Get<frmCarp>().lblAlert().Visible(), c != 14);
+    ui::Forms::Get<frmHerrero>().Unload();
+    ui::Forms::Get<frmCarp>().Unload();
+  }
+}
+
+TEST_F(CraftingTest, TheTrainerSummonsTheRowPlusOneOrZero) {
+  ServerMsg::TrainerCreatureList m;
+  m.list = std::string(
+      "Lobo\0Oso\0Ara\xF1"
+      "a",
+      14);
+  Protocol::HandleTrainerCreatureList(m);
+  frmEntrenador* form = ui::Forms::Find<frmEntrenador>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->IsVisible());
+  ASSERT_EQ(form->lstCriaturas().ListCount(), 3);
+  EXPECT_EQ(form->lstCriaturas().List(2),
+            "Ara\xF1"
+            "a");
+  form->lstCriaturas().SetListIndex(2);
+  Press(*form, "Boton", 1);
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(47, {WireField::Byte(3)})}));
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmEntrenador>());
+  writer.Clear();
+  m.list = "";
+  Protocol::HandleTrainerCreatureList(m);
+  EXPECT_EQ(ui::Forms::Find<frmEntrenador>()->lstCriaturas().ListCount(), 1);
+  Press(*ui::Forms::Find<frmEntrenador>(), "Boton", 1);
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(47, {WireField::Byte(0)})}));
+  Protocol::HandleTrainerCreatureList(m);
+  Press(*ui::Forms::Find<frmEntrenador>(), "Boton", 0);
+  EXPECT_EQ(Sent().size(), 1u);
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmEntrenador>());
+}
+
+}  // namespace

@@ -1,0 +1,552 @@
+// The main window's inventory and spell panels, headless: the use, double-click, drag, drop and
+// tab rules with the messages they send, the spell list's cast, information and reorder, and the
+// console lines of their refusals.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "client/core/GameIni.h"
+#include "client/core/Mod_General.h"
+#include "client/core/ScreenLayout.h"
+#include "client/core/clsTimer.h"
+#include "client/core/m_GameInfo.h"
+#include "client/engine/InventoryGrid.h"
+#include "client/engine/WorldState.h"
+#include "client/net/Protocol_Writes.h"
+#include "client/windows/ItemWindows.h"
+#include "client/windows/Protocol_Handlers_Items.h"
+#include "client/windows/frmCantidad.h"
+#include "client/windows/frmMain.h"
+#include "client/windows/frmYesOrNo.h"
+#include "platform/gfx/RecordingDevice.h"
+#include "platform/ui/App.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/TestHooks.h"
+#include "platform/ui/VirtualKeys.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/RecordingWriter.h"
+#include "tests/support/Seams.h"
+
+namespace {
+
+using testsupport::WireField;
+using Fields = std::vector<WireField>;
+
+Fields Msg(int32_t id, std::vector<WireField> rest = {}) {
+  Fields f{WireField::Long(id)};
+  f.insert(f.end(), rest.begin(), rest.end());
+  return f;
+}
+WireField B(uint8_t v) {
+  return WireField::Byte(v);
+}
+WireField L(int32_t v) {
+  return WireField::Long(v);
+}
+
+// Objects of the fixture table by index.
+enum Obj : int16_t {
+  kSword = 1,
+  kBow = 2,
+  kHuntingBow = 3,
+  kHelmet = 4,
+  kPotion = 5,
+  kOre = 6,
+  kScroll = 7,
+  kChest = 8,
+  kApple = 9,
+  kRobe = 10,
+};
+
+class InventoryPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::ResetKeyStateForTests();
+    ui::App::Get().InitHeadless(800, 600);
+    ui::App::Get().SetModalPassBound(200);
+    GameIni::Fonts.Reset();
+    GameIni::FillConsoleFonts();
+    MainWindow.Reset();
+    Session.Reset();
+    UserStatus.Reset();
+    Items.Reset();
+    Protocol_Writes::ResetAlternation();
+    WorldAudio.PlayEffect = [this](const std::string& n, int32_t, bool) { sounds.push_back(n); };
+    ItemWindows::UserFigures.UserMaxMAN = [this] { return maxMana; };
+    InventoryGridFrontEnd.UserGold = [this] { return gold; };
+    InventoryGridFrontEnd.UserClass = [this] { return userClass; };
+    auto& t = m_GameInfo::Tables;
+    t.ObjTable.ReDim(1, 10);
+    t.ObjCount = 10;
+    auto def = [](int16_t i, const char* name, int16_t type) {
+      auto& t = m_GameInfo::Tables;
+      t.ObjTable(i).Name = name;
+      t.ObjTable(i).ObjType = type;
+      t.ObjTable(i).GrhIndex = static_cast<int16_t>(10 + i);
+    };
+    def(kSword, "Espada corta", 2);
+    def(kBow, "Arco simple", 2);
+    def(kHuntingBow, "arco de caza", 2);
+    def(kHelmet, "Casco de hierro", 17);
+    def(kPotion, "Poci\xF3n roja", 11);
+    def(kOre, "Mineral de hierro", 23);
+    def(kScroll, "Pergamino", 24);
+    t.ObjTable(kScroll).HechizoIndex = 2;
+    def(kChest, "Cofre sellado", 31);
+    def(kApple, "Manzana", 1);
+    def(kRobe, "T\xFAnica", 38);
+    t.SpellTable.ReDim(1, 24);
+    t.SpellCount = 24;
+    auto spell = [](int16_t i, const char* name, const char* desc, int16_t mana, uint8_t skill,
+                    int16_t stamina) {
+      m_GameInfo::SpellDef& d = m_GameInfo::Tables.SpellTable(i);
+      d.Nombre = name;
+      d.Desc = desc;
+      d.ManaRequerido = mana;
+      d.MinSkill = skill;
+      d.StaRequerido = stamina;
+    };
+    spell(10, "Remover par\xE1lisis", "Quita la par\xE1lisis.", 120, 30, 40);
+    spell(2, "Dardo m\xE1gico", "Un dardo.", 10, 5, 2);
+    folder.MakeDir("init");
+    Main().Show();
+    OwnInventoryGrid.Initialize(&device, &Main().picInv(), 30, 7, 32, 32, 0, 0, true, true);
+    SetActionIntervals(ActionTimers(), {0, 0, 0, 0, 0, 0, 0, 0});
+    clock.AdvanceMs(1000);
+    writer.Clear();
+  }
+  void TearDown() override {
+    OwnInventoryGrid.Release();
+    ui::App::Get().Shutdown();
+    ReleaseActionTimers();
+    m_GameInfo::Tables.Reset();
+    WorldAudio.Reset();
+    ItemWindows::UserFigures.Reset();
+    InventoryGridFrontEnd.Reset();
+    MainWindow.Reset();
+    Session.Reset();
+    UserStatus.Reset();
+    Items.Reset();
+  }
+  frmMain& Main() { return ui::Forms::Get<frmMain>(); }
+  static void Put(int32_t slot, Obj object, int32_t amount, bool equipped = false) {
+    const m_GameInfo::ObjectDef& d = m_GameInfo::Tables.ObjTable(object);
+    OwnInventoryGrid.SetItem(slot, object, amount, equipped ? 1 : 0, d.GrhIndex, d.ObjType, 5, 2, 0,
+                             0, 10, d.Name);
+  }
+  static ScreenLayout::Point Cell(int32_t slot) {
+    return {586 + 32 * ((slot - 1) % 5) + 16, 160 + 32 * ((slot - 1) / 5) + 16};
+  }
+  void Press(const ui::Form& form, const std::string& name, int index = -1) {
+    clock.AdvanceMs(1000);  // never the second half of a double click
+    inject.Click(form, name, index);
+  }
+  void ClickSlot(int32_t slot) {
+    clock.AdvanceMs(1000);
+    inject.Click(Cell(slot).x, Cell(slot).y);
+    ui::DoEvents();
+  }
+  void DoubleClickSlot(int32_t slot) {
+    clock.AdvanceMs(1000);  // never the second half of an earlier double click
+    inject.DoubleClick(Cell(slot).x, Cell(slot).y);
+    ui::DoEvents();
+  }
+  std::vector<Fields> Sent() const {
+    std::vector<Fields> out;
+    for (const auto& m : writer.messages()) out.push_back(m.fields);
+    return out;
+  }
+  std::string Console() { return Main().RecTxt().Text(); }
+  uint32_t ConsoleColour() {
+    Main().RecTxt().SetSelStart(0);
+    Main().RecTxt().SetSelLength(1);
+    return Main().RecTxt().SelColor();
+  }
+  static uint32_t RowColour(int row) {
+    const GameIni::ConsoleFont& f = GameIni::Fonts.ConsoleFonts(row);
+    return static_cast<uint32_t>(f.Red) | static_cast<uint32_t>(f.Green) << 8 |
+           static_cast<uint32_t>(f.Blue) << 16;
+  }
+
+  testsupport::TempClientFolder folder;
+  testsupport::ScopedFakeClock clock;
+  ui::EventInjector inject;
+  std::vector<std::string> sounds;
+  int32_t maxMana = 0;
+  int32_t gold = 0;
+  int32_t userClass = 1;
+  gfx::RecordingDevice device;
+  rendertest::EngineOn engine{device};
+  testsupport::RecordingWriter writer;
+};
+
+TEST_F(InventoryPanelTest, PotionsAlternateTheirByteAcrossFirstAndRepeatedUses) {
+  Put(2, kPotion, 5);
+  Put(5, kPotion, 5);
+  DoubleClickSlot(2);
+  DoubleClickSlot(2);
+  DoubleClickSlot(5);
+  EXPECT_EQ(Sent(),
+            (std::vector<Fields>{Msg(272, {B(2), B(2)}), Msg(274), Msg(272, {B(5), B(2)})}));
+  EXPECT_EQ(MainWindow.LastUsedSlot, 5);
+  // The use key: 271 and 273.
+  writer.Clear();
+  ClickSlot(2);
+  Main().UseSelectedSlot(true);
+  clock.AdvanceMs(10);
+  Main().UseSelectedSlot(true);
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(271, {B(2), B(1)}), Msg(273)}));
+}
+
+TEST_F(InventoryPanelTest, TheUseIntervalHoldsEvenWithTheTimerDue) {
+  Session.ItemUseInterval = 500;
+  Put(3, kApple, 20);
+  ClickSlot(3);
+  Main().UseSelectedSlot(true);
+  clock.AdvanceMs(499);
+  Main().UseSelectedSlot(true);
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(3)})}));
+  clock.AdvanceMs(1);
+  Main().UseSelectedSlot(true);
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(3)}), Msg(39, {B(3)})}));
+}
+
+TEST_F(InventoryPanelTest, UseByTypeAndTheScrollsChecks) {
+  struct Case {
+    const char* name;
+    Obj object;
+    int32_t mana;
+    int16_t knownSpell;
+    std::vector<Fields> sent;
+    const char* line;
+    int32_t usingSkill;
+  };
+  const std::vector<Case> cases = {
+      {"helmet", kHelmet, 0, 0, {}, "", 0},
+      {"robe (type 38) uses", kRobe, 0, 0, {Msg(39, {B(1)})}, "", 0},
+      {"ore asks for a target", kOre, 0, 0, {Msg(39, {B(1)})}, "", 88},
+      {"scroll without mana",
+       kScroll,
+       0,
+       0,
+       {},
+       "No tienes conocimientos de las Artes Arcanas.",
+       0},
+      {"scroll of a known spell", kScroll, 100, 2, {}, "Ya tienes ese hechizo.", 0},
+      {"scroll of a new spell", kScroll, 100, 3, {Msg(39, {B(1)})}, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(1, c.object, 1);
+    ClickSlot(1);
+    maxMana = c.mana;
+    Items.UserSpells[4] = c.knownSpell;
+    MainWindow.UsingSkill = 0;
+    Main().RecTxt().Clear();
+    writer.Clear();
+    clock.AdvanceMs(1000);
+    Main().UseSelectedSlot(true);
+    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_EQ(Console(), c.line);
+    if (*c.line != '\0') EXPECT_EQ(ConsoleColour(), RowColour(3));
+    EXPECT_EQ(MainWindow.UsingSkill, c.usingSkill);
+  }
+  // Nothing at all while trading.
+  UserStatus.UserTrading = true;
+  writer.Clear();
+  clock.AdvanceMs(1000);
+  Main().UseSelectedSlot(true);
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(InventoryPanelTest, DoubleClickByTypeEquipmentAndBlockers) {
+  Session.ItemUseInterval = 500;
+  struct Case {
+    const char* name;
+    Obj object;
+    bool equipped;
+    std::vector<Fields> sent;
+  };
+  const std::vector<Case> cases = {
+      {"sword not equipped", kSword, false, {}},
+      {"sword equipped", kSword, true, {Msg(288, {B(1)})}},
+      {"a bow whose name holds Arco", kBow, false, {Msg(39, {B(1)})}},
+      {"arco in small letters", kHuntingBow, false, {}},
+      {"helmet equipped", kHelmet, true, {Msg(288, {B(1)})}},
+      {"helmet not equipped", kHelmet, false, {}},
+      {"robe (type 38)", kRobe, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(1, c.object, 1, c.equipped);
+    writer.Clear();
+    DoubleClickSlot(1);
+    EXPECT_EQ(Sent(), c.sent);
+  }
+  // The unequipped helmet consumed the use interval: a use 100 ms later is refused.
+  Put(2, kApple, 3);
+  Put(1, kHelmet, 1, false);
+  DoubleClickSlot(1);
+  writer.Clear();
+  clock.AdvanceMs(100);
+  OwnInventoryGrid.InventoryWindow_MouseUp(1, 0, 16 + 32, 16);  // slot 2, no time passing
+  Main().UseSelectedSlot(true);
+  EXPECT_TRUE(Sent().empty());
+  // Held right button, or the work macro running: the macro is stopped first.
+  Put(1, kApple, 3);
+  ui::MouseButtonEvent(SDL_BUTTON_RIGHT, true);
+  DoubleClickSlot(1);
+  ui::MouseButtonEvent(SDL_BUTTON_RIGHT, false);
+  EXPECT_TRUE(Sent().empty());
+  Main().Timer("macrotrabajo").SetEnabled(true);
+  DoubleClickSlot(1);
+  EXPECT_FALSE(Main().Timer("macrotrabajo").Enabled());
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(1)})}));
+}
+
+TEST_F(InventoryPanelTest, ARightDragSwapsOnTheFirstMoveAfterTheRelease) {
+  Put(2, kPotion, 5);
+  ClickSlot(2);
+  inject.MouseDown(2, Cell(2).x, Cell(2).y);
+  ui::DoEvents();
+  EXPECT_TRUE(Main().DraggingItem);
+  EXPECT_EQ(Main().MousePointer(), ui::vbCustom);
+  inject.MouseMove(Cell(7).x, Cell(7).y);
+  inject.MouseMove(Cell(7).x + 1, Cell(7).y);
+  ui::DoEvents();
+  EXPECT_TRUE(Sent().empty());
+  inject.MouseUp(2, Cell(7).x, Cell(7).y);
+  ui::DoEvents();
+  EXPECT_TRUE(Sent().empty());
+  inject.MouseMove(Cell(7).x + 2, Cell(7).y);
+  ui::DoEvents();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(3, {B(2), B(7)})}));
+  EXPECT_EQ(Main().MousePointer(), ui::vbDefault);
+  EXPECT_FALSE(Main().DraggingItem);
+  // A graphic whose texture cannot be read still starts a drag.
+  EXPECT_EQ(OwnInventoryGrid.SelectedItem(), 7);
+}
+
+TEST_F(InventoryPanelTest, DropByAmountTypeAndDeath) {
+  Put(1, kApple, 1);
+  Put(2, kApple, 5);
+  Put(6, kChest, 1);
+  ClickSlot(1);
+  Main().DropSelectedSlot();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(33, {B(1), L(1), B(2)})}));
+  ClickSlot(2);
+  Main().DropSelectedSlot();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmCantidad>());
+  EXPECT_FALSE(ui::Forms::Get<frmCantidad>().IsDrop);
+  EXPECT_FALSE(ui::Forms::Get<frmCantidad>().IsModal());
+  ui::Forms::Get<frmCantidad>().Unload();
+  ClickSlot(6);
+  Main().DropSelectedSlot();
+  EXPECT_TRUE(ui::Forms::IsVisible<frmYesOrNo>());
+  EXPECT_EQ(Session.YesNoPurpose, 2);
+  ui::Forms::Get<frmYesOrNo>().Unload();
+  UserStatus.UserDead = true;
+  writer.Clear();
+  Main().DropSelectedSlot();
+  EXPECT_EQ(Console(),
+            "\xA1\xA1"
+            "Est\xE1s muerto!!");
+  EXPECT_EQ(ConsoleColour(), RowColour(3));
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(InventoryPanelTest, TheGoldDropOpensTheAmountDialogOnTheGold) {
+  gold = 0;
+  Press(Main(), "lblDropGold");
+  ui::DoEvents();
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmCantidad>());
+  gold = 500;
+  Press(Main(), "lblDropGold");
+  ui::DoEvents();
+  EXPECT_EQ(OwnInventoryGrid.SelectedItem(), 31);
+  ASSERT_TRUE(ui::Forms::IsVisible<frmCantidad>());
+  ui::Forms::Get<frmCantidad>().Text1().SetText("50");
+  Press(ui::Forms::Get<frmCantidad>(), "Command1");
+  ui::DoEvents();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(33, {B(31), L(50), B(2)})}));
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmCantidad>());
+}
+
+TEST_F(InventoryPanelTest, TheMainWindowsItemLinksReachThePanelAndTheAmountDialog) {
+  MainLinks.Reset();
+  frmMain::InstallItemLinks();
+  Put(3, kApple, 20);
+  ClickSlot(3);
+  writer.Clear();
+  MainLinks.UseSelectedSlot(true);
+  MainLinks.EquipSelectedSlot();
+  MainLinks.PickUpUnderfoot();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(3)}), Msg(44, {B(3)}), Msg(17)}));
+  MainLinks.DropSelectedSlot();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmCantidad>());
+  EXPECT_FALSE(ui::Forms::Get<frmCantidad>().IsModal());
+  ui::Forms::Get<frmCantidad>().Unload();
+
+  // A Shift-drop's amount: the dialog in drop mode, modal; what was typed, or 0 when it is
+  // closed (never an amount left from an earlier drop).
+  int modals = 0;
+  bool answer = true;
+  ui::TestHooks::OnModal([&](ui::Form& f) {
+    ++modals;
+    auto* d = dynamic_cast<frmCantidad*>(&f);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsDrop);
+    if (answer) {
+      d->Text1().SetText("4");
+      Press(*d, "Command1");
+    } else {
+      d->Unload();
+    }
+  });
+  writer.Clear();
+  EXPECT_EQ(MainLinks.AskDropAmount(), 4);
+  answer = false;
+  EXPECT_EQ(MainLinks.AskDropAmount(), 0);
+  ui::TestHooks::OnModal(nullptr);
+  EXPECT_EQ(modals, 2);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmCantidad>());
+  MainLinks.Reset();
+}
+
+TEST_F(InventoryPanelTest, TabsSendTheSelectedSlotOnARealChangeOnly) {
+  Put(1, kSword, 1);
+  ClickSlot(1);
+  writer.Clear();
+  sounds.clear();
+  Press(Main(), "Label7");
+  ui::DoEvents();
+  EXPECT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(MainWindow.MainPanelTab, 2);
+  EXPECT_FALSE(Main().picInv().Visible());
+  EXPECT_TRUE(Main().Ctl("picHechiz", 0).Visible());
+  EXPECT_TRUE(Main().Image("CmdLanzar").Visible());
+  EXPECT_FALSE(Main().Label("lblDD").Visible());
+  Press(Main(), "Label4");
+  ui::DoEvents();
+  EXPECT_EQ(sounds.size(), 4u);
+  EXPECT_TRUE(Main().picInv().Visible());
+  EXPECT_FALSE(Main().Image("cmdInfo").Visible());
+  EXPECT_TRUE(Main().Label("lblMSN").Visible());
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(270, {B(1)}), Msg(270, {B(1)})}));
+  // The open tab again: one click, nothing sent.
+  Press(Main(), "Label4");
+  ui::DoEvents();
+  EXPECT_EQ(sounds.size(), 5u);
+  EXPECT_EQ(Sent().size(), 2u);
+}
+
+class SpellPanelTest : public InventoryPanelTest {
+ protected:
+  void SetUp() override {
+    InventoryPanelTest::SetUp();
+    for (int row = 1; row <= 3; ++row) {
+      Items.UserSpells[static_cast<size_t>(row - 1)] = static_cast<int16_t>(row == 1 ? 10 : row);
+      Main().SpellList.AddItem(
+          m_GameInfo::SpellName(Items.UserSpells[static_cast<size_t>(row - 1)]));
+    }
+    Press(Main(), "Label7");
+    ui::DoEvents();
+    writer.Clear();
+    Main().RecTxt().Clear();
+  }
+};
+
+TEST_F(SpellPanelTest, CastOnceThenPromptAndTheRefusals) {
+  Main().SpellList.SetListIndex(1);
+  UserStatus.UserDead = true;
+  Main().CmdLanzar_Click();
+  EXPECT_EQ(Console(),
+            "\xA1\xA1"
+            "Est\xE1s muerto!!");
+  UserStatus.UserDead = false;
+  Main().RecTxt().Clear();
+  Main().CmdLanzar_Click();
+  EXPECT_EQ(Console(), "\xA1\xA1No puedes lanzar hechizos si no estas en modo combate!!");
+  EXPECT_EQ(ConsoleColour(), RowColour(3));
+  UserStatus.UserCombatMode = true;
+  Main().RecTxt().Clear();
+  Main().CmdLanzar_Click();
+  Main().CmdLanzar_Click();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(275, {B(2)})}));
+  EXPECT_EQ(Console(), "Haz click sobre el objetivo...");
+  EXPECT_EQ(ConsoleColour(), 100u | 100u << 8 | 120u << 16);
+}
+
+TEST_F(SpellPanelTest, InformationWithTheClassesManaRebate) {
+  const std::string stars(12, '%');
+  auto text = [&](int mana) {
+    return stars + " INFO DEL HECHIZO " + stars +
+           "\r\nNombre: Remover par\xE1lisis\r\nDescripci\xF3n: Quita la par\xE1lisis.\r\n"
+           "Skill requerido: 30 de magia.\r\nMan\xE1 necesario: " +
+           std::to_string(mana) +
+           "\r\nEnerg\xED"
+           "a necesaria: 40\r\n" +
+           std::string(33, '%');
+  };
+  EXPECT_EQ(stars.size() * 2 + 18, 42u);
+  Main().SpellList.SetListIndex(0);
+  userClass = 8;  // Paladin
+  Main().cmdInfo_Click();
+  EXPECT_EQ(Console(), text(70));
+  EXPECT_EQ(ConsoleColour(), RowColour(3));
+  Main().RecTxt().Clear();
+  userClass = 1;  // a mage pays it all
+  Main().cmdInfo_Click();
+  EXPECT_EQ(Console(), text(120));
+}
+
+TEST_F(SpellPanelTest, ReorderMovesTheSpellLocallyAndTellsTheServer) {
+  Main().SpellList.SetListIndex(0);
+  Press(Main(), "cmdMoverHechi", 0);
+  ui::DoEvents();
+  EXPECT_TRUE(Sent().empty());
+  Main().SpellList.SetListIndex(1);
+  Press(Main(), "cmdMoverHechi", 1);
+  ui::DoEvents();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(52, {WireField::Bool(false), B(2)})}));
+  EXPECT_EQ(Items.UserSpells[1], 3);
+  EXPECT_EQ(Items.UserSpells[2], 2);
+  EXPECT_EQ(Main().SpellList.List(2), "Dardo m\xE1gico");
+  EXPECT_EQ(Main().SpellList.ListIndex(), 2);
+}
+
+TEST_F(SpellPanelTest, TheListsMouseSelectsAndTheStripOfAShortListScrollsNothing) {
+  Main().picHechiz_MouseDown(20, 20);
+  EXPECT_EQ(Main().SpellList.ListIndex(), 1);
+  // A click below the last spell selects the last.
+  Main().picHechiz_MouseDown(20, 150);
+  EXPECT_EQ(Main().SpellList.ListIndex(), 2);
+  // The strip with three rows: nothing to scroll (the formula would divide by zero).
+  const int w = Main().Ctl("picHechiz", 0).Width();
+  Main().picHechiz_MouseDown(static_cast<float>(w - 2), 40);
+  EXPECT_EQ(Main().DownBarrita, 0);
+  EXPECT_EQ(Main().SpellList.Scroll(), 0);
+}
+
+TEST_F(SpellPanelTest, AThumbDragScrollsALongList) {
+  for (int row = 4; row <= 20; ++row) Main().SpellList.AddItem("Hechizo " + std::to_string(row));
+  const int w = Main().Ctl("picHechiz", 0).Width();
+  const int h = Main().Ctl("picHechiz", 0).Height();
+  const int span = Main().SpellList.ListCount() - Main().SpellList.VisibleCount;
+  ASSERT_GT(span, 0);
+  Main().picHechiz_MouseDown(static_cast<float>(w - 2), 30);
+  EXPECT_EQ(Main().DownBarrita, 30);  // scroll 0: the press itself
+  Main().picHechiz_MouseMove(ui::vbLeftButton, 0, static_cast<float>(w - 2), 100);
+  // CInt((100 - 30) x span / (h - 60)), halves to even.
+  const double expected = std::nearbyint(70.0 * span / (h - 60));
+  EXPECT_EQ(Main().SpellList.Scroll(), static_cast<int>(std::min<double>(expected, span)));
+  Main().picHechiz_MouseUp();
+  EXPECT_EQ(Main().DownBarrita, 0);
+}
+
+}  // namespace
