@@ -12,6 +12,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Automation.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -61,6 +62,9 @@ int main() {
         ui::vbCritical);
     sys::Terminate(1);
   }
+  // Message boxes are drawn in the window and wait for the player; without this every box
+  // would be answered at once by the headless default (Yes to every question).
+  ui::InstallModalMsgBox();
   ConnectAutomation();
   Application::SetForegroundQuery([] { return ui::App::Get().HasInputFocus(); });
   Mod_General::Main();

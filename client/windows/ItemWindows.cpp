@@ -18,8 +18,6 @@
 
 namespace ItemWindows {
 
-UserFigureHooks UserFigures;
-
 void PrintConsoleRow(const std::string& Text, int32_t Row) {
   ui::RichTextBox* console = Mod_General::MainConsole();
   const auto& fonts = GameIni::Fonts.ConsoleFonts;

@@ -15,15 +15,6 @@ class clsGraphInv;
 
 namespace ItemWindows {
 
-// The user's figures these windows read and the status messages keep; installed at start-up.
-// An empty hook reads 0.
-struct UserFigureHooks {
-  std::function<int32_t()> UserMaxMAN;  // the spell-scroll check
-
-  void Reset() { *this = UserFigureHooks{}; }
-};
-extern UserFigureHooks UserFigures;
-
 // A new line on the main console in the colour and flags of console font row Row; nothing
 // without a registered console or outside the table.
 void PrintConsoleRow(const std::string& Text, int32_t Row);

@@ -178,9 +178,7 @@ void frmMain::UseSelectedSlot(bool FromUseKey) {
       MainWindow.UsingSkill = 88;
       break;
     case 24: {
-      const int32_t maxMana =
-          ItemWindows::UserFigures.UserMaxMAN ? ItemWindows::UserFigures.UserMaxMAN() : 0;
-      if (maxMana <= 0) {
+      if (UserStats.MaxMAN <= 0) {
         ItemWindows::PrintConsoleRow("No tienes conocimientos de las Artes Arcanas.", kNoticeRow);
         return;
       }

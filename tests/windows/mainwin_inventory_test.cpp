@@ -76,7 +76,6 @@ class InventoryPanelTest : public ::testing::Test {
     Items.Reset();
     Protocol_Writes::ResetAlternation();
     WorldAudio.PlayEffect = [this](const std::string& n, int32_t, bool) { sounds.push_back(n); };
-    ItemWindows::UserFigures.UserMaxMAN = [this] { return maxMana; };
     InventoryGridFrontEnd.UserGold = [this] { return gold; };
     InventoryGridFrontEnd.UserClass = [this] { return userClass; };
     auto& t = m_GameInfo::Tables;
@@ -125,7 +124,7 @@ class InventoryPanelTest : public ::testing::Test {
     ReleaseActionTimers();
     m_GameInfo::Tables.Reset();
     WorldAudio.Reset();
-    ItemWindows::UserFigures.Reset();
+    UserStats.Reset();
     InventoryGridFrontEnd.Reset();
     MainWindow.Reset();
     Session.Reset();
@@ -176,7 +175,6 @@ class InventoryPanelTest : public ::testing::Test {
   testsupport::ScopedFakeClock clock;
   ui::EventInjector inject;
   std::vector<std::string> sounds;
-  int32_t maxMana = 0;
   int32_t gold = 0;
   int32_t userClass = 1;
   gfx::RecordingDevice device;
@@ -243,7 +241,7 @@ TEST_F(InventoryPanelTest, UseByTypeAndTheScrollsChecks) {
     SCOPED_TRACE(c.name);
     Put(1, c.object, 1);
     ClickSlot(1);
-    maxMana = c.mana;
+    UserStats.MaxMAN = static_cast<int16_t>(c.mana);
     Items.UserSpells[4] = c.knownSpell;
     MainWindow.UsingSkill = 0;
     Main().RecTxt().Clear();
