@@ -267,9 +267,9 @@ void Form::ZOrderControl(Control& control, int position) {
 
 // ---- Popup menus
 
-MenuItem& Form::AddMenu(const std::string& name, const std::vector<MenuSpec>& items) {
+MenuItem& Form::AddMenu(const std::string& name, const std::vector<MenuEntry>& items) {
   auto menu = std::make_unique<MenuItem>(name, "");
-  for (const MenuSpec& spec : items) menu->Add(spec);
+  for (const MenuEntry& entry : items) menu->Add(entry);
   menus_.push_back(std::move(menu));
   return *menus_.back();
 }

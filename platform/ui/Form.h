@@ -19,7 +19,7 @@
 namespace ui {
 
 class MenuItem;
-struct MenuSpec;
+struct MenuEntry;
 
 enum FormBorderStyle : int {
   vbBSNone = 0,
@@ -154,7 +154,7 @@ class Form {
 
   // ---- Popup menus (there is no menu bar). AddMenu makes a menu of these items; Menu finds a
   // menu or an item below one by name (VbError 340 when there is none).
-  MenuItem& AddMenu(const std::string& name, const std::vector<MenuSpec>& items);
+  MenuItem& AddMenu(const std::string& name, const std::vector<MenuEntry>& items);
   MenuItem& Menu(const std::string& name) const;
   // Shows the menu's visible items at `at` (client pixels; the pointer by default) and runs a
   // modal loop until an item is chosen or the menu is cancelled. The chosen item's Click runs

@@ -15,10 +15,10 @@ namespace ui {
 MenuItem::MenuItem(std::string name, std::string caption)
     : name_(std::move(name)), caption_(std::move(caption)) {}
 
-MenuItem& MenuItem::Add(const MenuSpec& spec) {
-  auto item = std::make_unique<MenuItem>(spec.name, spec.caption);
-  item->checked_ = spec.checked;
-  for (const MenuSpec& child : spec.children) item->Add(child);
+MenuItem& MenuItem::Add(const MenuEntry& entry) {
+  auto item = std::make_unique<MenuItem>(entry.name, entry.caption);
+  item->checked_ = entry.checked;
+  for (const MenuEntry& child : entry.children) item->Add(child);
   children_.push_back(std::move(item));
   return *children_.back();
 }

@@ -14,13 +14,13 @@
 namespace ui {
 
 // One row of a menu table: Form::AddMenu builds the items from these.
-struct MenuSpec {
-  MenuSpec(std::string n, std::string c, bool check = false, std::vector<MenuSpec> items = {})
+struct MenuEntry {
+  MenuEntry(std::string n, std::string c, bool check = false, std::vector<MenuEntry> items = {})
       : name(std::move(n)), caption(std::move(c)), checked(check), children(std::move(items)) {}
   std::string name;
   std::string caption;  // "&" marks the mnemonic, "&&" a literal; "-" a separator
   bool checked = false;
-  std::vector<MenuSpec> children;
+  std::vector<MenuEntry> children;
 };
 
 class MenuItem {
@@ -40,7 +40,7 @@ class MenuItem {
   void SetVisible(bool v) { visible_ = v; }
   bool IsSeparator() const { return caption_ == "-"; }
   const std::vector<std::unique_ptr<MenuItem>>& Items() const { return children_; }
-  MenuItem& Add(const MenuSpec& spec);
+  MenuItem& Add(const MenuEntry& entry);
   // This item or one below it by name; null when there is none.
   MenuItem* Find(const std::string& name);
 

@@ -18,22 +18,22 @@ int main(int argc, char** argv) {
                                std::filesystem::copy_options::overwrite_existing);
   }
   int n = 0;
-  auto write = [&](const ElfSpec& spec) {
-    WriteBytes(folder + "/seed-" + std::to_string(++n), ElfBytes(spec));
+  auto write = [&](const ElfLayout& layout) {
+    WriteBytes(folder + "/seed-" + std::to_string(++n), ElfBytes(layout));
   };
   for (int elfClass : {1, 2}) {
     for (bool bigEndian : {false, true}) {
-      ElfSpec spec;
-      spec.elfClass = elfClass;
-      spec.bigEndian = bigEndian;
-      spec.segments.push_back({8, {{"GNU", 5, std::string(16, '\x01')}}});
-      spec.segments.push_back({4,
+      ElfLayout layout;
+      layout.elfClass = elfClass;
+      layout.bigEndian = bigEndian;
+      layout.segments.push_back({8, {{"GNU", 5, std::string(16, '\x01')}}});
+      layout.segments.push_back({4,
                                {{"GNU", 3, std::string(20, '\x02')},
                                 {"Brannoch", 1, VersionDesc(6, 1, 98, 16, bigEndian)}}});
-      write(spec);
+      write(layout);
     }
   }
   write(VersionedElf(65535, 0, 0, 1));
-  write(ElfSpec{});
+  write(ElfLayout{});
   return 0;
 }

@@ -15,7 +15,7 @@ namespace {
 
 using testsupport::ElfBytes;
 using testsupport::ElfNoteSegment;
-using testsupport::ElfSpec;
+using testsupport::ElfLayout;
 using testsupport::PutNumber;
 using testsupport::VersionDesc;
 using testsupport::VersionedElf;
@@ -55,19 +55,19 @@ TEST(FileVersion, ReadelfShowsTheNoteAsSpecified) {
 
 TEST(FileVersion, WrittenFiles) {
   // A GNU property note, aligned to 8, in a segment before ours.
-  ElfSpec withProperty;
+  ElfLayout withProperty;
   withProperty.segments.push_back({8, {{"GNU", 5, std::string(16, '\x01')}}});
   withProperty.segments.push_back({4, {{"Brannoch", 1, VersionDesc(6, 1, 98, 16)}}});
   EXPECT_EQ(Text(ElfBytes(withProperty)), "6.1.98.16");
 
   // Our note after another one in the same 8-aligned segment.
-  ElfSpec shared;
+  ElfLayout shared;
   shared.segments.push_back(
       {8, {{"GNU", 5, std::string(12, '\x02')}, {"Brannoch", 1, VersionDesc(1, 2, 3, 4)}}});
   EXPECT_EQ(Text(ElfBytes(shared)), "1.2.3.4");
 
   for (bool bigEndian : {false, true}) {
-    ElfSpec elf32;
+    ElfLayout elf32;
     elf32.elfClass = 1;
     elf32.bigEndian = bigEndian;
     elf32.segments.push_back({4, {{"Brannoch", 1, VersionDesc(258, 3, 772, 5, bigEndian)}}});
@@ -75,7 +75,7 @@ TEST(FileVersion, WrittenFiles) {
   }
 
   // The first matching entry wins; other types and sizes are passed over.
-  ElfSpec several;
+  ElfLayout several;
   several.segments.push_back({4,
                               {{"Brannoch", 2, VersionDesc(9, 9, 9, 9)},
                                {"Brannoch", 1, std::string(6, '\x07')},
@@ -87,23 +87,23 @@ TEST(FileVersion, WrittenFiles) {
 }
 
 TEST(FileVersion, NotesThatDoNotCount) {
-  ElfSpec otherType;
+  ElfLayout otherType;
   otherType.segments.push_back({4, {{"Brannoch", 2, VersionDesc(1, 2, 3, 4)}}});
-  ElfSpec shortDesc;
+  ElfLayout shortDesc;
   shortDesc.segments.push_back({4, {{"Brannoch", 1, std::string(6, '\x01')}}});
-  ElfSpec otherName;
+  ElfLayout otherName;
   otherName.segments.push_back({4, {{"Brannoc", 1, VersionDesc(1, 2, 3, 4)}}});
-  ElfSpec none;
-  for (const ElfSpec* spec : {&otherType, &shortDesc, &otherName, &none}) {
-    EXPECT_EQ(reg::ParseFileVersion(ElfBytes(*spec)), std::nullopt);
+  ElfLayout none;
+  for (const ElfLayout* layout : {&otherType, &shortDesc, &otherName, &none}) {
+    EXPECT_EQ(reg::ParseFileVersion(ElfBytes(*layout)), std::nullopt);
   }
 }
 
 TEST(FileVersion, DamagedFiles) {
-  const ElfSpec spec = VersionedElf(6, 1, 98, 16);
-  const std::string good = ElfBytes(spec);
+  const ElfLayout layout = VersionedElf(6, 1, 98, 16);
+  const std::string good = ElfBytes(layout);
   ASSERT_EQ(Text(good), "6.1.98.16");
-  const uint64_t ph = testsupport::ElfProgramHeaderOffset(spec, 0);
+  const uint64_t ph = testsupport::ElfProgramHeaderOffset(layout, 0);
 
   std::string cut = good.substr(0, good.size() - 3);  // inside the descriptor
   std::string pastEnd = good;

@@ -17,14 +17,14 @@ namespace {
 
 using Librerias::State;
 using testsupport::ElfBytes;
-using testsupport::ElfSpec;
+using testsupport::ElfLayout;
 using testsupport::VersionedElf;
 
 void WriteVersioned(const std::string& path, uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
   testsupport::WriteBytes(path, ElfBytes(VersionedElf(a, b, c, d)));
 }
 void WriteUnversioned(const std::string& path) {
-  testsupport::WriteBytes(path, ElfBytes(ElfSpec{}));
+  testsupport::WriteBytes(path, ElfBytes(ElfLayout{}));
 }
 
 std::vector<std::string> Build() {

@@ -38,21 +38,21 @@ void PutNumber(std::string* bytes, uint64_t offset, uint64_t value, int width, b
   }
 }
 
-uint64_t ElfProgramHeaderOffset(const ElfSpec& spec, size_t segment) {
-  return spec.elfClass == 2 ? 64 + 56 * segment : 52 + 32 * segment;
+uint64_t ElfProgramHeaderOffset(const ElfLayout& layout, size_t segment) {
+  return layout.elfClass == 2 ? 64 + 56 * segment : 52 + 32 * segment;
 }
 
-std::string ElfBytes(const ElfSpec& spec) {
-  const bool is64 = spec.elfClass == 2;
-  const bool be = spec.bigEndian;
+std::string ElfBytes(const ElfLayout& layout) {
+  const bool is64 = layout.elfClass == 2;
+  const bool be = layout.bigEndian;
   const uint64_t headerSize = is64 ? 64 : 52;
   const uint64_t phentsize = is64 ? 56 : 32;
-  std::string out(headerSize + phentsize * spec.segments.size(), '\0');
+  std::string out(headerSize + phentsize * layout.segments.size(), '\0');
   out[0] = 0x7f;
   out[1] = 'E';
   out[2] = 'L';
   out[3] = 'F';
-  out[4] = static_cast<char>(spec.elfClass);
+  out[4] = static_cast<char>(layout.elfClass);
   out[5] = be ? 2 : 1;
   out[6] = 1;
   PutNumber(&out, 16, 3, 2, be);               // e_type: shared object
@@ -62,21 +62,21 @@ std::string ElfBytes(const ElfSpec& spec) {
     PutNumber(&out, 32, headerSize, 8, be);    // e_phoff
     PutNumber(&out, 52, headerSize, 2, be);    // e_ehsize
     PutNumber(&out, 54, phentsize, 2, be);
-    PutNumber(&out, 56, spec.segments.size(), 2, be);
+    PutNumber(&out, 56, layout.segments.size(), 2, be);
   } else {
     PutNumber(&out, 28, headerSize, 4, be);
     PutNumber(&out, 40, headerSize, 2, be);
     PutNumber(&out, 42, phentsize, 2, be);
-    PutNumber(&out, 44, spec.segments.size(), 2, be);
+    PutNumber(&out, 44, layout.segments.size(), 2, be);
   }
-  for (size_t i = 0; i < spec.segments.size(); ++i) {
-    const ElfNoteSegment& segment = spec.segments[i];
+  for (size_t i = 0; i < layout.segments.size(); ++i) {
+    const ElfNoteSegment& segment = layout.segments[i];
     if (segment.align != 4 && segment.align != 8) throw std::invalid_argument("note alignment");
     out.resize(AlignUp(out.size(), segment.align), '\0');
     const uint64_t offset = out.size();
     const std::string notes = NoteBytes(segment, be);
     out += notes;
-    const uint64_t ph = ElfProgramHeaderOffset(spec, i);
+    const uint64_t ph = ElfProgramHeaderOffset(layout, i);
     PutNumber(&out, ph, 4, 4, be);  // PT_NOTE
     if (is64) {
       PutNumber(&out, ph + 4, 4, 4, be);  // PF_R
@@ -109,10 +109,10 @@ std::string VersionDesc(uint16_t major, uint16_t minor, uint16_t release, uint16
   return out;
 }
 
-ElfSpec VersionedElf(uint16_t major, uint16_t minor, uint16_t release, uint16_t build) {
-  ElfSpec spec;
-  spec.segments.push_back({4, {{"Brannoch", 1, VersionDesc(major, minor, release, build)}}});
-  return spec;
+ElfLayout VersionedElf(uint16_t major, uint16_t minor, uint16_t release, uint16_t build) {
+  ElfLayout layout;
+  layout.segments.push_back({4, {{"Brannoch", 1, VersionDesc(major, minor, release, build)}}});
+  return layout;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

@@ -19,22 +19,22 @@ struct ElfNoteSegment {
   std::vector<ElfNote> notes;
 };
 
-struct ElfSpec {
+struct ElfLayout {
   int elfClass = 2;  // 1: 32-bit, 2: 64-bit
   bool bigEndian = false;
   std::vector<ElfNoteSegment> segments;
 };
 
 // The file's bytes. The program header table follows the ELF header; segment i's header is at
-// ElfProgramHeaderOffset(spec, i).
-std::string ElfBytes(const ElfSpec& spec);
-uint64_t ElfProgramHeaderOffset(const ElfSpec& spec, size_t segment);
+// ElfProgramHeaderOffset(layout, i).
+std::string ElfBytes(const ElfLayout& layout);
+uint64_t ElfProgramHeaderOffset(const ElfLayout& layout, size_t segment);
 
 // The version note's descriptor: four 16-bit numbers in the given byte order.
 std::string VersionDesc(uint16_t major, uint16_t minor, uint16_t release, uint16_t build,
                         bool bigEndian = false);
 // A 64-bit little-endian file with one segment holding the version note.
-ElfSpec VersionedElf(uint16_t major, uint16_t minor, uint16_t release, uint16_t build);
+ElfLayout VersionedElf(uint16_t major, uint16_t minor, uint16_t release, uint16_t build);
 
 // Stores value in `bytes` at offset, `width` bytes in the given order (for damaging files).
 void PutNumber(std::string* bytes, uint64_t offset, uint64_t value, int width, bool bigEndian);
