@@ -313,4 +313,10 @@ std::string ProgramHarness::ErrorOutput() const {
   return text.str();
 }
 
+std::string ProgramHarness::FailureReport() const {
+  std::string events;
+  for (const auto& l : Lines()) events += "  " + l + "\n";
+  return "events:\n" + events + "program output:\n" + ErrorOutput();
+}
+
 }  // namespace e2e

@@ -85,6 +85,8 @@ class ProgramHarness {
   bool Running();
   // The program's standard output and error so far (for failure reports and checks).
   std::string ErrorOutput() const;
+  // Every event line and the program's output, for a failed test's report.
+  std::string FailureReport() const;
 
  protected:
   bool Fail(const std::string& what);

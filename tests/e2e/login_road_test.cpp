@@ -68,11 +68,7 @@ class LoginRoadTest : public ::testing::Test {
     ASSERT_EQ(client->Error(), "");
   }
   void TearDown() override {
-    if (HasFailure()) {
-      std::string events;
-      for (const auto& l : client->Lines()) events += "  " + l + "\n";
-      ADD_FAILURE() << "events:\n" << events << "program output:\n" << client->ErrorOutput();
-    }
+    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
     client.reset();
   }
 
