@@ -166,7 +166,7 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     Ignore<ServerMsg::QuestSheet>(),
     Ignore<ServerMsg::QuestNames>(),
     Ignore<ServerMsg::CVC>(),
-    Ignore<ServerMsg::CVCInvitation>(),
+    On<ServerMsg::CVCInvitation, HandleCVCInvitation>(),
 
     // ---- Options, account dialogs and the staff panel: read whole until built.
     Ignore<ServerMsg::ShowGMPanelForm>(),

@@ -7,6 +7,7 @@
 #include "client/windows/frmMain.h"
 #include "client/windows/frmParty.h"
 #include "client/windows/frmPartyPorc.h"
+#include "client/windows/frmYesOrNo.h"
 #include "platform/runtime/Vb.h"
 #include "platform/ui/Form.h"
 
@@ -44,6 +45,10 @@ void HandleSendPartyData(const ServerMsg::SendPartyData& message) {
   party.Ctl<ui::Label>("Label11").SetCaption(total.empty() ? "0" : total);
   party.PrepararForm(message.leader, message.memberData);
   party.Show(ui::Forms::Find<frmMain>());
+}
+
+void HandleCVCInvitation(const ServerMsg::CVCInvitation& message) {
+  CvcChallengeText(message.clan, message.playerCount);
 }
 
 }  // namespace Protocol

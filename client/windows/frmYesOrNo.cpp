@@ -38,6 +38,15 @@ void PrintDeadNotice() {
 
 }  // namespace
 
+void CvcChallengeText(const std::string& Clan, int32_t MaxPlayers) {
+  frmYesOrNo& question = ui::Forms::Get<frmYesOrNo>();
+  question.msg().SetCaption("El clan \"" + Clan + "\"\r\nTe desafia en un reto Clan vs Clan\r\n" +
+                            "Jugadores m\xE1ximos permitidos: " + std::to_string(MaxPlayers));
+  Confirm.CvcChallengerClan = Clan;
+  Session.YesNoPurpose = 4;
+  question.Show(ui::Forms::Find<frmMain>());
+}
+
 frmYesOrNo::frmYesOrNo() : Form("frmYesOrNo") {
   FrameMessageWindow(*this, mover_);
   ui::Font bold;

@@ -21,6 +21,11 @@ struct ConfirmState {
 };
 extern ConfirmState Confirm;
 
+// A clan's challenge to a clan-versus-clan match: the question names the clan and the most
+// players allowed, the answer goes back to that clan (purpose 4), and the dialog shows
+// modeless over the main window. A second challenge overwrites the first.
+void CvcChallengeText(const std::string& Clan, int32_t MaxPlayers);
+
 class frmYesOrNo : public ui::Form {
  public:
   static constexpr const char* kDefaultQuestion = "Est\xE1s seguro de realizar \xE9sta accion?";
