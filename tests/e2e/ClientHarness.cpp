@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "tests/support/SampleWorld.h"
 #include "tools/samplegen/SampleClient.h"
 
 namespace e2e {
@@ -33,6 +35,71 @@ ClientHarness::ClientHarness(uint16_t serverPort) {
 
 bool ClientHarness::Start() {
   return StartProgram(BRANNOCH_PROGRAM_PATH, {{"BRANNOCH_CLASS_STORE", store_}});
+}
+
+std::optional<Reading> ClientHarness::Inspect(const std::string& what) {
+  Send("inspect " + what);
+  const std::string head = "inspect " + what + " ";
+  const auto line = WaitFor([&](const std::string& l) {
+    return l.rfind(head, 0) == 0 || l.rfind("error inspect", 0) == 0;
+  });
+  if (!line || line->rfind(head, 0) != 0) return std::nullopt;
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(*line);
+  while (std::getline(in, part, '\t')) parts.push_back(part);
+  Reading r;
+  int v = 0, e = 0;
+  const std::string flags = parts[0].substr(head.size());
+  if (std::sscanf(flags.c_str(), "visible=%d enabled=%d rect=%d,%d,%d,%d value=%*d listindex=%d",
+                  &v, &e, &r.x, &r.y, &r.w, &r.h, &r.listIndex) != 7)
+    return std::nullopt;
+  r.visible = v != 0, r.enabled = e != 0;
+  if (parts.size() > 1) r.text = parts[1];
+  r.items.assign(parts.begin() + std::min<size_t>(2, parts.size()), parts.end());
+  return r;
+}
+
+bool ClientHarness::Click(const std::string& what, int dy) {
+  const auto r = Inspect(what);
+  if (!r) return false;
+  Send("click " + std::to_string(r->x + r->w / 2) + " " +
+       std::to_string(r->y + (dy < 0 ? r->h / 2 : dy)));
+  return true;
+}
+
+std::string ClientHarness::Text(const std::string& what) {
+  const auto r = Inspect(what);
+  return r ? r->text : "<missing>";
+}
+
+::testing::AssertionResult ClientHarness::TypeLogin() {
+  Send("key down 67");
+  Send("text c");
+  Send("key up 67");
+  if (!WaitForLine("form frmOldPersonaje shown"))
+    return ::testing::AssertionFailure() << "the login panel never showed";
+  Send("text tester");
+  Send("key down 9");
+  Send("key up 9");
+  Send("text secreto");
+  Send("key down 13");
+  Send("key up 13");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ClientHarness::LogIn(testsupport::ScriptedServer& server,
+                                                const std::vector<ServerMsg::Any>& frame) {
+  if (!WaitForLine("form frmConnect shown"))
+    return ::testing::AssertionFailure() << "the start menu never showed";
+  if (auto typed = TypeLogin(); !typed) return typed;
+  if (!server.WaitForClient()) return ::testing::AssertionFailure() << "no connection";
+  if (!server.Expect(8, kDeadline))
+    return ::testing::AssertionFailure() << "no login message reached the server";
+  server.SendFrame(frame.empty() ? testsupport::LoginSequence("Tester") : frame);
+  if (!WaitForLine("form frmMain shown"))
+    return ::testing::AssertionFailure() << "the main window never showed";
+  return ::testing::AssertionSuccess();
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -7,10 +7,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <gtest/gtest.h>
+
+#include "client/net/ServerMessages.h"
 #include "tests/e2e/ProgramHarness.h"
+#include "tests/support/ScriptedServer.h"
 
 namespace e2e {
+
+// One `inspect` answer: the flags, the window rectangle, the caption or text and the rows.
+struct Reading {
+  bool visible = false, enabled = false;
+  int x = 0, y = 0, w = 0, h = 0;
+  int listIndex = -1;
+  std::string text;
+  std::vector<std::string> items;
+};
 
 class ClientHarness : public ProgramHarness {
  public:
@@ -21,6 +35,22 @@ class ClientHarness : public ProgramHarness {
   // Starts the client program and waits for its channel to connect. After Stop, starts it
   // again on the same folders.
   bool Start();
+
+  // A control of a loaded form, "frmX.name" or "frmX.name(i)"; nullopt when the program
+  // answers with an error or not within the deadline.
+  std::optional<Reading> Inspect(const std::string& what);
+  // Clicks the centre of a control, or a point `dy` below its top when given.
+  bool Click(const std::string& what, int dy = -1);
+  // The control's caption or text; "<missing>" when it cannot be inspected.
+  std::string Text(const std::string& what);
+
+  // From the start menu: "C" opens the login panel, then the account "tester", Tab, the
+  // password "secreto" and Enter send the login.
+  ::testing::AssertionResult TypeLogin();
+  // The whole login: started program to the main window, the server answering the login
+  // with `frame` (the sample character "Tester" unless given).
+  ::testing::AssertionResult LogIn(testsupport::ScriptedServer& server,
+                                   const std::vector<ServerMsg::Any>& frame = {});
 
  private:
   std::string store_;

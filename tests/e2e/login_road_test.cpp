@@ -93,16 +93,7 @@ class LoginRoadTest : public ::testing::Test {
   // Step 2: "C" opens the login panel; name, Tab, password, Enter send the login once.
   void LogIn() {
     SCOPED_TRACE("login panel");
-    client->Send("key down 67");
-    client->Send("text c");
-    client->Send("key up 67");
-    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje shown"));
-    client->Send("text tester");
-    client->Send("key down 9");
-    client->Send("key up 9");
-    client->Send("text secreto");
-    client->Send("key down 13");
-    client->Send("key up 13");
+    ASSERT_TRUE(client->TypeLogin());
     ASSERT_TRUE(server.WaitForClient());
     const auto login = server.Expect(8, kDeadline);
     ASSERT_TRUE(login.has_value()) << ::testing::PrintToString(server.Errors());

@@ -182,16 +182,7 @@ TEST_F(OptionsEndToEnd, KnobKeyBindingAndAcceptSurviveARestart) {
 
   {
     SCOPED_TRACE("after the login W walks north and the up arrow does not");
-    client->Send("key down 67");
-    client->Send("text c");
-    client->Send("key up 67");
-    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje shown"));
-    client->Send("text tester");
-    client->Send("key down 9");
-    client->Send("key up 9");
-    client->Send("text secreto");
-    client->Send("key down 13");
-    client->Send("key up 13");
+    ASSERT_TRUE(client->TypeLogin());
     ASSERT_TRUE(server.WaitForClient());
     ASSERT_TRUE(server.Expect(8, kDeadline).has_value());
     server.SendFrame(testsupport::LoginSequence("Tester"));

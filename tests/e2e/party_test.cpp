@@ -24,15 +24,6 @@ namespace {
 using testsupport::ScriptedServer;
 using testsupport::WireField;
 
-// One `inspect` answer: the flags, the window rectangle, the caption or text and the rows.
-struct Reading {
-  bool visible = false, enabled = false;
-  int x = 0, y = 0, w = 0, h = 0;
-  int listIndex = -1;
-  std::string text;
-  std::vector<std::string> items;
-};
-
 class PartyEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,57 +35,12 @@ class PartyEndToEndTest : public ::testing::Test {
     client.reset();
   }
 
-  std::optional<Reading> Inspect(const std::string& what) {
-    client->Send("inspect " + what);
-    const std::string head = "inspect " + what + " ";
-    const auto line = client->WaitFor([&](const std::string& l) {
-      return l.rfind(head, 0) == 0 || l.rfind("error inspect", 0) == 0;
-    });
-    if (!line || line->rfind(head, 0) != 0) return std::nullopt;
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(*line);
-    while (std::getline(in, part, '\t')) parts.push_back(part);
-    Reading r;
-    int v = 0, e = 0;
-    const std::string flags = parts[0].substr(head.size());
-    if (std::sscanf(flags.c_str(), "visible=%d enabled=%d rect=%d,%d,%d,%d value=%*d listindex=%d",
-                    &v, &e, &r.x, &r.y, &r.w, &r.h, &r.listIndex) != 7)
-      return std::nullopt;
-    r.visible = v != 0, r.enabled = e != 0;
-    if (parts.size() > 1) r.text = parts[1];
-    r.items.assign(parts.begin() + std::min<size_t>(2, parts.size()), parts.end());
-    return r;
-  }
-  // Clicks the centre of a control, or a point `dy` below its top when given.
-  bool Click(const std::string& what, int dy = -1) {
-    const auto r = Inspect(what);
-    if (!r) return false;
-    client->Send("click " + std::to_string(r->x + r->w / 2) + " " +
-                 std::to_string(r->y + (dy < 0 ? r->h / 2 : dy)));
-    return true;
-  }
-  std::string Text(const std::string& what) {
-    const auto r = Inspect(what);
-    return r ? r->text : "<missing>";
-  }
+  std::optional<Reading> Inspect(const std::string& what) { return client->Inspect(what); }
+  bool Click(const std::string& what, int dy = -1) { return client->Click(what, dy); }
+  std::string Text(const std::string& what) { return client->Text(what); }
   void LogIn() {
     ASSERT_TRUE(client->Start()) << client->Error();
-    ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
-    client->Send("key down 67");
-    client->Send("text c");
-    client->Send("key up 67");
-    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje shown"));
-    client->Send("text tester");
-    client->Send("key down 9");
-    client->Send("key up 9");
-    client->Send("text secreto");
-    client->Send("key down 13");
-    client->Send("key up 13");
-    ASSERT_TRUE(server.WaitForClient());
-    ASSERT_TRUE(server.Expect(8, kDeadline).has_value());
-    server.SendFrame(testsupport::LoginSequence("Tester"));
-    ASSERT_TRUE(client->WaitForLine("form frmMain shown"));
+    ASSERT_TRUE(client->LogIn(server));
   }
   static ServerMsg::SendPartyData Data(std::string requests, std::string members) {
     ServerMsg::SendPartyData m;
