@@ -46,14 +46,8 @@ ListBox::ListBox() : Control(ControlKind::ListBox) {
   };
 }
 
-std::string ListBox::List(int i) const {
-  if (i < 0 || i >= ListCount()) return "";
-  return items_[static_cast<size_t>(i)];
-}
-
 void ListBox::SetList(int i, const std::string& text) {
-  if (i < 0 || i >= ListCount()) throw VbError(381);
-  items_[static_cast<size_t>(i)] = text;
+  SetRowText(i, text);
   Invalidate();
 }
 
@@ -71,31 +65,24 @@ void ListBox::Select(int row, bool click) {
 }
 
 int ListBox::AddItem(const std::string& text, int index) {
-  if (index < -1 || index > ListCount()) throw VbError(5);
+  CheckInsertIndex(index);
   const int at = index < 0 ? ListCount() : index;
-  items_.insert(items_.begin() + at, text);
+  InsertRow(text, at);
   ticks_.insert(ticks_.begin() + at, false);
-  if (listIndex_ >= at) ++listIndex_;
   Invalidate();
   return at;
 }
 
 void ListBox::RemoveItem(int i) {
-  if (i < 0 || i >= ListCount()) throw VbError(5);
-  items_.erase(items_.begin() + i);
+  RemoveRow(i);
   ticks_.erase(ticks_.begin() + i);
-  if (listIndex_ == i)
-    listIndex_ = -1;
-  else if (listIndex_ > i)
-    --listIndex_;
   SetTopIndex(topIndex_);
   Invalidate();
 }
 
 void ListBox::Clear() {
-  items_.clear();
+  ClearRows();
   ticks_.clear();
-  listIndex_ = -1;
   topIndex_ = 0;
   Invalidate();
 }
