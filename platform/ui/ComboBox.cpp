@@ -266,28 +266,9 @@ void ComboBox::DefaultKeyDown(int keyCode, int shift) {
   }
   if (keyCode == vbKeyF4 || (alt && keyCode == vbKeyDown)) return DropDown();
   const int last = ListCount() - 1;
-  const int page = kDropRows - 1;
   const int cur = listIndex_;
   int next = cur;
   switch (keyCode) {
-    case vbKeyDown:
-      next = cur < 0 ? 0 : std::min(last, cur + 1);
-      break;
-    case vbKeyUp:
-      next = cur < 0 ? 0 : std::max(0, cur - 1);
-      break;
-    case vbKeyPageDown:
-      next = std::min(last, std::max(0, cur) + page);
-      break;
-    case vbKeyPageUp:
-      next = std::max(0, cur - page);
-      break;
-    case vbKeyHome:
-      next = 0;
-      break;
-    case vbKeyEnd:
-      next = last;
-      break;
     case vbKeyLeft:
     case vbKeyRight:
       if (style_ == vbComboDropdown) {
@@ -305,6 +286,10 @@ void ComboBox::DefaultKeyDown(int keyCode, int shift) {
       }
       return;
     default:
+      if (const std::optional<int> row = RowAfterKey(keyCode, cur, kDropRows - 1)) {
+        next = *row;
+        break;
+      }
       return;
   }
   if (last >= 0 && next != cur) SetListIndex(next);

@@ -187,34 +187,9 @@ void ListBox::PartTick(int64_t now) {
 }
 
 void ListBox::DefaultKeyDown(int keyCode, int) {
-  const int last = ListCount() - 1;
-  if (last < 0) return;
-  const int page = std::max(1, VisibleRows() - 1);
-  const int cur = listIndex_;
-  int next = cur;
-  switch (keyCode) {
-    case vbKeyDown:
-      next = cur < 0 ? 0 : std::min(last, cur + 1);
-      break;
-    case vbKeyUp:
-      next = cur < 0 ? 0 : std::max(0, cur - 1);
-      break;
-    case vbKeyPageDown:
-      next = cur < 0 ? std::min(last, VisibleRows() - 1) : std::min(last, cur + page);
-      break;
-    case vbKeyPageUp:
-      next = cur < 0 ? 0 : std::max(0, cur - page);
-      break;
-    case vbKeyHome:
-      next = 0;
-      break;
-    case vbKeyEnd:
-      next = last;
-      break;
-    default:
-      return;
-  }
-  Select(next, true);
+  // From no row, PageDown ends on the last row shown.
+  const int page = listIndex_ < 0 ? VisibleRows() - 1 : std::max(1, VisibleRows() - 1);
+  if (const std::optional<int> next = RowAfterKey(keyCode, listIndex_, page)) Select(*next, true);
 }
 
 void ListBox::DefaultKeyPress(int keyAscii) {

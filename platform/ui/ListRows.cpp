@@ -1,7 +1,10 @@
 // The rows and the selected row of the list controls.
 #include "platform/ui/ListRows.h"
 
+#include <algorithm>
+
 #include "platform/runtime/VbError.h"
+#include "platform/ui/VirtualKeys.h"
 
 namespace ui {
 
@@ -33,6 +36,27 @@ bool ListRows::RemoveRow(int i) {
   }
   if (listIndex_ > i) --listIndex_;
   return false;
+}
+
+std::optional<int> ListRows::RowAfterKey(int keyCode, int from, int page) const {
+  const int last = ListCount() - 1;
+  if (last < 0) return std::nullopt;
+  switch (keyCode) {
+    case vbKeyDown:
+      return from < 0 ? 0 : std::min(last, from + 1);
+    case vbKeyUp:
+      return from < 0 ? 0 : std::max(0, from - 1);
+    case vbKeyPageDown:
+      return std::min(last, std::max(0, from) + page);
+    case vbKeyPageUp:
+      return std::max(0, from - page);
+    case vbKeyHome:
+      return 0;
+    case vbKeyEnd:
+      return last;
+    default:
+      return std::nullopt;
+  }
 }
 
 void ListRows::ClearRows() {

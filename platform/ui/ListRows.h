@@ -2,6 +2,7 @@
 // with the selection kept on its row as rows come and go.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ class ListRows {
   int ListIndex() const { return listIndex_; }
 
  protected:
+  // Where Down, Up, PageDown, PageUp, Home and End take the selection from row `from` (-1:
+  // none), `page` rows a page. Nothing for other keys, or when there are no rows.
+  std::optional<int> RowAfterKey(int keyCode, int from, int page) const;
   // VbError 381 outside the rows.
   void SetRowText(int i, const std::string& text);
   // AddItem's index: VbError 5 outside -1..ListCount.
