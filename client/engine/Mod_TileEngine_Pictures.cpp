@@ -34,8 +34,8 @@ void PaintGraphicGdi(ui::Rgba32Image& target, int32_t graphic, const EdgeRect& d
   if (!still) return;
   std::vector<uint8_t> bytes;
   const std::string name = std::to_string(still->TextureNum) + ".bmp";
-  if (!modCompression::ReadArchiveEntry(modCompression::kGraphics, App::Path() + "\\GRAFICOS",
-                                        name, bytes)) {
+  if (!modCompression::ReadArchiveEntry(modCompression::kGraphics, App::Path() + "\\GRAFICOS", name,
+                                        bytes)) {
     return;
   }
   const auto picture = PictureFromBytes(bytes, static_cast<int32_t>(bytes.size()), name);

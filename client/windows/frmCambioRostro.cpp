@@ -139,8 +139,8 @@ const GrhEntry* frmCambioRostro::WalkGraphic() const {
 void frmCambioRostro::SetAnimationSpeed() {
   const GrhEntry* walk = WalkGraphic();
   if (!walk || walk->FrameCount < 1) return;
-  Ctl<ui::Timer>("tAnimacion").SetInterval(
-      static_cast<int>(vb::RoundHalfEven(walk->Duration / walk->FrameCount)));
+  Ctl<ui::Timer>("tAnimacion")
+      .SetInterval(static_cast<int>(vb::RoundHalfEven(walk->Duration / walk->FrameCount)));
 }
 
 void frmCambioRostro::tAnimacion_Timer() {
@@ -161,7 +161,6 @@ void frmCambioRostro::tAnimacion_Timer() {
       Placed(Centred(box.w, frame.WidthPx, 2), Centred(box.h, frame.HeightPx, 2), frame);
   Mod_TileEngine::PaintGraphicGdi(picTemp_, frameGraphic, body);
   Mod_TileEngine::CopyPixelsKeyed(keyed, picTemp_, body, body, 0);
-  auto& picPJ = Ctl<ui::PictureBox>("picPJ");
   const GameIni::AnimSet4* heads = GameIni::HeadAt(OfferedHead);
   const int32_t headGraphic = heads ? heads->Heading(kPreviewHeading).GrhIndex : 0;
   if (headGraphic >= 1 && Mod_TileEngine::GrhInTable(headGraphic)) {
@@ -172,7 +171,7 @@ void frmCambioRostro::tAnimacion_Timer() {
     Mod_TileEngine::PaintGraphicGdi(picTemp_, headGraphic, place);
     Mod_TileEngine::CopyPixelsKeyed(keyed, picTemp_, place, place, 0);
   }
-  picPJ.PutImage(keyed, 0, 0);
+  Ctl<ui::PictureBox>("picPJ").PutImage(keyed, 0, 0);
 }
 
 void frmCambioRostro::ShowOverMain() {

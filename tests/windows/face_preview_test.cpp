@@ -48,8 +48,7 @@ std::string Texture(int w, int h, uint32_t around, int cx, int cy, int cw, int c
   std::vector<uint32_t> px(static_cast<size_t>(w * h), around);
   for (int y = 0; y < ch; ++y) {
     for (int x = 0; x < cw; ++x) {
-      const bool inCorner =
-          (x < corner || x >= cw - corner) && (y < corner || y >= ch - corner);
+      const bool inCorner = (x < corner || x >= cw - corner) && (y < corner || y >= ch - corner);
       px[static_cast<size_t>((cy + y) * w + cx + x)] = inCorner ? kBlack : fill;
     }
   }
@@ -66,8 +65,8 @@ uint32_t Expected(int x, int y, uint32_t body, uint32_t head) {
   if (head && x >= kHeadLeft && x < kHeadLeft + kHeadSide && y >= kHeadTop &&
       y < kHeadTop + kHeadSide)
     return head;
-  if (body && x >= kBodyLeft && x < kBodyLeft + kBodyW && y >= kBodyTop &&
-      y < kBodyTop + kBodyH && !InBodyCorner(x, y))
+  if (body && x >= kBodyLeft && x < kBodyLeft + kBodyW && y >= kBodyTop && y < kBodyTop + kBodyH &&
+      !InBodyCorner(x, y))
     return body;
   return kSkin;
 }
@@ -81,18 +80,18 @@ class FacePreview : public ::testing::Test {
     mod_Gui::State.Reset();
     folder.MakeDir("GRAFICOS");
     testsupport::ArchiveWriter()
-        .Add("12177.bmp", testsupport::Bmp32FromArgb(235, 201, std::vector<uint32_t>(
-                                                                   235 * 201, kSkin)))
+        .Add("12177.bmp",
+             testsupport::Bmp32FromArgb(235, 201, std::vector<uint32_t>(235 * 201, kSkin)))
         .WriteTo(folder.Abs("GRAFICOS/Interface.WZKR"));
     // Texture 1 holds frame 1's cell at (4, 2); texture 3 frame 2's at (0, 0); the heads'
     // cells fill textures 2 and 4.
     testsupport::ArchiveWriter()
         .Add("1.bmp", Texture(40, 50, kOutside, 4, 2, kBodyW, kBodyH, kBodyA, kCorner))
         .Add("3.bmp", Texture(kBodyW, kBodyH, kOutside, 0, 0, kBodyW, kBodyH, kBodyB, kCorner))
-        .Add("2.bmp", Texture(kHeadSide, kHeadSide, kOutside, 0, 0, kHeadSide, kHeadSide,
-                              kHeadSeven, 0))
-        .Add("4.bmp", Texture(kHeadSide, kHeadSide, kOutside, 0, 0, kHeadSide, kHeadSide,
-                              kHeadEight, 0))
+        .Add("2.bmp",
+             Texture(kHeadSide, kHeadSide, kOutside, 0, 0, kHeadSide, kHeadSide, kHeadSeven, 0))
+        .Add("4.bmp",
+             Texture(kHeadSide, kHeadSide, kOutside, 0, 0, kHeadSide, kHeadSide, kHeadEight, 0))
         .WriteTo(folder.Abs("GRAFICOS/Graphics.WZKR"));
     InstallTables();
     World.Reset();
@@ -209,7 +208,7 @@ TEST_F(FacePreview, TheWholeWindowShowsThePreviewInPlace) {
   ui::App::Get().Shutdown();
   testsupport::ScopedEnv video("SDL_VIDEODRIVER", std::string("dummy"));
   ASSERT_TRUE(ui::App::Get().Init("Brannoch", 800, 600));
-  frmCambioRostro& dialog = Open();
+  Open();
   clock.AdvanceMs(83);
   ui::DoEvents();
   // The dialog sits at (282, 199) and its box at (102, 75) inside it.
@@ -226,7 +225,6 @@ TEST_F(FacePreview, TheWholeWindowShowsThePreviewInPlace) {
     }
   }
   EXPECT_EQ(misses, 0);
-  (void)dialog;
 }
 
 TEST_F(FacePreview, WhatIsMissingDrawsLessAndNeverRaises) {
@@ -289,14 +287,18 @@ TEST(CopyPixelsKeyed, CopiesTheInclusiveRectangleSkippingTheKeyAndClipsToBothIma
        {0, 1, 0, 0},
        {{0, 1, 1, 0}, {1, 1, 2, 0}, {1, 2, 2, 1}}},
       {"the source's left edge is negative", {-2, 2, 0, 2}, {0, 0, 0, 0}, {{2, 0, 0, 2}}},
-      {"past both images' right and bottom", {2, 1, 400, 300}, {1, 1, 0, 0},
+      {"past both images' right and bottom",
+       {2, 1, 400, 300},
+       {1, 1, 0, 0},
        {{1, 1, 2, 1}, {2, 1, 3, 1}, {1, 2, 2, 2}, {2, 2, 3, 2}}},
       {"the destination's left edge is negative", {0, 0, 3, 0}, {-3, 0, 0, 0}, {{0, 0, 3, 0}}},
       {"wholly left of the destination", {0, 0, 3, 2}, {-10, -10, 0, 0}, {}},
       {"wholly outside the source", {5, 5, 9, 9}, {0, 0, 0, 0}, {}},
       {"an empty rectangle", {2, 2, 1, 1}, {0, 0, 0, 0}, {}},
-      {"edges near the integer limits", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-       {INT32_MAX, INT32_MAX, 0, 0}, {}},
+      {"edges near the integer limits",
+       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+       {INT32_MAX, INT32_MAX, 0, 0},
+       {}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

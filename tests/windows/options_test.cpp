@@ -14,6 +14,7 @@
 #include "client/windows/frmMain.h"
 #include "client/windows/frmOpciones.h"
 #include "client/windows/modConectarCaida.h"
+#include "platform/paths/Paths.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogScript.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/VirtualKeys.h"
-#include "platform/paths/Paths.h"
 #include "tests/support/Seams.h"
 #include "tests/windows/WidgetsFixture.h"
 
