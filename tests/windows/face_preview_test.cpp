@@ -227,6 +227,26 @@ TEST_F(FacePreview, TheWholeWindowShowsThePreviewInPlace) {
   EXPECT_EQ(misses, 0);
 }
 
+TEST_F(FacePreview, PlacesThatFallOnAHalfRoundToEven) {
+  // A body 24 wide: (41 - 24) / 2 - 2 = 6.5, stored 6 (columns 6..29). A head 18 wide: (41 -
+  // 18) / 2 - 1 = 10.5, stored 10; its 18th column lies past its 17-pixel bitmap, so it shows
+  // columns 10..26.
+  Mod_TileEngine::GrhTable(1).WidthPx = 24;
+  Mod_TileEngine::GrhTable(5).WidthPx = 18;
+  frmCambioRostro& dialog = Open();
+  clock.AdvanceMs(83);
+  ui::DoEvents();
+  const ui::Rgba32Image& shown = Preview(dialog);
+  EXPECT_EQ(shown.Pixel(5, 30), kSkin);
+  EXPECT_EQ(shown.Pixel(6, 30), kBodyA);
+  EXPECT_EQ(shown.Pixel(29, 30), kBodyA);
+  EXPECT_EQ(shown.Pixel(30, 30), kSkin);
+  EXPECT_EQ(shown.Pixel(9, 10), kBodyA);
+  EXPECT_EQ(shown.Pixel(10, 10), kHeadSeven);
+  EXPECT_EQ(shown.Pixel(26, 10), kHeadSeven);
+  EXPECT_EQ(shown.Pixel(27, 10), kBodyA);
+}
+
 TEST_F(FacePreview, WhatIsMissingDrawsLessAndNeverRaises) {
   struct Row {
     const char* what;
