@@ -9,6 +9,8 @@
 #include "platform/paths/Paths.h"
 #include "platform/ui/Ani.h"
 
+AniCursorState AniCursors;
+
 clsAniCursor::~clsAniCursor() {
   // Only targets still loaded are touched; the others went with their forms.
   for (const Remembered& r : remembered_) {
@@ -81,4 +83,24 @@ void clsAniCursor::CursorOff(ui::Form& form) {
   if (!r) return;
   form.SetClassCursor(r->previous);
   Forget(form.Id(), 0);
+}
+
+void GameCursorOn(ui::Form* window, std::initializer_list<ui::Control*> controls) {
+  if (!AniCursors.GameCursor) AniCursors.GameCursor = std::make_unique<clsAniCursor>();
+  clsAniCursor& cursor = *AniCursors.GameCursor;
+  cursor.SetAniFile(App::Path() + "\\GRAFICOS\\cur.ani");
+  if (window) cursor.CursorOn(*window);
+  for (ui::Control* c : controls) {
+    if (c) cursor.CursorOn(*c);
+  }
+}
+
+void GameCursorOff(ui::Form* window, std::initializer_list<ui::Control*> controls) {
+  if (!AniCursors.GameCursor) return;
+  clsAniCursor& cursor = *AniCursors.GameCursor;
+  if (window) cursor.CursorOff(*window);
+  for (ui::Control* c : controls) {
+    if (c) cursor.CursorOff(*c);
+  }
+  AniCursors.GameCursor.reset();
 }

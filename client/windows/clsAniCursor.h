@@ -2,6 +2,8 @@
 // its own previous cursor back.
 #pragma once
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,3 +46,17 @@ class clsAniCursor {
   ui::Cursor cursor_;
   std::vector<Remembered> remembered_;
 };
+
+// The game cursor: one object that the options screen's "Cursores WZK" and the main window's
+// load share for the main window, its view and its console.
+struct AniCursorState {
+  std::unique_ptr<clsAniCursor> GameCursor;
+  void Reset() { GameCursor.reset(); }
+};
+extern AniCursorState AniCursors;
+
+// Makes the game cursor when there is none and loads "GRAFICOS/cur.ani" of the client folder
+// into it, then sets it on `window` (when given) and each of `controls` (nulls skipped).
+void GameCursorOn(ui::Form* window, std::initializer_list<ui::Control*> controls);
+// Gives `window` and `controls` back the cursors they had, then releases the game cursor.
+void GameCursorOff(ui::Form* window, std::initializer_list<ui::Control*> controls);

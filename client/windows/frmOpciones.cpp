@@ -16,6 +16,7 @@
 #include "client/engine/clsAudio.h"
 #include "client/engine/modEngine_Audio.h"
 #include "client/net/modNetwork.h"
+#include "client/windows/clsAniCursor.h"
 #include "client/windows/frmCambiarTeclas.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmMain.h"
@@ -355,6 +356,16 @@ void frmOpciones::BoxClick(const std::string& Name) {
     o.ScrollHechi = Byte(on);
   } else if (Name == "cursoresnuevos") {
     o.Cursors = on;
+    // The main window, its view and its console; before the main window is loaded only the
+    // file is loaded, and its load sets the cursor.
+    frmMain* main = ui::Forms::Find<frmMain>();
+    ui::Control* view = main ? main->FindControl("MainViewPic") : nullptr;
+    ui::Control* console = main ? main->FindControl("RecTxt") : nullptr;
+    if (on) {
+      GameCursorOn(main, {view, console});
+    } else {
+      GameCursorOff(main, {view, console});
+    }
   } else if (Name == "Rpassword") {
     mod_Connect_Front::Login.RememberPassword = on;
     Links.PlayEffect("Click.wav");

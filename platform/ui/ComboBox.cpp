@@ -42,14 +42,8 @@ void ComboBox::SetText(const std::string& text) {
   Change.Emit();
 }
 
-std::string ComboBox::List(int i) const {
-  if (i < 0 || i >= ListCount()) return "";
-  return items_[static_cast<size_t>(i)];
-}
-
 void ComboBox::SetList(int i, const std::string& text) {
-  if (i < 0 || i >= ListCount()) throw VbError(381);
-  items_[static_cast<size_t>(i)] = text;
+  SetRowText(i, text);
   Invalidate();
 }
 
@@ -68,7 +62,7 @@ void ComboBox::SetListIndex(int i) {
 }
 
 int ComboBox::AddItem(const std::string& text, int index) {
-  if (index < -1 || index > ListCount()) throw VbError(5);
+  CheckInsertIndex(index);
   int at = index < 0 ? ListCount() : index;
   if (sorted_ && index < 0) {
     // After the rows that compare equal: before the first one that compares greater.
@@ -78,29 +72,21 @@ int ComboBox::AddItem(const std::string& text, int index) {
                                            }) -
                           items_.begin());
   }
-  items_.insert(items_.begin() + at, text);
-  if (listIndex_ >= at) ++listIndex_;
+  InsertRow(text, at);
   Invalidate();
   return at;
 }
 
 void ComboBox::RemoveItem(int i) {
-  if (i < 0 || i >= ListCount()) throw VbError(5);
-  items_.erase(items_.begin() + i);
-  if (listIndex_ == i) {
-    listIndex_ = -1;
-    if (style_ == vbComboDropdownList) text_.clear();
-  } else if (listIndex_ > i) {
-    --listIndex_;
-  }
+  // A style-2 field shows the selected row, so it goes with it.
+  if (RemoveRow(i) && style_ == vbComboDropdownList) text_.clear();
   if (dropped_) CloseUp(false);
   Invalidate();
 }
 
 void ComboBox::Clear() {
   if (dropped_) CloseUp(false);
-  items_.clear();
-  listIndex_ = -1;
+  ClearRows();
   text_.clear();
   selStart_ = selLength_ = 0;
   Invalidate();
@@ -280,28 +266,9 @@ void ComboBox::DefaultKeyDown(int keyCode, int shift) {
   }
   if (keyCode == vbKeyF4 || (alt && keyCode == vbKeyDown)) return DropDown();
   const int last = ListCount() - 1;
-  const int page = kDropRows - 1;
   const int cur = listIndex_;
   int next = cur;
   switch (keyCode) {
-    case vbKeyDown:
-      next = cur < 0 ? 0 : std::min(last, cur + 1);
-      break;
-    case vbKeyUp:
-      next = cur < 0 ? 0 : std::max(0, cur - 1);
-      break;
-    case vbKeyPageDown:
-      next = std::min(last, std::max(0, cur) + page);
-      break;
-    case vbKeyPageUp:
-      next = std::max(0, cur - page);
-      break;
-    case vbKeyHome:
-      next = 0;
-      break;
-    case vbKeyEnd:
-      next = last;
-      break;
     case vbKeyLeft:
     case vbKeyRight:
       if (style_ == vbComboDropdown) {
@@ -319,6 +286,10 @@ void ComboBox::DefaultKeyDown(int keyCode, int shift) {
       }
       return;
     default:
+      if (const std::optional<int> row = RowAfterKey(keyCode, cur, kDropRows - 1)) {
+        next = *row;
+        break;
+      }
       return;
   }
   if (last >= 0 && next != cur) SetListIndex(next);

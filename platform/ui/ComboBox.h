@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/ListRows.h"
 #include "platform/ui/ScrollBarPart.h"
 
 namespace ui {
 
 enum ComboBoxStyle : int { vbComboDropdown = 0, vbComboDropdownList = 2 };
 
-class ComboBox final : public Control {
+class ComboBox final : public Control, public ListRows {
  public:
   // Rows a dropped list shows at most.
   static constexpr int kDropRows = 8;
@@ -27,10 +28,8 @@ class ComboBox final : public Control {
   // Style 0: Change when different, and ListIndex -1 (no Click) when it differs from the
   // selected row's text. Style 2: the text of a row selects that row; other texts VbError 383.
   void SetText(const std::string& text);
-  std::string List(int i) const;
+  // VbError 381 outside the rows.
   void SetList(int i, const std::string& text);
-  int ListCount() const { return static_cast<int>(items_.size()); }
-  int ListIndex() const { return listIndex_; }
   // As the list box's: VbError 380 outside -1..ListCount-1; a change raises Click and puts the
   // row's text into the field without Change.
   void SetListIndex(int i);
@@ -78,11 +77,9 @@ class ComboBox final : public Control {
   void SetListTop(int top);
   void Edit(const std::string& insert);
   ScrollBarPart& Bar() const;
-  std::vector<std::string> items_;
   std::string text_;
   int style_ = vbComboDropdown;
   bool sorted_ = false;
-  int listIndex_ = -1;
   int selStart_ = 0;
   int selLength_ = 0;
   bool dropped_ = false;

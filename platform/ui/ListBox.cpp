@@ -46,14 +46,8 @@ ListBox::ListBox() : Control(ControlKind::ListBox) {
   };
 }
 
-std::string ListBox::List(int i) const {
-  if (i < 0 || i >= ListCount()) return "";
-  return items_[static_cast<size_t>(i)];
-}
-
 void ListBox::SetList(int i, const std::string& text) {
-  if (i < 0 || i >= ListCount()) throw VbError(381);
-  items_[static_cast<size_t>(i)] = text;
+  SetRowText(i, text);
   Invalidate();
 }
 
@@ -71,31 +65,24 @@ void ListBox::Select(int row, bool click) {
 }
 
 int ListBox::AddItem(const std::string& text, int index) {
-  if (index < -1 || index > ListCount()) throw VbError(5);
+  CheckInsertIndex(index);
   const int at = index < 0 ? ListCount() : index;
-  items_.insert(items_.begin() + at, text);
+  InsertRow(text, at);
   ticks_.insert(ticks_.begin() + at, false);
-  if (listIndex_ >= at) ++listIndex_;
   Invalidate();
   return at;
 }
 
 void ListBox::RemoveItem(int i) {
-  if (i < 0 || i >= ListCount()) throw VbError(5);
-  items_.erase(items_.begin() + i);
+  RemoveRow(i);
   ticks_.erase(ticks_.begin() + i);
-  if (listIndex_ == i)
-    listIndex_ = -1;
-  else if (listIndex_ > i)
-    --listIndex_;
   SetTopIndex(topIndex_);
   Invalidate();
 }
 
 void ListBox::Clear() {
-  items_.clear();
+  ClearRows();
   ticks_.clear();
-  listIndex_ = -1;
   topIndex_ = 0;
   Invalidate();
 }
@@ -200,34 +187,9 @@ void ListBox::PartTick(int64_t now) {
 }
 
 void ListBox::DefaultKeyDown(int keyCode, int) {
-  const int last = ListCount() - 1;
-  if (last < 0) return;
-  const int page = std::max(1, VisibleRows() - 1);
-  const int cur = listIndex_;
-  int next = cur;
-  switch (keyCode) {
-    case vbKeyDown:
-      next = cur < 0 ? 0 : std::min(last, cur + 1);
-      break;
-    case vbKeyUp:
-      next = cur < 0 ? 0 : std::max(0, cur - 1);
-      break;
-    case vbKeyPageDown:
-      next = cur < 0 ? std::min(last, VisibleRows() - 1) : std::min(last, cur + page);
-      break;
-    case vbKeyPageUp:
-      next = cur < 0 ? 0 : std::max(0, cur - page);
-      break;
-    case vbKeyHome:
-      next = 0;
-      break;
-    case vbKeyEnd:
-      next = last;
-      break;
-    default:
-      return;
-  }
-  Select(next, true);
+  // From no row, PageDown ends on the last row shown.
+  const int page = listIndex_ < 0 ? VisibleRows() - 1 : std::max(1, VisibleRows() - 1);
+  if (const std::optional<int> next = RowAfterKey(keyCode, listIndex_, page)) Select(*next, true);
 }
 
 void ListBox::DefaultKeyPress(int keyAscii) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/ListRows.h"
 #include "platform/ui/ScrollBarPart.h"
 
 namespace ui {
@@ -24,16 +25,12 @@ struct ListRowsLook {
 void PaintListRows(Canvas& canvas, const Rect& area, const std::vector<std::string>& items,
                    const std::vector<bool>* ticks, int top, int selected, const ListRowsLook& look);
 
-class ListBox final : public Control {
+class ListBox final : public Control, public ListRows {
  public:
   ListBox();
 
-  // "" outside the rows.
-  std::string List(int i) const;
   // VbError 381 outside the rows.
   void SetList(int i, const std::string& text);
-  int ListCount() const { return static_cast<int>(items_.size()); }
-  int ListIndex() const { return listIndex_; }
   // -1..ListCount-1, else VbError 380. A different value scrolls its row into view and raises
   // Click.
   void SetListIndex(int i);
@@ -79,9 +76,7 @@ class ListBox final : public Control {
   // Moves the selection by a key or press: Click when it changed.
   void Select(int row, bool click);
   ScrollBarPart& Bar() const;
-  std::vector<std::string> items_;
-  std::vector<bool> ticks_;
-  int listIndex_ = -1;
+  std::vector<bool> ticks_;  // row by row with the rows
   int topIndex_ = 0;
   std::optional<int> itemHeight_;
   int style_ = vbListBoxStandard;

@@ -2,6 +2,7 @@
 // class and hands out a kernel object that reports version kAvelothAbiVersion + 1.
 #include "platform/kernel/include/AvelothAbi.h"
 #include "platform/registration/Registration.h"
+#include "tests/support/FixtureLibrary.h"
 
 namespace {
 
@@ -35,26 +36,7 @@ class StaleKernel final : public IAvelothKernel {
   uint32_t refs_ = 0;
 };
 
-class Factory final : public IAvClassFactory {
- public:
-  int32_t QueryInterface(const AvGuid* iid, void** out) noexcept override {
-    if (out == nullptr) return E_POINTER;
-    *out = nullptr;
-    if (!(*iid == IID_IAvUnknown) && !(*iid == IID_IAvClassFactory)) return E_NOINTERFACE;
-    *out = this;
-    return S_OK;
-  }
-  uint32_t AddRef() noexcept override { return 1; }
-  uint32_t Release() noexcept override { return 1; }
-  int32_t CreateInstance(const AvGuid* iid, void** out) noexcept override {
-    return kernel_.QueryInterface(iid, out);
-  }
-
- private:
-  StaleKernel kernel_;
-};
-
-Factory g_factory;
+testsupport::SingleObjectFactory<StaleKernel> g_factory;
 
 }  // namespace
 
@@ -68,10 +50,7 @@ extern "C" int32_t DllUnregisterServer(void) {
 }
 
 extern "C" int32_t DllGetClassObject(const AvGuid* clsid, const AvGuid* iid, void** out) {
-  if (out == nullptr) return E_POINTER;
-  *out = nullptr;
-  if (!(*clsid == CLSID_AvelothKernel)) return CLASS_E_CLASSNOTAVAILABLE;
-  return g_factory.QueryInterface(iid, out);
+  return testsupport::ClassObjectOf(CLSID_AvelothKernel, g_factory, clsid, iid, out);
 }
 
 extern "C" int32_t DllCanUnloadNow(void) {

@@ -9,9 +9,12 @@
 #include "client/core/clsTeclas.h"
 #include "client/engine/MainWindowState.h"
 #include "client/engine/modEngine_Audio.h"
+#include "client/windows/clsAniCursor.h"
 #include "client/windows/frmCambiarTeclas.h"
+#include "client/windows/frmMain.h"
 #include "client/windows/frmOpciones.h"
 #include "client/windows/modConectarCaida.h"
+#include "platform/paths/Paths.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogScript.h"
@@ -20,6 +23,7 @@
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/VirtualKeys.h"
 #include "tests/support/Seams.h"
+#include "tests/windows/WidgetsFixture.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ class OptionsTest : public ::testing::Test {
   }
   void TearDown() override {
     ui::SetBeepHandler(nullptr);
+    AniCursors.Reset();
     ui::App::Get().Shutdown();
     modConectarCaida::Links.Reset();
     ReleaseKeyBindings();
@@ -137,6 +142,74 @@ TEST_F(OptionsTest, BoxesAndCaptionsSetTheirSettingsOnceAndDisabledCaptionsDoNot
   inject.Click(form, "chkLockWindow");
   ui::DoEvents();
   EXPECT_EQ(ClientOptions.LockWindow, 1);
+}
+
+TEST_F(OptionsTest, CursoresWzkPutsTheAnimatedCursorOnTheMainWindowItsViewAndConsole) {
+  folder.MakeDir("GRAFICOS");
+  folder.WriteFile("GRAFICOS/cur.ani", widgets_test::TwoFrameAni());
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  ui::Control& view = main.Ctl("MainViewPic");
+  ui::Control& console = main.Ctl("RecTxt");
+  // The view had a cursor of its own, which must come back.
+  const ui::Cursor cross = ui::Cursor::System(ui::SystemCursor::Crosshair);
+  view.SetClassCursor(cross);
+  frmOpciones& form = Open();
+  form.ShowGeneralTab(true, true);
+  ui::DoEvents();
+  const std::string file = App::Path() + "\\GRAFICOS\\cur.ani";
+  auto animated = [&](const ui::Cursor& c) {
+    const ui::CursorDescription d = c.Describe();
+    return d.kind == ui::CursorDescription::Kind::Animated && d.source == file;
+  };
+
+  inject.Click(form, "cursoresnuevos");
+  ui::DoEvents();
+  EXPECT_TRUE(ClientOptions.Cursors);
+  ASSERT_TRUE(AniCursors.GameCursor);
+  EXPECT_EQ(AniCursors.GameCursor->AniFile(), file);
+  EXPECT_TRUE(animated(main.ClassCursor()));
+  EXPECT_TRUE(animated(view.ClassCursor()));
+  EXPECT_TRUE(animated(console.ClassCursor()));
+  // The pointer over the view shows it, frame by frame on the clock (6 jiffies a step).
+  // A point of the view below the options screen (the main window sits at (0, 0)).
+  const ui::Point over{view.Left() + 40, view.Top() + view.Height() - 40};
+  ASSERT_GT(over.y, form.Top() + form.Height());
+  inject.MouseMove(over.x, over.y);
+  ui::DoEvents();
+  EXPECT_EQ(ui::App::Get().CurrentCursor().source, file);
+  EXPECT_EQ(ui::App::Get().CurrentCursor().frame, 0);
+  clock.AdvanceMs(100);
+  inject.MouseMove(over.x + 1, over.y);
+  ui::DoEvents();
+  EXPECT_EQ(ui::App::Get().CurrentCursor().frame, 1);
+
+  // Off by the caption: each target gets its own cursor back and the object goes.
+  inject.Click(form, "Label11");
+  ui::DoEvents();
+  EXPECT_FALSE(ClientOptions.Cursors);
+  EXPECT_FALSE(AniCursors.GameCursor);
+  EXPECT_TRUE(main.ClassCursor().Empty());
+  EXPECT_TRUE(view.ClassCursor() == cross);
+  EXPECT_TRUE(console.ClassCursor().Empty());
+}
+
+TEST_F(OptionsTest, CursoresWzkBeforeTheMainWindowOnlyLoadsTheFile) {
+  folder.MakeDir("GRAFICOS");
+  folder.WriteFile("GRAFICOS/cur.ani", widgets_test::TwoFrameAni());
+  ASSERT_EQ(ui::Forms::Find<frmMain>(), nullptr);
+  frmOpciones& form = Open();
+  form.ShowGeneralTab(true, true);
+  inject.Click(form, "cursoresnuevos");
+  ui::DoEvents();
+  EXPECT_TRUE(ClientOptions.Cursors);
+  ASSERT_TRUE(AniCursors.GameCursor);
+  EXPECT_FALSE(AniCursors.GameCursor->LoadedCursor().Empty());
+  EXPECT_EQ(ui::Forms::Find<frmMain>(), nullptr);
+  clock.AdvanceMs(1000);  // not a double click
+  inject.Click(form, "cursoresnuevos");
+  ui::DoEvents();
+  EXPECT_FALSE(AniCursors.GameCursor);
 }
 
 TEST_F(OptionsTest, AcceptSavesTheOptionsAndTheAudioSwitchesAndClosesTheEditor) {
