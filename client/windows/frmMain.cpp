@@ -18,6 +18,7 @@
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
+#include "client/windows/clsAniCursor.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
@@ -358,8 +359,8 @@ void frmMain::OnLoad() {
   // 4.
   MainWindow.MainFormLoaded = true;
   MainWindow.MainPanelTab = 1;
-  // 5. The animated cursor is the cursor window's business; it is set from here once the
-  // cursor files are part of the client folder (ClientOptions.Cursors).
+  // 5. The game cursor, the same one the options screen switches.
+  if (ClientOptions.Cursors) GameCursorOn(this, {&MainViewPic(), &RecTxt()});
   // 6. Skins and place.
   mod_Gui::LoadGuiPicture(*this, "980.bmp", false);
   mod_Gui::LoadGuiPicture(Image("InvEqu"), "979.bmp", false);

@@ -212,6 +212,27 @@ TEST_F(OptionsTest, CursoresWzkBeforeTheMainWindowOnlyLoadsTheFile) {
   EXPECT_FALSE(AniCursors.GameCursor);
 }
 
+TEST_F(OptionsTest, TheMainWindowLoadsWithTheGameCursorWhenTheOptionIsOn) {
+  folder.MakeDir("GRAFICOS");
+  folder.WriteFile("GRAFICOS/cur.ani", widgets_test::TwoFrameAni());
+  const std::string file = App::Path() + "\\GRAFICOS\\cur.ani";
+  auto animated = [&](const ui::Cursor& c) {
+    const ui::CursorDescription d = c.Describe();
+    return d.kind == ui::CursorDescription::Kind::Animated && d.source == file;
+  };
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    ClientOptions.Cursors = on;
+    frmMain& main = ui::Forms::Get<frmMain>();
+    EXPECT_EQ(animated(main.ClassCursor()), on);
+    EXPECT_EQ(animated(main.Ctl<ui::PictureBox>("MainViewPic").ClassCursor()), on);
+    EXPECT_EQ(animated(main.Ctl<ui::RichTextBox>("RecTxt").ClassCursor()), on);
+    EXPECT_EQ(static_cast<bool>(AniCursors.GameCursor), on);
+    main.Unload();
+    AniCursors.Reset();
+  }
+}
+
 TEST_F(OptionsTest, AcceptSavesTheOptionsAndTheAudioSwitchesAndClosesTheEditor) {
   folder.WriteFile("Configuration.toml", "# kept\r\n[Audio]\r\nEffectVolume=100\r\n");
   frmOpciones& form = Open();
