@@ -7,6 +7,7 @@
 
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/SocialWindows.h"
+#include "client/windows/mod_Connect_Front.h"
 #include "client/windows/frmCommet.h"
 #include "client/windows/mod_Gui.h"
 #include "platform/runtime/Vb.h"
@@ -102,7 +103,7 @@ std::string frmCharInfo::PersonName() const {
 }
 
 void frmCharInfo::CloseAndReopenClanWindow() {
-  if (ui::Form* leader = SocialWindows::LoadedForm("frmGuildLeader")) leader->Unload();
+  if (ui::Form* leader = mod_Connect_Front::FindFormByName("frmGuildLeader")) leader->Unload();
   Protocol_Writes::WriteOpenClanWindow();
   Unload();
 }

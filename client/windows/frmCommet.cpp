@@ -4,6 +4,7 @@
 #include "client/core/Mod_General.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/SocialWindows.h"
+#include "client/windows/mod_Connect_Front.h"
 #include "client/windows/frmCharInfo.h"
 #include "client/windows/mod_Gui.h"
 #include "platform/runtime/Vb.h"
@@ -23,7 +24,7 @@ constexpr const char* kOfferBreak = "\xBA";
 // The first entry equal to Name in any letter case leaves the leader panel's request list,
 // only while the panel is open.
 void RemoveRequest(const std::string& Name) {
-  ui::Form* leader = SocialWindows::LoadedForm("frmGuildLeader");
+  ui::Form* leader = mod_Connect_Front::FindFormByName("frmGuildLeader");
   if (leader == nullptr) return;
   auto* requests = dynamic_cast<ui::ListBox*>(leader->FindControl("solicitudes"));
   if (requests == nullptr) return;

@@ -10,6 +10,7 @@
 #include "client/core/CharacterTable.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/SocialWindows.h"
+#include "client/windows/mod_Connect_Front.h"
 #include "client/windows/frmCharInfo.h"
 #include "client/windows/frmCommet.h"
 #include "client/windows/frmPeaceProp.h"
@@ -187,7 +188,7 @@ TEST_F(GuildSheetsTest, MemberSheetButtonsSendForThePersonAndCloseWhatTheySay) {
     sheet.Ctl(c.button).Click.Emit();
     EXPECT_EQ(Messages(), c.sent);
     EXPECT_EQ(ui::Forms::Find<frmCharInfo>() != nullptr, c.sheetStays);
-    EXPECT_EQ(SocialWindows::LoadedForm("frmGuildLeader") != nullptr, c.leaderStays);
+    EXPECT_EQ(mod_Connect_Front::FindFormByName("frmGuildLeader") != nullptr, c.leaderStays);
     EXPECT_EQ(Clicks(), c.clicks);
     EXPECT_EQ(ui::Forms::Find<frmCommet>(), nullptr);
     ui::Forms::UnloadAll();
@@ -303,7 +304,7 @@ TEST_F(GuildSheetsTest, ARejectionRemovesTheRequestInAnyCaseAndClosesTheSheet) {
   EXPECT_EQ(Messages(), (Sent{{L(70), S("Pedro"), S("No")}}));
   EXPECT_EQ(ui::Forms::Find<frmCharInfo>(), nullptr);
   EXPECT_EQ(ui::Forms::Find<frmCommet>(), nullptr);
-  EXPECT_NE(SocialWindows::LoadedForm("frmGuildLeader"), nullptr);
+  EXPECT_NE(mod_Connect_Front::FindFormByName("frmGuildLeader"), nullptr);
 }
 
 TEST_F(GuildSheetsTest, ARejectionWithTheLeaderPanelClosedNeverOpensIt) {
@@ -312,7 +313,7 @@ TEST_F(GuildSheetsTest, ARejectionWithTheLeaderPanelClosedNeverOpensIt) {
   reason.Text1().SetText("No");
   reason.imgEnviar_Click();
   EXPECT_EQ(Messages(), (Sent{{L(70), S("Pedro"), S("No")}}));
-  EXPECT_EQ(SocialWindows::LoadedForm("frmGuildLeader"), nullptr);
+  EXPECT_EQ(mod_Connect_Front::FindFormByName("frmGuildLeader"), nullptr);
 }
 
 // The send closes the sheet, which closes this window through ownership, inside this window's
@@ -350,6 +351,7 @@ TEST_F(GuildSheetsTest, TheDiplomacyWindowTakesTheSkinAndTitleOfEachOpening) {
     Commet.T = c.t;
     frmCommet& window = ui::Forms::Get<frmCommet>();
     window.Show();
+    EXPECT_EQ(window.FocusedControl(), &window.Text1());
     EXPECT_EQ(window.PictureSource(), c.skin);
     EXPECT_EQ(window.Caption(), c.title);
     window.imgCerrar_Click();
