@@ -7,6 +7,7 @@
 #include "client/engine/Protocol_Handlers_World.h"
 #include "client/net/Protocol.h"
 #include "client/windows/Protocol_Handlers_Console.h"
+#include "client/windows/Protocol_Handlers_GuildSheets.h"
 #include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/Protocol_Handlers_Party.h"
@@ -146,12 +147,9 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     On<ServerMsg::UserCommerceInit, HandleUserCommerceInit>(),
     On<ServerMsg::UserOfferConfirm, HandleUserOfferConfirm>(),
 
-    // ---- The trade offer's details: read whole until built.
-    Ignore<ServerMsg::OfferDetails>(),
-
     // ---- Guilds, parties, quests, duels, tournaments, clan lobby: read whole until built.
-    Ignore<ServerMsg::AlianceProposalsList>(),
-    Ignore<ServerMsg::CharacterInfo>(),
+    On<ServerMsg::AlianceProposalsList, HandleAlianceProposalsList>(),
+    On<ServerMsg::CharacterInfo, HandleCharacterInfo>(),
     Ignore<ServerMsg::GuildChat>(),
     Ignore<ServerMsg::GuildDetails>(),
     Ignore<ServerMsg::GuildLeaderInfo>(),
@@ -159,10 +157,11 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     Ignore<ServerMsg::GuildNews>(),
     On<ServerMsg::PartyDetails, HandlePartyDetails>(),
     On<ServerMsg::PartyExit, HandlePartyExit>(),
-    Ignore<ServerMsg::PeaceProposalsList>(),
+    On<ServerMsg::PeaceProposalsList, HandlePeaceProposalsList>(),
     On<ServerMsg::SendPartyData, HandleSendPartyData>(),
     Ignore<ServerMsg::ShowGuildFundationForm>(),
-    Ignore<ServerMsg::ShowUserRequest>(),
+    On<ServerMsg::OfferDetails, HandleOfferDetails>(),
+    On<ServerMsg::ShowUserRequest, HandleShowUserRequest>(),
     Ignore<ServerMsg::QuestSheet>(),
     Ignore<ServerMsg::QuestNames>(),
     Ignore<ServerMsg::CVC>(),
