@@ -274,6 +274,19 @@ inline constexpr Rect kUserTradeAccept{456, 544, 80, 32};
 inline constexpr Rect kUserTradeReject{548, 544, 80, 32};
 inline constexpr Rect kUserTradeCancel{9, 550, 80, 32};
 
+// Statistics (frmEstadisticas), 457 x 418: one row per line, RowStep apart.
+inline constexpr Rect kStatsWindow{171, 91, 457, 418};
+inline constexpr int kStatsRowStep = 16;
+inline constexpr Rect kStatsAttribute{24, 40, 180, 14};    // Atri(1..5)
+inline constexpr Rect kStatsReputation{24, 136, 200, 14};  // Label4(1..7)
+inline constexpr Rect kStatsKills{24, 264, 200, 14};       // Label6(0..5)
+inline constexpr Rect kStatsSkillName{236, 28, 120, 14};   // Skills(1..21), auto-sized
+inline constexpr Rect kStatsSkillValue{0, 28, 28, 14};     // Text1(1..21), left follows the name
+inline constexpr Rect kStatsPlus{398, 27, 16, 16};         // command1(2k - 2)
+inline constexpr Rect kStatsMinus{418, 27, 16, 16};        // command1(2k - 1)
+inline constexpr Rect kStatsData{24, 384, 300, 14};        // lblDATOS
+inline constexpr Rect kStatsClose{352, 376, 88, 28};       // lblCerrar
+
 // The centre of slot k (1-based) of a grid box at Box with the given number of columns, in the
 // coordinates Box is given in.
 constexpr Point GridCellCentre(const Rect& Box, int Columns, int Slot) {

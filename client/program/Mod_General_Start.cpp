@@ -349,6 +349,9 @@ void InstallStartHooks() {
   MainWindowCalls.StopMainLoop = [] { Start.MainLoopRunning = false; };
   MainWindowCalls.ShutdownClient = [] { ShutdownClient(); };
   MainWindowCalls.SetConnected = [] { SetConnected(); };
+  MainWindowCalls.PollKernel = [] {
+    if (Calls.PollKernel) Calls.PollKernel();
+  };
   InstallServerMessageHandlers();
   frmMain::InstallLabelHooks();
   frmParty::InstallHooks();

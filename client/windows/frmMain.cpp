@@ -20,6 +20,7 @@
 #include "client/net/modNetwork.h"
 #include "client/windows/clsAniCursor.h"
 #include "client/windows/frmCantidad.h"
+#include "client/windows/frmEstadisticas.h"
 #include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
@@ -258,14 +259,8 @@ frmMain::frmMain() : Form("frmMain") {
     // The guild leader window, when one exists, is closed here first.
     Protocol_Writes::WriteOpenClanWindow();
   });
-  Image("imgEstadisticas").Click.On([this] {
-    PlayClick();
-    // The statistics request and window open here once they exist.
-  });
-  Label("Label1").Click.On([this] {
-    PlayClick();
-    // The statistics request and window open here once they exist.
-  });
+  Image("imgEstadisticas").Click.On([this] { frmEstadisticas::OpenWithFreshData(*this); });
+  Label("Label1").Click.On([this] { frmEstadisticas::OpenWithFreshData(*this); });
   Image("imgPMSG").Click.On([this] { SetPMSG(); });
   Image("imgCMSG").Click.On([this] {
     if (World.OwnCharIndex < 1 || World.OwnCharIndex > kMaxCharacters) return;

@@ -19,6 +19,7 @@ struct MainWindowHooks {
   std::function<void()> StopMainLoop;     // clears the loop flag
   std::function<void()> ShutdownClient;   // the orderly end of the process
   std::function<void()> SetConnected;     // the switch to the game after a login
+  std::function<void()> PollKernel;       // one kernel poll, for waits inside a click
 
   void Reset() { *this = MainWindowHooks{}; }
 };

@@ -97,6 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"GameWindowMinimised", true, 1, true, false, static_cast<int>(Drew::Nothing)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LoopTurn, AWaitInsideAWindowPollsThroughTheLoopsPoll) {
+  // The statistics window's wait polls the kernel through the main window's hook.
+  ASSERT_TRUE(MainWindowCalls.PollKernel);
+  MainWindowCalls.PollKernel();
+  EXPECT_EQ(polls_, 1);
+}
+
 TEST_F(LoopTurn, TheFrameRateLabelIsWrittenAtMostOnceASecond) {
   frmMain& main = ui::Forms::Get<frmMain>();
   main.Show();

@@ -6,36 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "client/core/GameIni.h"
 #include "client/core/m_GameInfo.h"
-#include "client/engine/InventoryGrid.h"
-#include "client/engine/WorldState.h"
-#include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/frmCarp.h"
 #include "client/windows/frmEntrenador.h"
 #include "client/windows/frmHerrero.h"
-#include "client/windows/frmMain.h"
-#include "client/windows/modConectarCaida.h"
 #include "platform/runtime/VbError.h"
-#include "platform/ui/App.h"
-#include "platform/ui/EventInjector.h"
-#include "platform/ui/VirtualKeys.h"
-#include "tests/support/RecordingWriter.h"
-#include "tests/support/Seams.h"
+#include "tests/windows/ItemWindowsFixture.h"
 
 namespace {
 
-using testsupport::WireField;
-using Fields = std::vector<WireField>;
-
-Fields Msg(int32_t id, std::vector<WireField> rest = {}) {
-  Fields f{WireField::Long(id)};
-  f.insert(f.end(), rest.begin(), rest.end());
-  return f;
-}
-WireField L(int32_t v) {
-  return WireField::Long(v);
-}
+using namespace itemwin_test;
 
 template <class T>
 T List(std::vector<int32_t> objects) {
@@ -45,22 +25,11 @@ T List(std::vector<int32_t> objects) {
   return m;
 }
 
-class CraftingTest : public ::testing::Test {
+class CraftingTest : public ItemWindowFixture {
  protected:
   void SetUp() override {
-    ui::ResetKeyStateForTests();
-    ui::App::Get().InitHeadless(800, 600);
-    ui::App::Get().SetModalPassBound(200);
-    GameIni::Fonts.Reset();
-    GameIni::FillConsoleFonts();
-    MainWindow.Reset();
-    UserStatus.Reset();
-    Items.Reset();
-    modConectarCaida::Links.PlayEffect = [this](const std::string& n) { sounds.push_back(n); };
-    InventoryGridFrontEnd.UserClass = [this] { return userClass; };
-    auto& t = m_GameInfo::Tables;
-    t.ObjTable.ReDim(1, 20);
-    t.ObjCount = 20;
+    ItemWindowFixture::SetUp();
+    SizeObjectTable(20);
     auto def = [](int16_t i, const char* name, int16_t minHit, int16_t maxHit, int16_t minDef,
                   int16_t maxDef) {
       auto& t = m_GameInfo::Tables;
@@ -74,18 +43,7 @@ class CraftingTest : public ::testing::Test {
     def(13, "Hacha", 4, 9, 0, 0);
     def(14, "Cota de mallas", 0, 0, 10, 15);
     def(15, "Flecha", 0, 0, 0, 0);
-    folder.MakeDir("init");
-    ui::Forms::Get<frmMain>().Show();
     writer.Clear();
-  }
-  void TearDown() override {
-    ui::App::Get().Shutdown();
-    m_GameInfo::Tables.Reset();
-    modConectarCaida::Links.Reset();
-    InventoryGridFrontEnd.Reset();
-    MainWindow.Reset();
-    UserStatus.Reset();
-    Items.Reset();
   }
   frmHerrero& OpenBlacksmith() {
     Protocol::HandleBlacksmithWeapons(List<ServerMsg::BlacksmithWeapons>({12, 13}));
@@ -95,24 +53,7 @@ class CraftingTest : public ::testing::Test {
     writer.Clear();
     return *ui::Forms::Find<frmHerrero>();
   }
-  void Press(const ui::Form& form, const std::string& name, int index = -1) {
-    clock.AdvanceMs(1000);
-    inject.Click(form, name, index);
-    ui::DoEvents();
-  }
-  std::vector<Fields> Sent() const {
-    std::vector<Fields> out;
-    for (const auto& m : writer.messages()) out.push_back(m.fields);
-    return out;
-  }
   bool MacroRunning() { return ui::Forms::Get<frmMain>().Timer("macrotrabajo").Enabled(); }
-
-  testsupport::TempClientFolder folder;
-  testsupport::ScopedFakeClock clock;
-  ui::EventInjector inject;
-  std::vector<std::string> sounds;
-  int32_t userClass = 1;
-  testsupport::RecordingWriter writer;
 };
 
 TEST_F(CraftingTest, TheListsShowNamesWithTheirValuesAndABadIndexChangesNothing) {
@@ -146,7 +87,7 @@ TEST_F(CraftingTest, TheQuantityAndTheBuildWithThePendingQuantityAndTheMacro) {
     form.txtCantItems().SetText(c.quantity);
     const int32_t n = c.quantity[0] - '0';
     EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(n)})}));
-    Press(form, "imgConstruir");
+    Click(form, "imgConstruir");
     EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(n)}), Msg(115, {L(n)}), Msg(40, {L(12)})}));
     EXPECT_EQ(MacroRunning(), c.macro);
     EXPECT_EQ(MainWindow.PendingCraftItem, c.macro ? 12 : 0);
@@ -176,23 +117,23 @@ TEST_F(CraftingTest, QuantityResetsSendTwiceAndOnlyDigitsCanBeTyped) {
 
 TEST_F(CraftingTest, BuildAfterOpeningAndAfterATabAndFromTheArmours) {
   frmHerrero& form = OpenBlacksmith();
-  Press(form, "picPestania", 1);
+  Click(form, "picPestania", 1);
   EXPECT_FALSE(form.CraftShowingWeapons());
   EXPECT_TRUE(form.lstArmaduras().Visible());
   EXPECT_FALSE(form.lstArmas().Visible());
-  Press(form, "imgConstruir");
+  Click(form, "imgConstruir");
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(1)}), Msg(115, {L(1)}), Msg(40, {L(14)})}));
   // Right after opening, "1": the pending quantity then the craft.
   writer.Clear();
   frmHerrero& again = OpenBlacksmith();
-  Press(again, "imgConstruir");
+  Click(again, "imgConstruir");
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(1)}), Msg(40, {L(12)})}));
 }
 
 TEST_F(CraftingTest, CombatModeAndAnEmptyListBuildNothing) {
   frmHerrero& form = OpenBlacksmith();
   UserStatus.UserCombatMode = true;
-  Press(form, "imgConstruir");
+  Click(form, "imgConstruir");
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(ui::Forms::Get<frmMain>().RecTxt().Text(), "No puedes trabajar en modo combate");
   EXPECT_TRUE(ui::Forms::IsVisible<frmHerrero>());
@@ -200,13 +141,13 @@ TEST_F(CraftingTest, CombatModeAndAnEmptyListBuildNothing) {
   Protocol::HandleCarpenterObjects(List<ServerMsg::CarpenterObjects>({}));
   Protocol::HandleShowCarpenterForm({});
   ui::DoEvents();
-  Press(*ui::Forms::Find<frmCarp>(), "imgConstruir");
+  Click(*ui::Forms::Find<frmCarp>(), "imgConstruir");
   EXPECT_TRUE(Sent().empty());
   EXPECT_TRUE(ui::Forms::IsVisible<frmCarp>());
   // The carpenter's close is silent; the blacksmith's plays the click.
   sounds.clear();
-  Press(*ui::Forms::Find<frmCarp>(), "imgCerrar");
-  Press(form, "imgCerrar");
+  Click(*ui::Forms::Find<frmCarp>(), "imgCerrar");
+  Click(form, "imgCerrar");
   EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav"}));
   EXPECT_FALSE(ui::Forms::IsLoaded<frmCarp>());
   EXPECT_FALSE(ui::Forms::IsLoaded<frmHerrero>());
@@ -240,17 +181,17 @@ TEST_F(CraftingTest, TheTrainerSummonsTheRowPlusOneOrZero) {
             "Ara\xF1"
             "a");
   form->lstCriaturas().SetListIndex(2);
-  Press(*form, "Boton", 1);
+  Click(*form, "Boton", 1);
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(47, {WireField::Byte(3)})}));
   EXPECT_FALSE(ui::Forms::IsLoaded<frmEntrenador>());
   writer.Clear();
   m.list = "";
   Protocol::HandleTrainerCreatureList(m);
   EXPECT_EQ(ui::Forms::Find<frmEntrenador>()->lstCriaturas().ListCount(), 1);
-  Press(*ui::Forms::Find<frmEntrenador>(), "Boton", 1);
+  Click(*ui::Forms::Find<frmEntrenador>(), "Boton", 1);
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(47, {WireField::Byte(0)})}));
   Protocol::HandleTrainerCreatureList(m);
-  Press(*ui::Forms::Find<frmEntrenador>(), "Boton", 0);
+  Click(*ui::Forms::Find<frmEntrenador>(), "Boton", 0);
   EXPECT_EQ(Sent().size(), 1u);
   EXPECT_FALSE(ui::Forms::IsLoaded<frmEntrenador>());
 }

@@ -6,45 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "client/core/GameIni.h"
-#include "client/core/Mod_General.h"
 #include "client/core/ScreenLayout.h"
-#include "client/engine/InventoryGrid.h"
-#include "client/engine/WorldState.h"
-#include "client/net/Protocol_Writes.h"
 #include "client/windows/ItemWindows.h"
-#include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/frmBancoObj.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmComerciar.h"
-#include "client/windows/frmMain.h"
-#include "client/windows/frmYesOrNo.h"
-#include "client/windows/modConectarCaida.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "platform/ui/App.h"
-#include "platform/ui/EventInjector.h"
-#include "platform/ui/TestHooks.h"
-#include "platform/ui/VirtualKeys.h"
-#include "tests/render/RenderFixture.h"
-#include "tests/support/RecordingWriter.h"
-#include "tests/support/Seams.h"
+#include "tests/windows/ItemWindowsFixture.h"
 
 namespace {
 
-using testsupport::WireField;
-using Fields = std::vector<WireField>;
-
-Fields Msg(int32_t id, std::vector<WireField> rest = {}) {
-  Fields f{WireField::Long(id)};
-  f.insert(f.end(), rest.begin(), rest.end());
-  return f;
-}
-WireField B(uint8_t v) {
-  return WireField::Byte(v);
-}
-WireField L(int32_t v) {
-  return WireField::Long(v);
-}
+using namespace itemwin_test;
 
 // ---- Prices: pure.
 
@@ -79,42 +50,12 @@ TEST(ItemWindowsText, GoldLabelsAndAmountTexts) {
 
 // ---- The windows.
 
-class ItemWindowsTest : public ::testing::Test {
+class ItemWindowsTest : public ItemWindowFixture {
  protected:
   void SetUp() override {
-    ui::ResetKeyStateForTests();
-    ui::App::Get().InitHeadless(800, 600);
-    ui::App::Get().SetModalPassBound(200);
-    GameIni::Fonts.Reset();
-    GameIni::FillConsoleFonts();
-    MainWindow.Reset();
-    Session.Reset();
-    UserStatus.Reset();
-    Items.Reset();
-    Confirm.Reset();
-    modConectarCaida::Links.Reset();
-    modConectarCaida::Links.PlayEffect = [this](const std::string& n) { sounds.push_back(n); };
-    InventoryGridFrontEnd.UserGold = [this] { return gold; };
-    folder.MakeDir("init");
-    ui::Forms::Get<frmMain>().Show();
-    OwnInventoryGrid.Initialize(&device, &Main().picInv(), 30, 7, 32, 32, 0, 0, true, true);
+    ItemWindowFixture::SetUp();
+    InitOwnGrid();
   }
-  void TearDown() override {
-    ui::TestHooks::OnModal(nullptr);
-    for (clsGraphInv* g : {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory,
-                           &BankInventories[0], &BankInventories[1]}) {
-      g->Release();
-    }
-    ui::App::Get().Shutdown();
-    InventoryGridFrontEnd.Reset();
-    modConectarCaida::Links.Reset();
-    MainWindow.Reset();
-    Session.Reset();
-    UserStatus.Reset();
-    Items.Reset();
-    Confirm.Reset();
-  }
-  frmMain& Main() { return ui::Forms::Get<frmMain>(); }
   std::string Console() { return Main().RecTxt().Text(); }
 
   static void OwnItem(int32_t slot, int16_t object, int32_t amount, int16_t graphic,
@@ -135,10 +76,6 @@ class ItemWindowsTest : public ::testing::Test {
     inject.MouseUp(2, to.x, to.y);
     ui::DoEvents();
   }
-  void Press(const ui::Form& form, const std::string& name, int index = -1) {
-    clock.AdvanceMs(1000);
-    inject.Click(form, name, index);
-  }
   void Wheel(int notches) {
     inject.Wheel(notches);
     ui::DoEvents();
@@ -151,20 +88,6 @@ class ItemWindowsTest : public ::testing::Test {
   static ScreenLayout::Point In(const ScreenLayout::Rect& window, ScreenLayout::Point p) {
     return {window.x + p.x, window.y + p.y};
   }
-  std::vector<Fields> Sent() const {
-    std::vector<Fields> out;
-    for (const auto& m : writer.messages()) out.push_back(m.fields);
-    return out;
-  }
-
-  testsupport::TempClientFolder folder;
-  testsupport::ScopedFakeClock clock;
-  ui::EventInjector inject;
-  std::vector<std::string> sounds;
-  int32_t gold = 0;
-  gfx::RecordingDevice device;
-  rendertest::EngineOn engine{device};
-  testsupport::RecordingWriter writer;
 };
 
 // ---- Bank.

@@ -9,44 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/core/ScreenLayout.h"
 #include "client/core/clsTimer.h"
-#include "client/core/m_GameInfo.h"
-#include "client/engine/InventoryGrid.h"
-#include "client/engine/WorldState.h"
+#include "client/engine/Mod_TileEngine.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ItemWindows.h"
-#include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/frmCantidad.h"
-#include "client/windows/frmMain.h"
-#include "client/windows/frmYesOrNo.h"
-#include "platform/gfx/RecordingDevice.h"
-#include "platform/ui/App.h"
-#include "platform/ui/EventInjector.h"
-#include "platform/ui/TestHooks.h"
-#include "platform/ui/VirtualKeys.h"
-#include "tests/render/RenderFixture.h"
-#include "tests/support/RecordingWriter.h"
-#include "tests/support/Seams.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/Pictures.h"
+#include "tests/windows/ItemWindowsFixture.h"
 
 namespace {
 
-using testsupport::WireField;
-using Fields = std::vector<WireField>;
-
-Fields Msg(int32_t id, std::vector<WireField> rest = {}) {
-  Fields f{WireField::Long(id)};
-  f.insert(f.end(), rest.begin(), rest.end());
-  return f;
-}
-WireField B(uint8_t v) {
-  return WireField::Byte(v);
-}
-WireField L(int32_t v) {
-  return WireField::Long(v);
-}
+using namespace itemwin_test;
 
 // Objects of the fixture table by index.
 enum Obj : int16_t {
@@ -62,25 +38,13 @@ enum Obj : int16_t {
   kRobe = 10,
 };
 
-class InventoryPanelTest : public ::testing::Test {
+class InventoryPanelTest : public ItemWindowFixture {
  protected:
   void SetUp() override {
-    ui::ResetKeyStateForTests();
-    ui::App::Get().InitHeadless(800, 600);
-    ui::App::Get().SetModalPassBound(200);
-    GameIni::Fonts.Reset();
-    GameIni::FillConsoleFonts();
-    MainWindow.Reset();
-    Session.Reset();
-    UserStatus.Reset();
-    Items.Reset();
+    ItemWindowFixture::SetUp();
     Protocol_Writes::ResetAlternation();
-    WorldAudio.PlayEffect = [this](const std::string& n, int32_t, bool) { sounds.push_back(n); };
-    InventoryGridFrontEnd.UserGold = [this] { return gold; };
-    InventoryGridFrontEnd.UserClass = [this] { return userClass; };
+    SizeObjectTable(10);
     auto& t = m_GameInfo::Tables;
-    t.ObjTable.ReDim(1, 10);
-    t.ObjCount = 10;
     auto def = [](int16_t i, const char* name, int16_t type) {
       auto& t = m_GameInfo::Tables;
       t.ObjTable(i).Name = name;
@@ -111,27 +75,15 @@ class InventoryPanelTest : public ::testing::Test {
     };
     spell(10, "Remover par\xE1lisis", "Quita la par\xE1lisis.", 120, 30, 40);
     spell(2, "Dardo m\xE1gico", "Un dardo.", 10, 5, 2);
-    folder.MakeDir("init");
-    Main().Show();
-    OwnInventoryGrid.Initialize(&device, &Main().picInv(), 30, 7, 32, 32, 0, 0, true, true);
+    InitOwnGrid();
     SetActionIntervals(ActionTimers(), {0, 0, 0, 0, 0, 0, 0, 0});
     clock.AdvanceMs(1000);
     writer.Clear();
   }
   void TearDown() override {
-    OwnInventoryGrid.Release();
-    ui::App::Get().Shutdown();
     ReleaseActionTimers();
-    m_GameInfo::Tables.Reset();
-    WorldAudio.Reset();
-    UserStats.Reset();
-    InventoryGridFrontEnd.Reset();
-    MainWindow.Reset();
-    Session.Reset();
-    UserStatus.Reset();
-    Items.Reset();
+    ItemWindowFixture::TearDown();
   }
-  frmMain& Main() { return ui::Forms::Get<frmMain>(); }
   static void Put(int32_t slot, Obj object, int32_t amount, bool equipped = false) {
     const m_GameInfo::ObjectDef& d = m_GameInfo::Tables.ObjTable(object);
     OwnInventoryGrid.SetItem(slot, object, amount, equipped ? 1 : 0, d.GrhIndex, d.ObjType, 5, 2, 0,
@@ -139,10 +91,6 @@ class InventoryPanelTest : public ::testing::Test {
   }
   static ScreenLayout::Point Cell(int32_t slot) {
     return {586 + 32 * ((slot - 1) % 5) + 16, 160 + 32 * ((slot - 1) / 5) + 16};
-  }
-  void Press(const ui::Form& form, const std::string& name, int index = -1) {
-    clock.AdvanceMs(1000);  // never the second half of a double click
-    inject.Click(form, name, index);
   }
   void ClickSlot(int32_t slot) {
     clock.AdvanceMs(1000);
@@ -153,11 +101,6 @@ class InventoryPanelTest : public ::testing::Test {
     clock.AdvanceMs(1000);  // never the second half of an earlier double click
     inject.DoubleClick(Cell(slot).x, Cell(slot).y);
     ui::DoEvents();
-  }
-  std::vector<Fields> Sent() const {
-    std::vector<Fields> out;
-    for (const auto& m : writer.messages()) out.push_back(m.fields);
-    return out;
   }
   std::string Console() { return Main().RecTxt().Text(); }
   uint32_t ConsoleColour() {
@@ -170,16 +113,6 @@ class InventoryPanelTest : public ::testing::Test {
     return static_cast<uint32_t>(f.Red) | static_cast<uint32_t>(f.Green) << 8 |
            static_cast<uint32_t>(f.Blue) << 16;
   }
-
-  testsupport::TempClientFolder folder;
-  testsupport::ScopedFakeClock clock;
-  ui::EventInjector inject;
-  std::vector<std::string> sounds;
-  int32_t gold = 0;
-  int32_t userClass = 1;
-  gfx::RecordingDevice device;
-  rendertest::EngineOn engine{device};
-  testsupport::RecordingWriter writer;
 };
 
 TEST_F(InventoryPanelTest, PotionsAlternateTheirByteAcrossFirstAndRepeatedUses) {
@@ -327,6 +260,44 @@ TEST_F(InventoryPanelTest, ARightDragSwapsOnTheFirstMoveAfterTheRelease) {
   EXPECT_FALSE(Main().DraggingItem);
   // A graphic whose texture cannot be read still starts a drag.
   EXPECT_EQ(OwnInventoryGrid.SelectedItem(), 7);
+}
+
+TEST_F(InventoryPanelTest, TheDragCursorShowsTheItemsOwnPictureOfASharedTexture) {
+  // Texture 7 holds two items side by side: red at (0, 0), blue at (32, 0). Graphic 50 is the
+  // blue one.
+  std::vector<uint32_t> pixels(64 * 32);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 64 < 32 ? 0xFFFF0000u : 0xFF0000FFu;
+  folder.MakeDir("GRAFICOS");
+  testsupport::ArchiveWriter()
+      .Add("7.bmp", testsupport::Bmp32FromArgb(64, 32, pixels))
+      .WriteTo(folder.Abs("GRAFICOS/Graphics.WZKR"));
+  using Mod_TileEngine::GrhTable;
+  GrhTable.ReDim(0, 50);
+  Mod_TileEngine::GrhEntry& blue = GrhTable(50);
+  blue.FrameCount = 1;
+  blue.FrameList.ReDim(1, 1);
+  blue.FrameList(1) = 50;
+  blue.TextureNum = 7;
+  blue.TexX = 32;
+  blue.TexY = 0;
+  blue.WidthPx = 32;
+  blue.HeightPx = 32;
+  OwnInventoryGrid.SetItem(2, kPotion, 5, 0, 50, 11, 0, 0, 0, 0, 10, "Poci\xF3n roja");
+  ClickSlot(2);
+  inject.MouseDown(2, Cell(2).x, Cell(2).y);
+  ui::DoEvents();
+  ASSERT_TRUE(Main().DraggingItem);
+  EXPECT_EQ(Main().MousePointer(), ui::vbCustom);
+  const ui::Cursor& cursor = Main().MouseIcon();
+  ASSERT_EQ(cursor.GetKind(), ui::CursorDescription::Kind::Image);
+  const ui::Rgba32Image& image = cursor.FrameImage(0);
+  ASSERT_EQ(image.Width(), 32);
+  ASSERT_EQ(image.Height(), 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(image.Pixel(x, y), 0xFF0000FFu) << x << "," << y;
+  inject.MouseUp(2, Cell(2).x, Cell(2).y);
+  ui::DoEvents();
+  GrhTable.Erase();
 }
 
 TEST_F(InventoryPanelTest, DropByAmountTypeAndDeath) {

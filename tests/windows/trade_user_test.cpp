@@ -6,63 +6,34 @@
 #include <string>
 #include <vector>
 
-#include "client/core/GameIni.h"
 #include "client/core/m_GameInfo.h"
-#include "client/engine/InventoryGrid.h"
-#include "client/engine/WorldState.h"
-#include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/frmComerciarUsu.h"
-#include "client/windows/frmMain.h"
-#include "client/windows/modConectarCaida.h"
-#include "platform/gfx/RecordingDevice.h"
 #include "platform/runtime/VbError.h"
-#include "platform/ui/App.h"
-#include "platform/ui/EventInjector.h"
-#include "platform/ui/VirtualKeys.h"
-#include "tests/render/RenderFixture.h"
-#include "tests/support/RecordingWriter.h"
-#include "tests/support/Seams.h"
+#include "tests/windows/ItemWindowsFixture.h"
 
 namespace {
 
-using testsupport::WireField;
-using Fields = std::vector<WireField>;
+using namespace itemwin_test;
 
-Fields Msg(int32_t id, std::vector<WireField> rest = {}) {
-  Fields f{WireField::Long(id)};
-  f.insert(f.end(), rest.begin(), rest.end());
-  return f;
-}
 Fields Offer(int32_t slot, int32_t amount, int32_t offer) {
   return Msg(55, {WireField::Byte(static_cast<uint8_t>(slot)), WireField::Long(amount),
                   WireField::Byte(static_cast<uint8_t>(offer))});
 }
 
-class UserTradeTest : public ::testing::Test {
+class UserTradeTest : public ItemWindowFixture {
  protected:
   void SetUp() override {
-    ui::ResetKeyStateForTests();
-    ui::App::Get().InitHeadless(800, 600);
-    ui::App::Get().SetModalPassBound(200);
-    GameIni::Fonts.Reset();
-    GameIni::FillConsoleFonts();
-    UserStatus.Reset();
-    Items.Reset();
-    modConectarCaida::Links.PlayEffect = [](const std::string&) {};
-    InventoryGridFrontEnd.UserGold = [this] { return gold; };
+    ItemWindowFixture::SetUp();
+    gold = 1500;
+    SizeObjectTable(30);
     auto& t = m_GameInfo::Tables;
-    t.ObjTable.ReDim(1, 30);
-    t.ObjCount = 30;
     t.ObjTable(7).Name = "Espada corta";
     t.ObjTable(7).GrhIndex = 21;
     t.ObjTable(7).ObjType = 2;
     t.ObjTable(7).MaxHit = 5;
     t.ObjTable(7).MinHit = 2;
     t.ObjTable(7).Valor = 30;
-    folder.MakeDir("init");
-    ui::Forms::Get<frmMain>().Show();
-    OwnInventoryGrid.Initialize(&device, &ui::Forms::Get<frmMain>().picInv(), 30, 7, 32, 32, 0, 0,
-                                true, true);
+    InitOwnGrid();
     // Apples in slots 1 and 4 (20 and 5), a potion stack of 10000 in 2.
     OwnInventoryGrid.SetItem(1, 4, 20, 0, 15, 1, 0, 0, 0, 0, 10, "Manzana");
     OwnInventoryGrid.SetItem(2, 9, 10000, 0, 16, 11, 0, 0, 0, 0, 10, "Poci\xF3n roja");
@@ -72,18 +43,6 @@ class UserTradeTest : public ::testing::Test {
     Protocol::HandleUserCommerceInit(init);
     ui::DoEvents();
     writer.Clear();
-  }
-  void TearDown() override {
-    for (clsGraphInv* g :
-         {&OwnInventoryGrid, &TradeUserInventory, &OfferInventories[0], &OfferInventories[1]}) {
-      g->Release();
-    }
-    ui::App::Get().Shutdown();
-    m_GameInfo::Tables.Reset();
-    modConectarCaida::Links.Reset();
-    InventoryGridFrontEnd.Reset();
-    UserStatus.Reset();
-    Items.Reset();
   }
   frmComerciarUsu& Trade() { return *ui::Forms::Find<frmComerciarUsu>(); }
   static void Select(clsGraphInv& grid, int32_t slot) {
@@ -103,25 +62,12 @@ class UserTradeTest : public ::testing::Test {
     Trade().txtAgregar().SetText(typed);
     Trade().imgQuitar_Click();
   }
-  std::vector<Fields> Sent() const {
-    std::vector<Fields> out;
-    for (const auto& m : writer.messages()) out.push_back(m.fields);
-    return out;
-  }
   std::string LastLine() {
     std::string text = Trade().CommerceConsole().Text();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     const size_t at = text.rfind("\r\n");
     return at == std::string::npos ? text : text.substr(at + 2);
   }
-
-  testsupport::TempClientFolder folder;
-  testsupport::ScopedFakeClock clock;
-  ui::EventInjector inject;
-  int32_t gold = 1500;
-  gfx::RecordingDevice device;
-  rendertest::EngineOn engine{device};
-  testsupport::RecordingWriter writer;
 };
 
 TEST_F(UserTradeTest, OpensWithTheHelpLinesTheGoldAndTheCopy) {
