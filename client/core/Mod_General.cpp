@@ -115,6 +115,27 @@ std::string TextBeforeTag(const std::string& Text) {
   return vb::Trim(vb::Left(Text, p - 1));
 }
 
+std::string EncodeLineBreaks(const std::string& Text, std::string_view Marker) {
+  // Pasted text may carry bare LFs (or CRs), not only the CR LF that typing gives.
+  std::string out;
+  out.reserve(Text.size());
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+      out += Marker;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string DecodeLineBreaks(const std::string& Text, std::string_view Marker) {
+  if (Marker.empty()) return Text;
+  return vb::Replace(Text, Marker, "\r\n");
+}
+
 int16_t TagPosition(const std::string& Text) {
   int64_t p = vb::InStr(Text, "<");
   if (p == 0) p = vb::InStr(Text, "[");

@@ -42,6 +42,11 @@ int32_t CountDelimitedFields(const std::string& Text, uint8_t DelimiterCode);
 std::string TextBeforeTag(const std::string& Text);
 // Position (from 1) of the first "<", else of the first "[", else Len + 2 (6 past Integer).
 int16_t TagPosition(const std::string& Text);
+// A text for the server, which takes no line breaks: each CR LF, then each lone CR or LF, becomes
+// Marker ("\xBA" for descriptions, requests and offers, "|" for news, " " for a rejection).
+std::string EncodeLineBreaks(const std::string& Text, std::string_view Marker);
+// A text from the server for display: each Marker becomes CR LF.
+std::string DecodeLineBreaks(const std::string& Text, std::string_view Marker);
 
 // ---- Validators.
 

@@ -59,6 +59,33 @@ TEST(TagPosition, PrefersAngleBracketThenSquareThenLengthPlusTwo) {
   EXPECT_EQ(Mod_General::TagPosition(""), 2);
 }
 
+TEST(LineBreaks, EveryKindOfBreakBecomesOneMarkerAndMarkersComeBackAsCrLf) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* marker;
+    std::string encoded;
+  };
+  const std::vector<Case> cases{
+      {"CR LF", "Hola\r\ngracias", "\xBA", "Hola\xBAgracias"},
+      {"bare LF from the clipboard", "a\nb", "\xBA", "a\xBA" "b"},
+      {"lone CR", "a\rb", "|", "a|b"},
+      {"LF CR is two breaks", "a\n\rb", "|", "a||b"},
+      {"two CR LF", "a\r\n\r\nb", " ", "a  b"},
+      {"break at both ends", "\r\na\n", "|", "|a|"},
+      {"no break", "sin saltos", "|", "sin saltos"},
+      {"empty", "", "|", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Mod_General::EncodeLineBreaks(c.text, c.marker), c.encoded);
+  }
+  EXPECT_EQ(Mod_General::DecodeLineBreaks("Primera l\xEDnea\xBASegunda", "\xBA"),
+            "Primera l\xEDnea\r\nSegunda");
+  EXPECT_EQ(Mod_General::DecodeLineBreaks("Hoy|Ma\xF1" "ana||", "|"), "Hoy\r\nMa\xF1" "ana\r\n\r\n");
+  EXPECT_EQ(Mod_General::DecodeLineBreaks("a|b", "\xBA"), "a|b");
+}
+
 TEST(IsAllowedNameChar, MatchesTheListOverEveryCode) {
   // Allowed: backspace and printable ASCII except the comma and " * / : < > ? \ |.
   const std::string refused = "\",*/:<>?\\|";
