@@ -213,6 +213,21 @@ TEST_F(GuildWindowsTest, AlignmentOptionsSendTheirChoiceAtOnce) {
   EXPECT_EQ(f.Option(3).Caption(), "Legi\xF3n Oscura");
 }
 
+TEST_F(GuildWindowsTest, TheFoundingDialogTakesTheFocusBackUntilItCloses) {
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  frmGuildFoundation& f = ui::Forms::Get<frmGuildFoundation>();
+  f.Show(&main);
+  ASSERT_EQ(ui::App::Get().ActiveForm(), &f);
+  main.SetFocus();
+  ui::DoEvents();
+  EXPECT_EQ(ui::App::Get().ActiveForm(), &f);
+  f.Ctl("imgCancelar").Click.Emit();
+  ui::DoEvents();
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmGuildFoundation>());
+  EXPECT_EQ(ui::App::Get().ActiveForm(), &main);
+}
+
 TEST_F(GuildWindowsTest, FoundingGoesOnToTheDetailsPageAndConfirmSendsTheNewGuild) {
   ui::Forms::Get<frmMain>().Show();
   GuildFoundation.FoundingGuild = true;
