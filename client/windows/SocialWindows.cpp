@@ -14,13 +14,6 @@ const CharacterSlot* OwnCharacter() {
   return &World.CharacterTable(World.OwnCharIndex);
 }
 
-ui::Form* LoadedForm(std::string_view Name) {
-  for (ui::Form* form : ui::Forms::Loaded()) {
-    if (form->IsLoaded() && form->Name() == Name) return form;
-  }
-  return nullptr;
-}
-
 void FrameSkinnedWindow(ui::Form& Window, const SocialLayout::Rect& Size) {
   Window.Move(Size.x, Size.y, Size.w, Size.h);
   Window.SetBorderStyle(ui::vbBSNone);

@@ -1,8 +1,6 @@
-// What the social windows share: the click sound, the own character, the plain frame of a
-// skinned window, and reaching a loaded window by its name without loading it.
+// What the social windows share: the click sound, the own character and the plain frame of a
+// skinned window.
 #pragma once
-
-#include <string_view>
 
 #include "client/core/CharacterTable.h"
 #include "client/windows/SocialLayout.h"
@@ -15,10 +13,6 @@ void PlayClick();
 
 // The own character's slot; nothing when OwnCharIndex lies outside the character table.
 const CharacterSlot* OwnCharacter();
-
-// The loaded window of that name, or nothing; never loads one. For windows this one may only
-// touch while they are open.
-ui::Form* LoadedForm(std::string_view Name);
 
 // A borderless window of the given size, out of the task bar, placed over its owner when
 // shown, dark grey until its skin is loaded (a missing skin leaves it so).
