@@ -54,6 +54,8 @@ int main() {
   // The toolkit sets its own hints (click-through, no minimise on focus loss, nearest
   // scaling) and makes the window and the renderer before the first start-up step.
   ui::App& app = ui::App::Get();
+  // Untitled message boxes carry the program's name, as the updater's and installers' do.
+  ui::SetProgramTitle("Brannoch");
   if (!app.Init("Brannoch", 800, 600)) {
     // No window or no renderer at all: the same end as a device that cannot be made.
     ui::MsgBox(

@@ -7,6 +7,7 @@
 #include "client/engine/Protocol_Handlers_World.h"
 #include "client/net/Protocol.h"
 #include "client/windows/Protocol_Handlers_Console.h"
+#include "client/windows/Protocol_Handlers_Guild.h"
 #include "client/windows/Protocol_Handlers_GuildSheets.h"
 #include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/Protocol_Handlers_Login.h"
@@ -150,16 +151,16 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     // ---- Guilds, parties, quests, duels, tournaments, clan lobby: read whole until built.
     On<ServerMsg::AlianceProposalsList, HandleAlianceProposalsList>(),
     On<ServerMsg::CharacterInfo, HandleCharacterInfo>(),
-    Ignore<ServerMsg::GuildChat>(),
-    Ignore<ServerMsg::GuildDetails>(),
-    Ignore<ServerMsg::GuildLeaderInfo>(),
-    Ignore<ServerMsg::GuildList>(),
-    Ignore<ServerMsg::GuildNews>(),
+    On<ServerMsg::GuildChat, HandleGuildChat>(),
+    On<ServerMsg::GuildDetails, HandleGuildDetails>(),
+    On<ServerMsg::GuildLeaderInfo, HandleGuildLeaderInfo>(),
+    On<ServerMsg::GuildList, HandleGuildList>(),
+    On<ServerMsg::GuildNews, HandleGuildNews>(),
     On<ServerMsg::PartyDetails, HandlePartyDetails>(),
     On<ServerMsg::PartyExit, HandlePartyExit>(),
     On<ServerMsg::PeaceProposalsList, HandlePeaceProposalsList>(),
     On<ServerMsg::SendPartyData, HandleSendPartyData>(),
-    Ignore<ServerMsg::ShowGuildFundationForm>(),
+    On<ServerMsg::ShowGuildFundationForm, HandleShowGuildFundationForm>(),
     On<ServerMsg::OfferDetails, HandleOfferDetails>(),
     On<ServerMsg::ShowUserRequest, HandleShowUserRequest>(),
     Ignore<ServerMsg::QuestSheet>(),

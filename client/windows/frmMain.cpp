@@ -21,6 +21,7 @@
 #include "client/windows/clsAniCursor.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmEstadisticas.h"
+#include "client/windows/frmGuildLeader.h"
 #include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
@@ -256,7 +257,8 @@ frmMain::frmMain() : Form("frmMain") {
   });
   Image("imgClanes").Click.On([this] {
     PlayClick();
-    // The guild leader window, when one exists, is closed here first.
+    // The server answers with the guild windows again; an open leader panel would be stale.
+    if (ui::Forms::IsVisible<frmGuildLeader>()) ui::Forms::Find<frmGuildLeader>()->Unload();
     Protocol_Writes::WriteOpenClanWindow();
   });
   Image("imgEstadisticas").Click.On([this] { frmEstadisticas::OpenWithFreshData(*this); });

@@ -68,7 +68,7 @@ TEST(LineBreaks, EveryKindOfBreakBecomesOneMarkerAndMarkersComeBackAsCrLf) {
   };
   const std::vector<Case> cases{
       {"CR LF", "Hola\r\ngracias", "\xBA", "Hola\xBAgracias"},
-      {"bare LF from the clipboard", "a\nz", "\xBA", "a\xBAz"},
+      {"bare LF from the clipboard", "a\nb", "\xBA", "a\xBA" "b"},
       {"lone CR", "a\rb", "|", "a|b"},
       {"LF CR is two breaks", "a\n\rb", "|", "a||b"},
       {"two CR LF", "a\r\n\r\nb", " ", "a  b"},
@@ -82,7 +82,7 @@ TEST(LineBreaks, EveryKindOfBreakBecomesOneMarkerAndMarkersComeBackAsCrLf) {
   }
   EXPECT_EQ(Mod_General::DecodeLineBreaks("Primera l\xEDnea\xBASegunda", "\xBA"),
             "Primera l\xEDnea\r\nSegunda");
-  EXPECT_EQ(Mod_General::DecodeLineBreaks("Hoy|Ma\xF1o||", "|"), "Hoy\r\nMa\xF1o\r\n\r\n");
+  EXPECT_EQ(Mod_General::DecodeLineBreaks("Hoy|Ma\xF1" "ana||", "|"), "Hoy\r\nMa\xF1" "ana\r\n\r\n");
   EXPECT_EQ(Mod_General::DecodeLineBreaks("a|b", "\xBA"), "a|b");
 }
 
