@@ -68,10 +68,8 @@ TEST_F(InventoryRoadTest, GridDragDoubleClicksTabsAndGoldDrop) {
     SCOPED_TRACE("the grid shows the server's items");
     ServerMsg::Intervalos intervals;  // all eight 0
     std::vector<ServerMsg::Any> frame{intervals, ServerMsg::UpdateGold{500}};
-    ServerMsg::ChangeInventorySlot sword = InventorySlot(1, sg::kObjSword, 1, true);
-    sword.minHit = 2;
-    sword.maxHit = 5;
-    frame.push_back(sword);
+    // The sword equipped, type 2, hits 2 to 5; the armour type 3; the chest type 31.
+    frame.push_back(InventorySlot(1, sg::kObjSword, 1, true));
     frame.push_back(InventorySlot(2, sg::kObjRedPotion, 5));
     frame.push_back(InventorySlot(3, sg::kObjApple, 20));
     frame.push_back(InventorySlot(4, sg::kObjArmour, 1));
