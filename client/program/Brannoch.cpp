@@ -2,6 +2,7 @@
 // shutdown, which ends the process.
 #include "client/core/Application.h"
 #include "client/core/CharacterTable.h"
+#include "client/engine/InventoryGrid.h"
 #include "client/engine/WorldState.h"
 #include "client/net/modNetwork.h"
 #include "client/program/Mod_General_Start.h"
@@ -36,6 +37,8 @@ void ConnectAutomation() {
     s.CurrentMap = UserStatus.CurrentMap;
     s.PanelDropY = modConectarCaida::State.PanelDropY;
     s.ExitPromptShown = modConectarCaida::State.ExitPromptShown;
+    s.Trading = UserStatus.UserTrading;
+    s.InvSelected = OwnInventoryGrid.SelectedItem();
     if (const frmMain* main = ui::Forms::Find<frmMain>()) {
       s.ChatMode = main->SendTxt().Visible() ? 1 : main->SendCMSTXT().Visible() ? 2 : 0;
       s.MainPointer = main->MousePointer();

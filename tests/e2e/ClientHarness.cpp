@@ -73,6 +73,15 @@ std::string ClientHarness::Text(const std::string& what) {
   return r ? r->text : "<missing>";
 }
 
+bool ClientHarness::WaitForState(const std::string& field, const std::string& value) {
+  for (int i = 0; i < 50; ++i) {
+    const auto state = Query();
+    if (state.count(field) && state.at(field) == value) return true;
+    std::this_thread::sleep_for(Millis{20});
+  }
+  return false;
+}
+
 ::testing::AssertionResult ClientHarness::TypeLogin() {
   Send("key down 67");
   Send("text c");
@@ -137,6 +146,25 @@ ui::Rgb24Image CaptureWhen(ClientHarness& client,
     std::this_thread::sleep_for(Millis{50});
   } while (std::chrono::steady_clock::now() < end);
   return shot;
+}
+
+::testing::AssertionResult Received(testsupport::ScriptedServer& server, int32_t id,
+                                    const std::vector<testsupport::WireField>& fields) {
+  const auto message = server.Expect(id, kDeadline);
+  if (!message) {
+    return ::testing::AssertionFailure()
+           << "no message " << id << ": " << ::testing::PrintToString(server.Errors());
+  }
+  std::vector<testsupport::WireField> expected{testsupport::WireField::Long(id)};
+  expected.insert(expected.end(), fields.begin(), fields.end());
+  if (message->fields != expected) {
+    return ::testing::AssertionFailure()
+           << "message " << id << " carries " << ::testing::PrintToString(message->fields);
+  }
+  if (!testsupport::HasClientMessageKinds(*message)) {
+    return ::testing::AssertionFailure() << "message " << id << " has fields of other kinds";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace e2e

@@ -43,6 +43,8 @@ class ClientHarness : public ProgramHarness {
   bool Click(const std::string& what, int dy = -1);
   // The control's caption or text; "<missing>" when it cannot be inspected.
   std::string Text(const std::string& what);
+  // Queries until the `state` field reads `value`, at most for about a second.
+  bool WaitForState(const std::string& field, const std::string& value);
 
   // From the start menu: "C" opens the login panel, then the account "tester", Tab, the
   // password "secreto" and Enter send the login.
@@ -64,5 +66,10 @@ std::optional<std::filesystem::path> FindNoCase(const std::string& root, const s
 // is drawn by the loop's turns, so the first frame after a window shows may still be blank.
 ui::Rgb24Image CaptureWhen(ClientHarness& client,
                            const std::function<bool(const ui::Rgb24Image&)>& ready);
+
+// The server's next message (keep-alives aside) is `id` with exactly `fields` after the id,
+// each of the kind the client's writers put on the wire for that message.
+::testing::AssertionResult Received(testsupport::ScriptedServer& server, int32_t id,
+                                    const std::vector<testsupport::WireField>& fields);
 
 }  // namespace e2e

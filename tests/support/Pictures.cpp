@@ -50,19 +50,20 @@ std::string Bmp(int width, int height, const std::vector<uint32_t>& argb, int bi
   Le32(s, 2835);
   Le32(s, 0);
   Le32(s, 0);
-  for (int y = height - 1; y >= 0; --y) {
-    std::string row;
+  // Written in place: the sample folder's whole-screen pictures are large.
+  const size_t header = s.size();
+  s.resize(header + imageBytes, '\0');
+  char* out = s.data() + header;
+  for (int y = height - 1; y >= 0; --y, out += rowBytes) {
+    const uint32_t* from = argb.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    char* at = out;
     for (int x = 0; x < width; ++x) {
-      const uint32_t p = argb[static_cast<size_t>(y) * width + x];
-      row += static_cast<char>(p & 255);          // blue
-      row += static_cast<char>((p >> 8) & 255);   // green
-      row += static_cast<char>((p >> 16) & 255);  // red
-      if (bits == 32) {
-        row += static_cast<char>(p >> 24);
-      }
+      const uint32_t p = from[x];
+      *at++ = static_cast<char>(p & 255);          // blue
+      *at++ = static_cast<char>((p >> 8) & 255);   // green
+      *at++ = static_cast<char>((p >> 16) & 255);  // red
+      if (bits == 32) *at++ = static_cast<char>(p >> 24);
     }
-    row.resize(rowBytes, '\0');
-    s += row;
   }
   return s;
 }
@@ -87,15 +88,18 @@ std::string Bmp24FromArgb(int width, int height, const std::vector<uint32_t>& ar
 
 std::string PngFromArgb(int width, int height, const std::vector<uint32_t>& argb) {
   CheckSize(width, height, argb);
-  std::string raw;
+  // Each row: the filter byte (none), then RGBA; written in place.
+  std::string raw(static_cast<size_t>(height) * (1 + 4 * static_cast<size_t>(width)), '\0');
+  char* at = raw.data();
   for (int y = 0; y < height; ++y) {
-    raw += '\0';  // filter: none
+    *at++ = '\0';
+    const uint32_t* from = argb.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     for (int x = 0; x < width; ++x) {
-      const uint32_t p = argb[static_cast<size_t>(y) * width + x];
-      raw += static_cast<char>((p >> 16) & 255);
-      raw += static_cast<char>((p >> 8) & 255);
-      raw += static_cast<char>(p & 255);
-      raw += static_cast<char>(p >> 24);
+      const uint32_t p = from[x];
+      *at++ = static_cast<char>((p >> 16) & 255);
+      *at++ = static_cast<char>((p >> 8) & 255);
+      *at++ = static_cast<char>(p & 255);
+      *at++ = static_cast<char>(p >> 24);
     }
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));

@@ -3,6 +3,7 @@
 #include "tests/support/SampleWorld.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace testsupport {
 namespace {
@@ -85,14 +86,71 @@ ServerMsg::CharacterCreate NpcCreate(TilePos at, int32_t heading) {
                    SampleWorld::kNpcName);
 }
 
-std::vector<ServerMsg::Any> LoginSequence(const std::string& name, TilePos npcAt) {
+std::vector<ServerMsg::Any> LoginSequence(const std::string& name, TilePos npcAt,
+                                          int32_t itemUseInterval) {
   const TilePos start = SampleWorld::kStart;
   return {ServerMsg::ChangeMap{1},
           ServerMsg::AreaChanged{start.x, start.y},
           Character(SampleWorld::kOwnIndex, SampleWorld::kOwnBody, start, 3, name),
           NpcCreate(npcAt),
           ServerMsg::UserCharIndexInServer{SampleWorld::kOwnIndex},
-          ServerMsg::Logged{SampleWorld::kItemUseInterval, ""}};
+          ServerMsg::Logged{itemUseInterval, ""}};
+}
+
+namespace {
+
+// The fields every slot message shares, from the sample tables (all 0 for an empty slot).
+struct SlotFigures {
+  int32_t objIndex = 0, graphic = 0, objType = 0, maxHit = 0, minHit = 0, maxDef = 0, minDef = 0;
+  std::string name;
+  double price = 0;
+};
+
+SlotFigures FiguresOf(int16_t object) {
+  SlotFigures f;
+  const samplegen::SampleObject* o = samplegen::SampleObjectOf(object);
+  if (o == nullptr) return f;
+  f.objIndex = o->index;
+  f.graphic = samplegen::ItemGraphic(o->index);
+  f.objType = o->objType;
+  f.maxHit = o->maxHit;
+  f.minHit = o->minHit;
+  f.maxDef = o->maxDef;
+  f.minDef = o->minDef;
+  f.name = o->name;
+  f.price = std::strtod(o->valor, nullptr);
+  return f;
+}
+
+}  // namespace
+
+ServerMsg::ChangeInventorySlot InventorySlot(int32_t slot, int16_t object, int32_t amount,
+                                             bool equipped) {
+  const SlotFigures f = FiguresOf(object);
+  return {slot,      f.objIndex, f.name,   amount,   equipped, f.graphic,
+          f.objType, f.maxHit,   f.minHit, f.maxDef, f.minDef, static_cast<float>(f.price)};
+}
+
+ServerMsg::ChangeBankSlot BankSlot(int32_t slot, int16_t object, int32_t amount) {
+  const SlotFigures f = FiguresOf(object);
+  return {slot,
+          f.objIndex,
+          f.name,
+          amount,
+          f.graphic,
+          f.objType,
+          f.maxHit,
+          f.minHit,
+          f.maxDef,
+          f.minDef,
+          static_cast<int32_t>(f.price)};
+}
+
+ServerMsg::ChangeNPCInventorySlot NpcSlot(int32_t slot, int16_t object, int32_t amount) {
+  const SlotFigures f = FiguresOf(object);
+  return {slot,      f.name,     amount,    static_cast<float>(f.price),
+          f.graphic, f.objIndex, f.objType, f.maxHit,
+          f.minHit,  f.maxDef,   f.minDef};
 }
 
 }  // namespace testsupport

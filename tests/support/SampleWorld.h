@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/net/ServerMessages.h"
+#include "tools/samplegen/SampleItems.h"
 #include "tools/samplegen/SampleMap.h"
 
 namespace testsupport {
@@ -53,10 +54,18 @@ class SampleWorld {
 TilePos StepFrom(TilePos from, int heading);
 
 // The accepted login, in order: 18 map 1, 3 area at the start, 29 own character (status level
-// 1), 29 NPC (at npcAt), 111 own index, 57. `name` must be a name the client shows as it is
-// (no digit 1 and no marker characters).
+// 1), 29 NPC (at npcAt), 111 own index, 57 with the item-use interval. `name` must be a name the
+// client shows as it is (no digit 1 and no marker characters).
 std::vector<ServerMsg::Any> LoginSequence(const std::string& name,
-                                          TilePos npcAt = SampleWorld::kNpc);
+                                          TilePos npcAt = SampleWorld::kNpc,
+                                          int32_t itemUseInterval = SampleWorld::kItemUseInterval);
+
+// The slot messages for a sample object (samplegen::kObj...) with its name, graphic, type and
+// figures from the sample tables; object 0 empties the slot. The price is the object's "Valor".
+ServerMsg::ChangeInventorySlot InventorySlot(int32_t slot, int16_t object, int32_t amount,
+                                             bool equipped = false);
+ServerMsg::ChangeBankSlot BankSlot(int32_t slot, int16_t object, int32_t amount);
+ServerMsg::ChangeNPCInventorySlot NpcSlot(int32_t slot, int16_t object, int32_t amount);
 // The 29 that creates the NPC at `at`.
 ServerMsg::CharacterCreate NpcCreate(TilePos at, int32_t heading = 3);
 

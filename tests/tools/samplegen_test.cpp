@@ -3,10 +3,12 @@
 // needs, the map holds its landmarks, and two runs give the same bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "tests/support/Seams.h"
 #include "tools/samplegen/Palette.h"
 #include "tools/samplegen/SampleClient.h"
+#include "tools/samplegen/SampleItems.h"
 #include "tools/samplegen/SampleParts.h"
 
 namespace {
@@ -40,7 +43,7 @@ class SampleFolder : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new TempClientFolder();
-    samplegen::WriteSampleClient(folder_->path(), {40001});
+    samplegen::WriteSampleClient(folder_->path(), {40001, {}});
   }
   static void TearDownTestSuite() {
     delete folder_;
@@ -82,7 +85,7 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
       {"10006.bmp", 329, 150}, {"12173.bmp", 2, 2},    {"10007.bmp", 800, 600},
       {"10009.bmp", 800, 600}, {"10010.bmp", 800, 50}, {"10011.bmp", 800, 50},
       {"9995.bmp", 32, 32},    {"1.bmp", 224, 32},     {"2.bmp", 96, 192},
-      {"3.bmp", 96, 192},      {"4.bmp", 64, 32}};
+      {"3.bmp", 96, 192},      {"4.bmp", 64, 32},      {"5.bmp", 12 * 32, 32}};
   std::vector<std::string> names;  // kept alive for the rows below
   auto range = [&](int first, int last, int w, int h) {
     for (int n = first; n <= last; ++n) names.push_back(std::to_string(n) + ".bmp");
@@ -98,7 +101,7 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
   for (Sized& row : rows) {
     if (row.name == nullptr) row.name = names[named++].c_str();
   }
-  ASSERT_EQ(rows.size(), 14u + 5 + 15 + 15 + 5 + 4 + 4);
+  ASSERT_EQ(rows.size(), 15u + 5 + 15 + 15 + 5 + 4 + 4);
   for (const Sized& row : rows) {
     const std::string bytes = Entry(modCompression::kGraphics, "GRAFICOS", row.name);
     ASSERT_FALSE(bytes.empty()) << row.name;
@@ -116,7 +119,9 @@ TEST_F(SampleFolder, EveryInterfacePictureDecodesAtItsSize) {
                         {"992.bmp", 176, 51},    {"993.bmp", 176, 51},  {"12174.png", 411, 228},
                         {"10007.bmp", 800, 600}, {"980.bmp", 800, 600}, {"979.bmp", 218, 294},
                         {"978.bmp", 218, 294},   {"f.bmp", 256, 224},   {"f_b.bmp", 256, 224},
-                        {"12175.png", 329, 286}};
+                        {"12175.png", 329, 286}, {"968.bmp", 444, 238}, {"981.bmp", 411, 378},
+                        {"977.png", 665, 592},   {"970.bmp", 307, 307}, {"999.bmp", 318, 291},
+                        {"987.bmp", 287, 274},   {"988.bmp", 457, 418}};
   for (const Sized& row : rows) {
     const gfx::Picture p = Picture(modCompression::kInterface, "GRAFICOS", row.name);
     EXPECT_EQ(p.width, row.w) << row.name;
@@ -190,6 +195,118 @@ TEST_F(SampleFolder, BodyAndTileSheetsHoldTheCheckedColours) {
   EXPECT_EQ(Rgb(tiles, 16, 16), P::kGroundA);           // graphic 2
   EXPECT_EQ(Rgb(tiles, 32 + 16, 16), P::kGroundB);      // graphic 3
   EXPECT_EQ(Rgb(tiles, 96 + 16, 16), P::kMarkerStone);  // graphic 5
+}
+
+// Each object's graphic is a still of the items texture whose whole middle is the object's own
+// colour, no two alike, so a capture tells the items apart and a cursor cut at another
+// rectangle shows.
+TEST_F(SampleFolder, EveryObjectHasItsOwnPictureInTheItemsTexture) {
+  const std::string grh = Entry(modCompression::kInits, "GRAFICOS", "graficos.ind");
+  std::map<int32_t, std::vector<int32_t>> stills;  // graphic -> texture, x, y, w, h
+  size_t at = 8;
+  while (at + 6 <= grh.size()) {
+    const int32_t n = Le(grh, at, 4);
+    const int frames = Le(grh, at + 4, 2);
+    at += 6;
+    if (frames == 1) {
+      stills[n] = {Le(grh, at, 4), Le(grh, at + 4, 2), Le(grh, at + 6, 2), Le(grh, at + 8, 2),
+                   Le(grh, at + 10, 2)};
+      at += 12;
+    } else {
+      at += static_cast<size_t>(frames) * 4 + 4;
+    }
+  }
+  ASSERT_EQ(at, grh.size());
+  EXPECT_GE(Le(grh, 4, 4), samplegen::kGrhItemFirst + 12);
+
+  clsIniReader objects;
+  objects.InitializeFromBytes(Entry(modCompression::kInits, "GRAFICOS", "obj.dat"));
+  const gfx::Picture sheet = Picture(modCompression::kGraphics, "GRAFICOS", "5.bmp");
+  std::set<uint32_t> colours;
+  for (const samplegen::SampleObject& o : samplegen::kSampleObjects) {
+    SCOPED_TRACE(o.index);
+    const std::string section = "OBJ" + std::to_string(o.index);
+    const int32_t graphic = std::stoi(objects.GetValue(section, "GrhIndex"));
+    ASSERT_EQ(stills.count(graphic), 1u);
+    const std::vector<int32_t>& still = stills.at(graphic);
+    EXPECT_EQ(still, (std::vector<int32_t>{5, still[1], 0, 32, 32}));
+    for (int y = 4; y < 28; ++y) {
+      for (int x = 4; x < 28; ++x) ASSERT_EQ(Rgb(sheet, still[1] + x, y), o.rgb) << x << "," << y;
+    }
+    EXPECT_NE(Rgb(sheet, still[1], 0), o.rgb) << "the frame";
+    colours.insert(o.rgb);
+  }
+  EXPECT_EQ(colours.size(), samplegen::kSampleObjects.size());
+  // No item colour is one the grids' neighbours or the speech checks use.
+  for (uint32_t taken : {P::kInventoryPanel, P::kBankSkin, P::kNpcTradeSkin, P::kPlainArea,
+                         P::kSelection, P::kTransparent, uint32_t{0xFFFF00}}) {
+    EXPECT_EQ(colours.count(taken), 0u) << std::hex << taken;
+  }
+}
+
+// The item windows' skins draw their buttons and the frames of their grids at the places the
+// windows use.
+TEST_F(SampleFolder, ItemWindowSkinsDrawAtTheSharedPlaces) {
+  const gfx::Picture bank = Picture(modCompression::kInterface, "GRAFICOS", "981.bmp");
+  for (const L::Rect& r : {L::kBankDeposit, L::kBankWithdraw, L::kBankClose}) {
+    EXPECT_EQ(Rgb(bank, r.x + 3, r.y + 3), P::kItemButton) << r.x;
+    EXPECT_EQ(Rgb(bank, r.x - 3, r.y + r.h / 2), P::kBankSkin) << r.x;
+  }
+  EXPECT_EQ(Rgb(bank, L::kBankVault.x - 1, L::kBankVault.y + 10), P::kGridFrame);
+  const gfx::Picture trade = Picture(modCompression::kInterface, "GRAFICOS", "968.bmp");
+  for (const L::Rect& r : {L::kNpcTradeBuy, L::kNpcTradeSell, L::kNpcTradeClose}) {
+    EXPECT_EQ(Rgb(trade, r.x + 3, r.y + 3), P::kItemButton) << r.x;
+  }
+  EXPECT_EQ(Rgb(trade, L::kNpcTradeGoods.x - 1, L::kNpcTradeGoods.y + 10), P::kGridFrame);
+  // The trade between players is shaped by its red key.
+  const gfx::Picture users = Picture(modCompression::kInterface, "GRAFICOS", "977.png");
+  EXPECT_EQ(Rgb(users, 1, 1), P::kKeyRed);
+  EXPECT_EQ(Rgb(users, L::kUserTradeAccept.x + 3, L::kUserTradeAccept.y + 3), P::kItemButton);
+  const gfx::Picture smith = Picture(modCompression::kInterface, "GRAFICOS", "970.bmp");
+  EXPECT_EQ(Rgb(smith, L::kCraftBuild.x + 3, L::kCraftBuild.y + 3), P::kItemButton);
+  const gfx::Picture carpenter = Picture(modCompression::kInterface, "GRAFICOS", "999.bmp");
+  EXPECT_EQ(Rgb(carpenter, L::kCarpenterBuild.x + 3, L::kCarpenterBuild.y + 3), P::kItemButton);
+  const gfx::Picture trainer = Picture(modCompression::kInterface, "GRAFICOS", "987.bmp");
+  EXPECT_EQ(Rgb(trainer, L::kTrainerSummon.x + 3, L::kTrainerSummon.y + 3), P::kItemButton);
+}
+
+// The loose button pictures are JPEG files at their controls' sizes (an image control takes
+// its picture's size), the statistics buttons under their UTF-8 names.
+TEST_F(SampleFolder, ButtonPicturesAreJpegFilesAtTheirControlsSizes) {
+  const std::string mas = "Bot\xC3\xB3nM\xC3\xA1s.jpg";
+  const std::string menos = "Bot\xC3\xB3nMenos.jpg";
+  const struct {
+    std::string path;
+    int w, h;
+  } rows[] = {{"GRAFICOS/Button/Selected/bOkBanco.jpg", L::kBankClose.w, L::kBankClose.h},
+              {"GRAFICOS/Button/Selected/bExitEstadisticas.jpg", 64, 24},
+              {"GRAFICOS/Button/NonSelected/" + mas, 16, 16},
+              {"GRAFICOS/Button/NonSelected/" + menos, 16, 16},
+              {"GRAFICOS/Button/Selected/" + mas, 16, 16},
+              {"GRAFICOS/Button/Selected/" + menos, 16, 16},
+              {"GRAFICOS/Button/Selected/PMSG.jpg", 96, 24},
+              {"GRAFICOS/Button/Selected/CMSG.jpg", 96, 24},
+              {"GRAFICOS/Button/Party/bCreateParty.jpg", 100, 30},
+              {"GRAFICOS/Button/Party/bQuitPartyS.jpg", 100, 30},
+              {"GRAFICOS/Button/Party/bAcceptPartyN.jpg", 100, 30}};
+  for (const auto& row : rows) {
+    const std::string bytes = folder_->ReadFile(row.path);
+    ASSERT_GT(bytes.size(), 4u) << row.path;
+    EXPECT_EQ(bytes.substr(0, 3), "\xFF\xD8\xFF") << row.path;
+    std::string error;
+    const std::optional<gfx::Picture> p = gfx::DecodePicture(bytes, &error);
+    ASSERT_TRUE(p.has_value()) << row.path << ": " << error;
+    EXPECT_EQ(p->width, row.w) << row.path;
+    EXPECT_EQ(p->height, row.h) << row.path;
+  }
+  // One folder of that name on disk: a second spelling would make the resolver's choice blind.
+  int graphicsFolders = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder_->path())) {
+    std::string name = e.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    graphicsFolders += name == "graficos" ? 1 : 0;
+  }
+  EXPECT_EQ(graphicsFolders, 1);
 }
 
 TEST_F(SampleFolder, FontsAreSolidWhiteGlyphsWithTheirDescriptors) {
@@ -284,10 +401,27 @@ TEST_F(SampleFolder, IniTablesAndOptionFilesReadBack) {
   EXPECT_EQ(ini("armas.dat").GetValue("ARMA2", "Dir4"), "0");
   EXPECT_EQ(ini("escudos.dat").GetValue("INIT", "NumEscudos"), "2");
   EXPECT_EQ(ini("escudos.dat").GetValue("ESC2", "Dir1"), "0");
-  EXPECT_EQ(ini("obj.dat").GetValue("INIT", "NumOBJs"), "2");
-  EXPECT_EQ(ini("obj.dat").GetValue("OBJ1", "GrhIndex"), "7");
-  EXPECT_EQ(ini("hechizos.dat").GetValue("INIT", "NumeroHechizos"), "1");
-  EXPECT_FALSE(ini("hechizos.dat").GetValue("HECHIZO1", "PalabrasMagicas").empty());
+  const clsIniReader objects = ini("obj.dat");
+  EXPECT_EQ(objects.GetValue("INIT", "NumOBJs"), "127");
+  EXPECT_EQ(objects.GetValue("OBJ3", "Name"), "Espada corta");
+  EXPECT_EQ(objects.GetValue("OBJ3", "ObjType"), "2");
+  EXPECT_EQ(objects.GetValue("OBJ3", "MinHit"), "2");
+  EXPECT_EQ(objects.GetValue("OBJ3", "MaxHit"), "5");
+  EXPECT_EQ(objects.GetValue("OBJ8", "Name"), "Poci\xF3n roja");
+  EXPECT_EQ(objects.GetValue("OBJ10", "ObjType"), "24");
+  EXPECT_EQ(objects.GetValue("OBJ10", "HechizoIndex"), "1");
+  EXPECT_EQ(objects.GetValue("OBJ11", "ObjType"), "31");
+  EXPECT_EQ(objects.GetValue("OBJ127", "ObjType"), "18");
+  EXPECT_EQ(objects.GetValue("OBJ12", "Name"), "");  // the gap before the tool
+  EXPECT_NE(objects.GetValue("OBJ4", "Name").find("Arco"), std::string::npos);
+  const clsIniReader spells = ini("hechizos.dat");
+  EXPECT_EQ(spells.GetValue("INIT", "NumeroHechizos"), "3");
+  for (const char* section : {"HECHIZO1", "HECHIZO2", "HECHIZO3"}) {
+    EXPECT_FALSE(spells.GetValue(section, "PalabrasMagicas").empty()) << section;
+    EXPECT_GT(std::stoi(spells.GetValue(section, "ManaRequerido")), 0) << section;
+    EXPECT_GT(std::stoi(spells.GetValue(section, "MinSkill")), 0) << section;
+    EXPECT_GT(std::stoi(spells.GetValue(section, "StaRequerido")), 0) << section;
+  }
   EXPECT_EQ(ini("npcs.dat").GetValue("INIT", "NumNpcs"), "1");
   EXPECT_EQ(ini("npcs.dat").GetValue("NPC1", "Body"), "2");
   const clsIniReader colours = ini("colores.dat");
@@ -448,13 +582,13 @@ std::map<std::string, std::string> Tree(const std::string& root) {
 TEST(SampleFolderRuns, SameOptionsGiveTheSameBytes) {
   TempClientFolder a;
   TempClientFolder b;
-  samplegen::WriteSampleClient(a.path(), {7666});
-  samplegen::WriteSampleClient(b.path(), {7666});
+  samplegen::WriteSampleClient(a.path(), {7666, {}});
+  samplegen::WriteSampleClient(b.path(), {7666, {}});
   const auto first = Tree(a.path());
   EXPECT_EQ(first, Tree(b.path()));
   EXPECT_GT(first.size(), 30u);
   // Only the option file depends on the port.
-  samplegen::WriteSampleClient(b.path(), {50000});
+  samplegen::WriteSampleClient(b.path(), {50000, {}});
   const auto third = Tree(b.path());
   for (const auto& [path, bytes] : first) {
     if (path == "init/Configs.ini") {

@@ -1,13 +1,17 @@
-// The generated pictures of the graphics and interface archives: flat colours from the
-// palette, buttons drawn at the shared screen places, the world sheets.
+// The generated pictures of the graphics and interface archives and the loose button pictures:
+// flat colours from the palette, buttons drawn at the shared screen places, the world sheets and
+// the items texture.
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <map>
 #include <string>
 
 #include "client/core/ScreenLayout.h"
 #include "tools/samplegen/Canvas.h"
 #include "tools/samplegen/Palette.h"
 #include "tools/samplegen/SampleClient.h"
+#include "tools/samplegen/SampleItems.h"
 #include "tools/samplegen/SampleMap.h"
 #include "tools/samplegen/SampleParts.h"
 
@@ -94,8 +98,8 @@ Canvas CreationBackground() {
 Canvas DataPanel() {
   Canvas c(L::kScreenWidth, L::kScreenHeight, P::kDataPanel);
   const char* captions[] = {"Nombre", "E-mail",
-                            "Contrase\xF1"
-                            "a",
+                            ("Contrase\xF1"
+                             "a"),
                             "Repetir", "PIN"};
   for (size_t i = 0; i < L::kDataFieldTops.size(); ++i) {
     const int top = L::kDataFieldTops[i];
@@ -190,6 +194,88 @@ Canvas RedKeyed(int w, int h) {
   return Canvas(w, h, P::kKeyRed);
 }
 
+// The items texture: each object's picture whole in its colour but for a darker frame, so a
+// cursor cut at the wrong place shows.
+Canvas ItemSheet() {
+  Canvas c(static_cast<int>(kSampleObjects.size()) * 32, 32, P::kTransparent);
+  for (const SampleObject& o : kSampleObjects) {
+    const Rect cell{ItemTexX(o.index), 0, 32, 32};
+    c.Fill(cell, o.rgb);
+    c.Frame(cell, Shade(o.rgb, -48), 2);
+  }
+  return c;
+}
+
+// Frames just outside each of the boxes a window draws grids or lists in.
+void FrameBoxes(Canvas& c, std::initializer_list<L::Rect> boxes) {
+  for (const L::Rect& r : boxes) c.Frame({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, P::kGridFrame);
+}
+
+Canvas NpcTradeSkin() {
+  const L::Rect w = L::kNpcTradeWindow;
+  Canvas c(w.w, w.h, P::kNpcTradeSkin);
+  FrameBoxes(c, {L::kNpcTradeGoods, L::kNpcTradeUser, L::kNpcTradeAmount});
+  c.Button(L::kNpcTradeBuy, P::kItemButton, "Comprar");
+  c.Button(L::kNpcTradeSell, P::kItemButton, "Vender");
+  c.Button(L::kNpcTradeClose, P::kItemButton, "Salir");
+  return c;
+}
+
+Canvas BankSkin() {
+  const L::Rect w = L::kBankWindow;
+  Canvas c(w.w, w.h, P::kBankSkin);
+  FrameBoxes(c, {L::kBankVault, L::kBankUser, L::kBankAmount});
+  c.Button(L::kBankDeposit, P::kItemButton, "+");
+  c.Button(L::kBankWithdraw, P::kItemButton, "-");
+  c.Button(L::kBankClose, P::kItemButton, "Cerrar");
+  return c;
+}
+
+// Red-keyed outside its panel, like the login panel's picture.
+Canvas UserTradeSkin() {
+  const L::Rect w = L::kUserTradeWindow;
+  Canvas c = RedKeyed(w.w, w.h);
+  c.Fill({6, 6, w.w - 12, w.h - 12}, P::kUserTradeSkin);
+  FrameBoxes(c, {L::kUserTradeOwn, L::kUserTradeOwnOffer, L::kUserTradeOtherOffer,
+                 L::kUserTradeConsole, L::kUserTradeChat, L::kUserTradeAmount});
+  c.Button(L::kUserTradeAdd, P::kItemButton, "Agregar");
+  c.Button(L::kUserTradeRemove, P::kItemButton, "Quitar");
+  c.Button(L::kUserTradeConfirm, P::kItemButton, "Confirmar");
+  c.Button(L::kUserTradeAccept, P::kItemButton, "Aceptar");
+  c.Button(L::kUserTradeReject, P::kItemButton, "Rechazar");
+  c.Button(L::kUserTradeCancel, P::kItemButton, "Cancelar");
+  return c;
+}
+
+Canvas BlacksmithSkin() {
+  const L::Rect w = L::kBlacksmithWindow;
+  Canvas c(w.w, w.h, P::kCraftSkin);
+  FrameBoxes(c, {L::kCraftList, L::kCraftQuantity});
+  c.Button(L::kCraftTabWeapons, P::kItemButton, "Armas");
+  c.Button(L::kCraftTabArmours, P::kItemButton, "Armaduras");
+  c.Button(L::kCraftBuild, P::kItemButton, "Construir");
+  c.Button(L::kCraftClose, P::kItemButton, "Salir");
+  return c;
+}
+
+Canvas CarpenterSkin() {
+  const L::Rect w = L::kCarpenterWindow;
+  Canvas c(w.w, w.h, P::kCraftSkin);
+  FrameBoxes(c, {L::kCarpenterList, L::kCarpenterQuantity});
+  c.Button(L::kCarpenterBuild, P::kItemButton, "Construir");
+  c.Button(L::kCarpenterClose, P::kItemButton, "Salir");
+  return c;
+}
+
+Canvas TrainerSkin() {
+  const L::Rect w = L::kTrainerWindow;
+  Canvas c(w.w, w.h, P::kTrainerSkin);
+  FrameBoxes(c, {L::kTrainerList});
+  c.Button(L::kTrainerSummon, P::kItemButton, "Luchar");
+  c.Button(L::kTrainerLeave, P::kItemButton, "Salir");
+  return c;
+}
+
 }  // namespace
 
 Entries GraphicsEntries() {
@@ -227,6 +313,7 @@ Entries GraphicsEntries() {
   add(10335, Labelled(94, 33, Shade(P::kGenderButton, 50), "Hombre"));
   add(10336, Labelled(94, 33, P::kGenderButton, "Mujer"));
   add(10337, Labelled(94, 33, P::kGenderButton, "Hombre"));
+  add(kTexItems, ItemSheet());
   add(12173, Canvas(2, 2, P::kMenuLight));
   for (int n = 12165; n <= 12168; ++n) {
     Canvas rain(64, 64, P::kTransparent);
@@ -288,10 +375,54 @@ Entries InterfaceEntries() {
   e["12175.png"] = options.Png();
   e["963.bmp"] = KeyEditorSkin().Bmp24();
   e["12177.bmp"] = Labelled(L::kFaceDialog.w, L::kFaceDialog.h, P::kOptionsScreen, "").Bmp24();
-  e["976.bmp"] = Labelled(L::kPasswordDialog.w, L::kPasswordDialog.h, P::kOptionsScreen, "").Bmp24();
+  e["976.bmp"] =
+      Labelled(L::kPasswordDialog.w, L::kPasswordDialog.h, P::kOptionsScreen, "").Bmp24();
+  e["968.bmp"] = NpcTradeSkin().Bmp24();
+  e["981.bmp"] = BankSkin().Bmp24();
+  e["977.png"] = UserTradeSkin().Png();
+  e["970.bmp"] = BlacksmithSkin().Bmp24();
+  e["999.bmp"] = CarpenterSkin().Bmp24();
+  e["987.bmp"] = TrainerSkin().Bmp24();
+  e["988.bmp"] = Labelled(457, 418, P::kStatsSkin, "").Bmp24();
   e["f.bmp"] = FontPicture(false);
   e["f_b.bmp"] = FontPicture(true);
   return e;
+}
+
+std::map<std::string, std::string> ButtonPictures() {
+  std::map<std::string, std::string> files;
+  const std::string selected = "GRAFICOS/Button/Selected/";
+  const std::string plain = "GRAFICOS/Button/NonSelected/";
+  // The close buttons' hover pictures, at their controls' sizes (an image takes its picture's).
+  files[selected + "bOkBanco.jpg"] =
+      Labelled(L::kBankClose.w, L::kBankClose.h, P::kPictureButtonHover, "Cerrar").Jpeg();
+  files[selected + "bExitEstadisticas.jpg"] =
+      Labelled(64, 24, P::kPictureButtonHover, "Cerrar").Jpeg();
+  // The statistics window's plus and minus, plain and hovered (UTF-8 names on disk).
+  const std::pair<const char*, const char*> signs[] = {{"Bot\xC3\xB3nM\xC3\xA1s.jpg", "+"},
+                                                       {"Bot\xC3\xB3nMenos.jpg", "-"}};
+  for (const auto& [name, sign] : signs) {
+    files[plain + name] = Labelled(16, 16, P::kPictureButton, sign).Jpeg();
+    files[selected + name] = Labelled(16, 16, P::kPictureButtonHover, sign).Jpeg();
+  }
+  // The main window's chat buttons while party or clan chat is on (96 x 24 places).
+  files[selected + "PMSG.jpg"] = Labelled(96, 24, P::kPictureButtonHover, "Party").Jpeg();
+  files[selected + "CMSG.jpg"] = Labelled(96, 24, P::kPictureButtonHover, "Clan").Jpeg();
+  // The party window's buttons: plain, hovered and, for the leader's, disabled.
+  const struct {
+    const char* stem;
+    const char* caption;
+    bool leader;
+  } party[] = {{"bCreateParty", "Crear", false},   {"bQuitParty", "Salir", false},
+               {"bRejectParty", "Rechazar", true}, {"bChangePorc", "Porcentajes", true},
+               {"bRemoveParty", "Expulsar", true}, {"bAcceptParty", "Aceptar", true}};
+  for (const auto& b : party) {
+    const std::string at = std::string("GRAFICOS/Button/Party/") + b.stem;
+    files[at + ".jpg"] = Labelled(100, 30, P::kPictureButton, b.caption).Jpeg();
+    files[at + "S.jpg"] = Labelled(100, 30, P::kPictureButtonHover, b.caption).Jpeg();
+    if (b.leader) files[at + "N.jpg"] = Labelled(100, 30, P::kPictureButtonOff, b.caption).Jpeg();
+  }
+  return files;
 }
 
 std::string EquipIcon(int variant) {

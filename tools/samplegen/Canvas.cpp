@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/runtime/Cp1252.h"
+#include "platform/ui/Jpeg.h"
 #include "tests/support/Pictures.h"
 
 namespace samplegen {
@@ -109,6 +110,11 @@ std::string Canvas::Bmp24() const {
 }
 std::string Canvas::Png() const {
   return testsupport::PngFromArgb(width_, height_, argb_);
+}
+std::string Canvas::Jpeg() const {
+  const auto bytes = ui::EncodeJpeg(ui::Rgb24Image::FromArgb(width_, height_, argb_), 90);
+  if (!bytes) throw std::runtime_error("JPEG: cannot encode");
+  return *bytes;
 }
 
 }  // namespace samplegen

@@ -32,6 +32,7 @@ class Canvas {
 
   std::string Bmp24() const;  // bottom-up 24-bit
   std::string Png() const;    // opaque RGBA
+  std::string Jpeg() const;   // quality 90; raises std::runtime_error when it cannot encode
 
  private:
   int width_;

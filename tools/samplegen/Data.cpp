@@ -6,6 +6,7 @@
 #include "tests/support/GraphicsWriters.h"
 #include "tests/support/MapWriter.h"
 #include "tools/samplegen/SampleClient.h"
+#include "tools/samplegen/SampleItems.h"
 #include "tools/samplegen/SampleMap.h"
 #include "tools/samplegen/SampleParts.h"
 
@@ -44,6 +45,10 @@ namespace {
 
 using testsupport::FieldMap;
 
+// The item graphics follow the heads and fit the table.
+static_assert(kGrhItemFirst > kGrhHeadB + 3);
+static_assert(kGrhItemFirst + static_cast<int32_t>(kSampleObjects.size()) - 1 <= kGraphicCount);
+
 std::string GraphicIndex() {
   testsupport::GraphicIndexWriter w(kGraphicCount);
   for (int16_t n = kGrhGroundA; n <= kGrhPath; ++n) {
@@ -72,6 +77,9 @@ std::string GraphicIndex() {
       w.Still((row == 0 ? kGrhHeadA : kGrhHeadB) + heading - 1, kTexHeads,
               static_cast<int16_t>((heading - 1) * 16), static_cast<int16_t>(row * 16), 16, 16);
     }
+  }
+  for (const SampleObject& o : kSampleObjects) {
+    w.Still(ItemGraphic(o.index), kTexItems, static_cast<int16_t>(ItemTexX(o.index)), 0, 32, 32);
   }
   return w.Bytes();
 }
@@ -113,6 +121,42 @@ std::string Colors() {
   return testsupport::ColorsDat(rows);
 }
 
+// Every record up to the highest sample object; the numbers between are empty records.
+std::string Objects() {
+  int16_t last = 0;
+  for (const SampleObject& o : kSampleObjects) last = o.index > last ? o.index : last;
+  std::vector<FieldMap> objects(static_cast<size_t>(last));
+  for (const SampleObject& o : kSampleObjects) {
+    FieldMap& f = objects[static_cast<size_t>(o.index - 1)];
+    f = {{"Name", o.name},
+         {"GrhIndex", std::to_string(ItemGraphic(o.index))},
+         {"ObjType", std::to_string(o.objType)},
+         {"Valor", o.valor}};
+    const std::pair<const char*, int16_t> figures[] = {{"MinHit", o.minHit},
+                                                       {"MaxHit", o.maxHit},
+                                                       {"MinDef", o.minDef},
+                                                       {"MaxDef", o.maxDef},
+                                                       {"HechizoIndex", o.spell}};
+    for (const auto& [key, value] : figures) {
+      if (value != 0) f.push_back({key, std::to_string(value)});
+    }
+  }
+  return testsupport::ObjectsDat(objects);
+}
+
+std::string Spells() {
+  std::vector<FieldMap> spells;
+  for (const SampleSpell& s : kSampleSpells) {
+    spells.push_back({{"Nombre", s.name},
+                      {"Desc", s.desc},
+                      {"PalabrasMagicas", s.words},
+                      {"MinSkill", std::to_string(s.minSkill)},
+                      {"ManaRequerido", std::to_string(s.mana)},
+                      {"StaRequerido", std::to_string(s.stamina)}});
+  }
+  return testsupport::SpellsDat(spells);
+}
+
 }  // namespace
 
 Entries InitEntries() {
@@ -126,14 +170,8 @@ Entries InitEntries() {
   e["armas.dat"] = testsupport::WeaponsDat({Dirs(), Dirs()});
   e["escudos.dat"] = testsupport::ShieldsDat({Dirs(), Dirs()});
   e["colores.dat"] = Colors();
-  e["obj.dat"] = testsupport::ObjectsDat(
-      {{{"Name", "Monedas de oro"}, {"GrhIndex", "7"}, {"ObjType", "5"}, {"Valor", "1"}},
-       {{"Name", "Manzana"}, {"GrhIndex", "7"}, {"ObjType", "1"}, {"Valor", "2"}}});
-  e["hechizos.dat"] = testsupport::SpellsDat({{{"Nombre", "Dardo m\xE1gico"},
-                                               {"Desc",
-                                                "Un dardo de energ\xED"
-                                                "a."},
-                                               {"PalabrasMagicas", "OHL VOR PEK"}}});
+  e["obj.dat"] = Objects();
+  e["hechizos.dat"] = Spells();
   e["npcs.dat"] = testsupport::NpcsDat({{{"Name", "Guardia"}, {"Body", "2"}, {"Head", "1"}}});
   for (bool bold : {false, true}) {
     testsupport::FontGeometry geometry;

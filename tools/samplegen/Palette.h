@@ -60,6 +60,19 @@ inline constexpr uint32_t kButtonDown = 0x5C5C30;
 inline constexpr uint32_t kOptionsScreen = 0x404858;
 inline constexpr uint32_t kEquipIcon = 0xA0A0B0;
 
+// Item windows (the item pictures' own colours are in SampleItems.h).
+inline constexpr uint32_t kNpcTradeSkin = 0x4A3A5A;   // 968.bmp
+inline constexpr uint32_t kBankSkin = 0x34483C;       // 981.bmp
+inline constexpr uint32_t kUserTradeSkin = 0x3C3C58;  // 977.png, inside its red key
+inline constexpr uint32_t kCraftSkin = 0x584030;      // 970.bmp, 999.bmp
+inline constexpr uint32_t kTrainerSkin = 0x30485A;    // 987.bmp
+inline constexpr uint32_t kStatsSkin = 0x483C30;      // 988.bmp
+inline constexpr uint32_t kGridFrame = 0xC0A070;      // around the item grids and lists
+inline constexpr uint32_t kItemButton = 0x8A6A3A;     // buttons drawn on the item skins
+inline constexpr uint32_t kPictureButton = 0x6A5A8A;  // the loose JPEG button pictures
+inline constexpr uint32_t kPictureButtonHover = 0x8A7AAA;
+inline constexpr uint32_t kPictureButtonOff = 0x505050;
+
 // Fonts: white glyphs on black cells (the black is keyed away).
 inline constexpr uint32_t kFontInk = 0xFFFFFF;
 inline constexpr uint32_t kFontCell = 0x000000;

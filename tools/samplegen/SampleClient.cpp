@@ -33,6 +33,7 @@ std::map<std::string, std::string> LooseFiles(const Options& options) {
   const char* icons[] = {"equip_armadura.bmp", "equip_casco.bmp", "equip_escudo.bmp",
                          "equip_arma.bmp"};
   for (int i = 0; i < 4; ++i) files[std::string("init/") + icons[i]] = EquipIcon(i);
+  files.merge(ButtonPictures());
 
   const struct {
     const char* name;

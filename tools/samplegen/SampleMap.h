@@ -23,7 +23,7 @@ inline constexpr int16_t kGrhBodyBFrames = 30;
 inline constexpr int16_t kGrhBodyBWalk = 42;
 inline constexpr int16_t kGrhHeadA = 50;  // headings 1..4
 inline constexpr int16_t kGrhHeadB = 54;
-inline constexpr int32_t kGraphicCount = 64;  // the table size written in "graficos.ind"
+inline constexpr int32_t kGraphicCount = 80;  // the table size written in "graficos.ind"
 inline constexpr float kWalkDurationMs = 600.0f;
 
 // Texture numbers of the world sheets.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ std::string FontDescriptor(bool bold);  // kFontDescriptorSize bytes
 std::vector<uint8_t> FontAdvances(bool bold);
 
 std::string EquipIcon(int variant);  // 16 x 16
-std::string MinimapPicture();        // 100 x 100, one pixel a tile
+// The JPEG button pictures the windows read from the client folder ("GRAFICOS/Button/..."),
+// by their path in the folder.
+std::map<std::string, std::string> ButtonPictures();
+std::string MinimapPicture();  // 100 x 100, one pixel a tile
 // "mapa1.map": the header, then every tile of Map1(), Y outer, X inner.
 std::string MapFileBytes();
 
