@@ -1,8 +1,8 @@
 // The staff panel end to end: the real program against the scripted server, driven through the
-// automation channel. A staff character's panel asks for the names, lists them sorted, sends the
-// online-map command, asks before unbanning (and sends nothing on No), bans after the reason and
-// the question; then the delete dialog sends the account's secrets, which appear in no event line
-// and no program output.
+// automation channel. "/buscador" opens the search window; a staff character's panel asks for
+// the names, lists them sorted, sends the online-map command, asks before unbanning (and sends
+// nothing on No), bans after the reason and the question; then the delete dialog sends the
+// account's secrets, which appear in no event line and no program output.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,6 +77,23 @@ class StaffPanelEndToEndTest : public ::testing::Test {
 TEST_F(StaffPanelEndToEndTest, ThePanelListsNamesBansAfterTheQuestionAndKeepsSecretsOut) {
   LogInAsStaff();
   if (HasFatalFailure()) return;
+
+  // The chat line's search command opens the search window for a staff character.
+  client->Send("key down 13");
+  client->Send("key up 13");
+  bool open = false;
+  for (int i = 0; i < 50 && !open; ++i) {
+    const auto state = client->Query();
+    open = state.count("chat") && state.at("chat") == "1";
+    if (!open) std::this_thread::sleep_for(Millis{20});
+  }
+  ASSERT_TRUE(open);
+  client->Send("text /buscador");
+  client->Send("key down 13");
+  client->Send("key up 13");
+  ASSERT_TRUE(client->WaitForLine("form frmBuscar shown"));
+  ASSERT_TRUE(client->Click("frmBuscar.Label"));
+  ASSERT_TRUE(client->WaitForLine("form frmBuscar unloaded"));
 
   // 86 shows the panel, whose load asks for the names.
   server.SendFrame({ServerMsg::ShowGMPanelForm{}});
