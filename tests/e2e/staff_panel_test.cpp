@@ -1,8 +1,9 @@
 // The staff panel end to end: the real program against the scripted server, driven through the
 // automation channel. "/buscador" opens the search window; a staff character's panel asks for
 // the names, lists them sorted, sends the online-map command, asks before unbanning (and sends
-// nothing on No), bans after the reason and the question; then the delete dialog sends the
-// account's secrets, which appear in no event line and no program output.
+// nothing on No), bans after the reason and the question, teleports through the chat-line
+// parser; then the delete dialog sends the account's secrets, which appear in no event line and
+// no program output.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -131,6 +132,18 @@ TEST_F(StaffPanelEndToEndTest, ThePanelListsNamesBansAfterTheQuestionAndKeepsSec
   ASSERT_TRUE(ban.has_value()) << ::testing::PrintToString(server.Errors());
   EXPECT_EQ(ban->fields, (std::vector<WireField>{WireField::Long(171), WireField::String("PEPE"),
                                                  WireField::String("spam")}));
+
+  // A composed line goes through the chat-line parser, which sends the teleport.
+  ASSERT_TRUE(client->Click("frmPanelGm.cmdTELEP"));
+  ASSERT_TRUE(client->WaitForLine(
+      "msgbox Transportar a PEPE\tIndique la posici\xC3\xB3n (MAPA X Y)."));
+  client->Send("text 1 50 50");
+  client->Send("answer Aceptar");
+  const auto teleport = server.Expect(147, kDeadline);
+  ASSERT_TRUE(teleport.has_value()) << ::testing::PrintToString(server.Errors());
+  EXPECT_EQ(teleport->fields,
+            (std::vector<WireField>{WireField::Long(147), WireField::String("PEPE"),
+                                    WireField::Long(1), WireField::Byte(50), WireField::Byte(50)}));
 
   // 123 opens the delete dialog; filled and confirmed, it sends 267.
   server.SendFrame({ServerMsg::ShowBorrarPjForm{}});
