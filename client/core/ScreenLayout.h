@@ -205,6 +205,41 @@ inline constexpr std::array<Rect, 2> kFaceArrows{{{64, 88, 20, 24}, {152, 88, 20
 inline constexpr Rect kFaceConfirm{48, 152, 64, 28};
 inline constexpr Rect kFaceClose{128, 152, 64, 28};
 
+// ---- Staff windows, centred on the 800 x 600 main window.
+// The staff panel (frmPanelGm): 788 x 529 outside, its client area 782 x 505; controls are
+// client-relative. The command buttons fill a grid of 7 columns, cell k at
+// (kStaffGridLeft + kStaffGridStepX (k mod 7), kStaffGridTop + kStaffGridStepY (k div 7)).
+inline constexpr Rect kStaffPanel{6, 35, 788, 529};
+inline constexpr Rect kStaffUsers{8, 8, 320, 21};
+inline constexpr Rect kStaffRefresh{336, 6, 106, 26};
+inline constexpr Rect kStaffClose{668, 6, 106, 26};
+inline constexpr int kStaffGridColumns = 7;
+inline constexpr int kStaffGridLeft = 8;
+inline constexpr int kStaffGridTop = 40;
+inline constexpr int kStaffGridStepX = 110;
+inline constexpr int kStaffGridStepY = 46;
+inline constexpr int kStaffButtonWidth = 106;
+inline constexpr int kStaffButtonHeight = 40;
+constexpr Rect StaffGridCell(int k) {
+  return {kStaffGridLeft + kStaffGridStepX * (k % kStaffGridColumns),
+          kStaffGridTop + kStaffGridStepY * (k / kStaffGridColumns), kStaffButtonWidth,
+          kStaffButtonHeight};
+}
+// The search window (frmBuscar), borderless 250 x 300.
+inline constexpr Rect kSearchWindow{275, 150, 250, 300};
+inline constexpr Rect kSearchClose{226, 2, 22, 16};
+inline constexpr Rect kSearchText{8, 22, 150, 20};
+inline constexpr Rect kSearchAmount{166, 22, 76, 20};
+inline constexpr Rect kSearchObjects{8, 48, 110, 16};
+inline constexpr Rect kSearchNpcs{132, 48, 110, 16};
+inline constexpr Rect kSearchList{8, 70, 234, 222};
+// The spawn list (frmSpawnList), a fixed dialog 240 x 300 outside; controls client-relative.
+inline constexpr Rect kSpawnWindow{280, 150, 240, 300};
+inline constexpr Rect kSpawnLabel{8, 8, 218, 16};
+inline constexpr Rect kSpawnList{8, 28, 218, 208};
+inline constexpr Rect kSpawnSummon{8, 244, 100, 24};
+inline constexpr Rect kSpawnLeave{126, 244, 100, 24};
+
 // ---- Item windows: places in each window (window-relative), and the windows' places over the
 // 800 x 600 main window.
 // Bank (frmBancoObj).

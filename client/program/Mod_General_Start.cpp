@@ -43,6 +43,7 @@
 #include "client/program/ServerMessageHandlers.h"
 #include "client/windows/EngineBoxes.h"
 #include "client/windows/frmBancoObj.h"
+#include "client/windows/frmBuscar.h"
 #include "client/windows/frmCargando.h"
 #include "client/windows/frmComerciar.h"
 #include "client/windows/frmComerciarUsu.h"
@@ -356,6 +357,7 @@ void InstallStartHooks() {
   frmMain::InstallLabelHooks();
   frmParty::InstallHooks();
   frmNewPassword::InstallOpener();
+  frmBuscar::InstallOpener();
   frmMain::InstallItemLinks();
   KeyCommands.SendInvisible = [] { Protocol_Writes::WriteCmdInvisible(); };
 

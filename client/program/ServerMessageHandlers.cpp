@@ -12,6 +12,7 @@
 #include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/Protocol_Handlers_Party.h"
+#include "client/windows/Protocol_Handlers_Staff.h"
 #include "client/windows/Protocol_Handlers_Status.h"
 
 namespace {
@@ -168,10 +169,10 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     Ignore<ServerMsg::CVC>(),
     On<ServerMsg::CVCInvitation, HandleCVCInvitation>(),
 
-    // ---- Options, account dialogs and the staff panel: read whole until built.
-    Ignore<ServerMsg::ShowGMPanelForm>(),
-    Ignore<ServerMsg::SpawnList>(),
-    Ignore<ServerMsg::UserNameList>(),
+    // ---- The staff panel and the spawn list (client/windows/Protocol_Handlers_Staff).
+    On<ServerMsg::ShowGMPanelForm, HandleShowGMPanelForm>(),
+    On<ServerMsg::SpawnList, HandleSpawnList>(),
+    On<ServerMsg::UserNameList, HandleUserNameList>(),
 };
 
 static_assert(Protocol::NamesEveryMessageOnce(kServerMessageHandlers),
