@@ -17,6 +17,7 @@
 #include "client/core/clsIniReader.h"
 #include "client/core/modCompression.h"
 #include "platform/gfx/Picture.h"
+#include "platform/ui/Ani.h"
 #include "platform/sys/Sys.h"
 #include "tests/support/SampleWorld.h"
 #include "tests/support/Seams.h"
@@ -279,7 +280,7 @@ TEST_F(SampleFolder, ButtonPicturesAreJpegFilesAtTheirControlsSizes) {
     std::string path;
     int w, h;
   } rows[] = {{"GRAFICOS/Button/Selected/bOkBanco.jpg", L::kBankClose.w, L::kBankClose.h},
-              {"GRAFICOS/Button/Selected/bExitEstadisticas.jpg", 64, 24},
+              {"GRAFICOS/Button/Selected/bExitEstadisticas.jpg", L::kStatsClose.w, L::kStatsClose.h},
               {"GRAFICOS/Button/NonSelected/" + mas, 16, 16},
               {"GRAFICOS/Button/NonSelected/" + menos, 16, 16},
               {"GRAFICOS/Button/Selected/" + mas, 16, 16},
@@ -307,6 +308,16 @@ TEST_F(SampleFolder, ButtonPicturesAreJpegFilesAtTheirControlsSizes) {
     graphicsFolders += name == "graficos" ? 1 : 0;
   }
   EXPECT_EQ(graphicsFolders, 1);
+}
+
+// "Cursores WZK" has a cursor to show: two frames that take turns.
+TEST_F(SampleFolder, TheGameCursorIsAnAnimatedCursorOfTwoFrames) {
+  const auto parsed = ui::ParseAni(folder_->ReadFile("GRAFICOS/cur.ani"));
+  ASSERT_TRUE(std::holds_alternative<ui::AniData>(parsed));
+  const ui::AniData& ani = std::get<ui::AniData>(parsed);
+  ASSERT_EQ(ani.frames.size(), 2u);
+  EXPECT_EQ(ani.FrameAt(0), 0);
+  EXPECT_EQ(ani.FrameAt(ani.durationsMs.at(0)), 1);
 }
 
 TEST_F(SampleFolder, FontsAreSolidWhiteGlyphsWithTheirDescriptors) {

@@ -397,13 +397,14 @@ std::map<std::string, std::string> ButtonPictures() {
   files[selected + "bOkBanco.jpg"] =
       Labelled(L::kBankClose.w, L::kBankClose.h, P::kPictureButtonHover, "Cerrar").Jpeg();
   files[selected + "bExitEstadisticas.jpg"] =
-      Labelled(64, 24, P::kPictureButtonHover, "Cerrar").Jpeg();
+      Labelled(L::kStatsClose.w, L::kStatsClose.h, P::kPictureButtonHover, "Cerrar").Jpeg();
   // The statistics window's plus and minus, plain and hovered (UTF-8 names on disk).
   const std::pair<const char*, const char*> signs[] = {{"Bot\xC3\xB3nM\xC3\xA1s.jpg", "+"},
                                                        {"Bot\xC3\xB3nMenos.jpg", "-"}};
   for (const auto& [name, sign] : signs) {
-    files[plain + name] = Labelled(16, 16, P::kPictureButton, sign).Jpeg();
-    files[selected + name] = Labelled(16, 16, P::kPictureButtonHover, sign).Jpeg();
+    files[plain + name] = Labelled(L::kStatsPlus.w, L::kStatsPlus.h, P::kPictureButton, sign).Jpeg();
+    files[selected + name] =
+        Labelled(L::kStatsPlus.w, L::kStatsPlus.h, P::kPictureButtonHover, sign).Jpeg();
   }
   // The main window's chat buttons while party or clan chat is on (96 x 24 places).
   files[selected + "PMSG.jpg"] = Labelled(96, 24, P::kPictureButtonHover, "Party").Jpeg();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "tests/support/ArchiveWriter.h"
+#include "tests/support/CursorFiles.h"
 #include "tests/support/OptionFiles.h"
 #include "tools/samplegen/SampleParts.h"
 
@@ -34,6 +35,14 @@ std::map<std::string, std::string> LooseFiles(const Options& options) {
                          "equip_arma.bmp"};
   for (int i = 0; i < 4; ++i) files[std::string("init/") + icons[i]] = EquipIcon(i);
   files.merge(ButtonPictures());
+  // The game cursor of "Cursores WZK": a gold arrow spot, then an amber one, 6 jiffies each.
+  testsupport::AniParts cursor;
+  cursor.frames = 2;
+  cursor.steps = 2;
+  cursor.icons = {testsupport::IconFile(2, 32, 0xFFE0B020u, 1, 1),
+                  testsupport::IconFile(2, 32, 0xFFC07010u, 1, 1)};
+  cursor.infoList = false;
+  files["GRAFICOS/cur.ani"] = testsupport::AniFile(cursor);
 
   const struct {
     const char* name;
