@@ -186,7 +186,7 @@ TEST_F(FileDialogTest, AMissingTypedNameIsRefusedWithAMessageAndTheDialogStays) 
   EXPECT_EQ(boxes.boxes()[0].title, "Abrir");
   // Without mustExist the typed path comes back.
   EXPECT_EQ(Run(
-                [&](ui::Form& f) {
+                [&](ui::Form&) {
                   inject.Type("nada.dll");
                   inject.PressKey(0x0D);
                 },
