@@ -40,20 +40,10 @@ class StaffPanelEndToEndTest : public ::testing::Test {
 
   // Logs in as "Tester" with the status level of a staff character.
   void LogInAsStaff() {
-    std::vector<ServerMsg::Any> frame = testsupport::LoginSequence("Tester");
-    bool own = false;
-    for (ServerMsg::Any& m : frame) {
-      const auto* character = m.GetIf<ServerMsg::CharacterCreate>();
-      if (character == nullptr || character->index != testsupport::SampleWorld::kOwnIndex)
-        continue;
-      ServerMsg::CharacterCreate staff = *character;
-      staff.statusLevel = 2;
-      m = staff;
-      own = true;
-    }
-    ASSERT_TRUE(own);
     ASSERT_TRUE(client->Start()) << client->Error();
-    ASSERT_TRUE(client->LogIn(server, frame));
+    ASSERT_TRUE(client->LogIn(
+        server, testsupport::LoginSequence("Tester", testsupport::SampleWorld::kNpc,
+                                           testsupport::SampleWorld::kItemUseInterval, 2)));
   }
   // Waits until the control reads as `want` (its rows, selection and text).
   bool WaitForList(const std::string& what, const std::vector<std::string>& rows, int index,

@@ -87,11 +87,14 @@ ServerMsg::CharacterCreate NpcCreate(TilePos at, int32_t heading) {
 }
 
 std::vector<ServerMsg::Any> LoginSequence(const std::string& name, TilePos npcAt,
-                                          int32_t itemUseInterval) {
+                                          int32_t itemUseInterval, int32_t statusLevel) {
   const TilePos start = SampleWorld::kStart;
+  ServerMsg::CharacterCreate own =
+      Character(SampleWorld::kOwnIndex, SampleWorld::kOwnBody, start, 3, name);
+  own.statusLevel = statusLevel;
   return {ServerMsg::ChangeMap{1},
           ServerMsg::AreaChanged{start.x, start.y},
-          Character(SampleWorld::kOwnIndex, SampleWorld::kOwnBody, start, 3, name),
+          own,
           NpcCreate(npcAt),
           ServerMsg::UserCharIndexInServer{SampleWorld::kOwnIndex},
           ServerMsg::Logged{itemUseInterval, ""}};

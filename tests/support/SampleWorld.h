@@ -53,12 +53,14 @@ class SampleWorld {
 // other heading).
 TilePos StepFrom(TilePos from, int heading);
 
-// The accepted login, in order: 18 map 1, 3 area at the start, 29 own character (status level
-// 1), 29 NPC (at npcAt), 111 own index, 57 with the item-use interval. `name` must be a name the
-// client shows as it is (no digit 1 and no marker characters).
+// The accepted login, in order: 18 map 1, 3 area at the start, 29 own character (with
+// `statusLevel`: 1 a player, 2 and up staff), 29 NPC (at npcAt), 111 own index, 57 with the
+// item-use interval. `name` must be a name the client shows as it is (no digit 1 and no marker
+// characters).
 std::vector<ServerMsg::Any> LoginSequence(const std::string& name,
                                           TilePos npcAt = SampleWorld::kNpc,
-                                          int32_t itemUseInterval = SampleWorld::kItemUseInterval);
+                                          int32_t itemUseInterval = SampleWorld::kItemUseInterval,
+                                          int32_t statusLevel = 1);
 
 // The slot messages for a sample object (samplegen::kObj...) with its name, graphic, type and
 // figures from the sample tables; object 0 empties the slot. The price is the object's "Valor".
