@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,27 @@ class ClientHarness : public ProgramHarness {
 
  private:
   std::string store_;
+};
+
+// A whole-program case of the client: the scripted server, and the harness on its port. A
+// failed case reports the program's events and output.
+class ClientCase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    client = std::make_unique<ClientHarness>(server.port());
+    ASSERT_EQ(client->Error(), "");
+  }
+  void TearDown() override {
+    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
+    client.reset();
+  }
+
+  std::optional<Reading> Inspect(const std::string& what) { return client->Inspect(what); }
+  bool Click(const std::string& what, int dy = -1) { return client->Click(what, dy); }
+  std::string Text(const std::string& what) { return client->Text(what); }
+
+  testsupport::ScriptedServer server;
+  std::unique_ptr<ClientHarness> client;
 };
 
 // The whole content of a file ("" when it cannot be read).

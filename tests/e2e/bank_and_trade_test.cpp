@@ -50,17 +50,8 @@ WireField L32(int32_t v) {
   return WireField::Long(v);
 }
 
-class BankAndTradeTest : public ::testing::Test {
+class BankAndTradeTest : public ClientCase {
  protected:
-  void SetUp() override {
-    client = std::make_unique<ClientHarness>(server.port());
-    ASSERT_EQ(client->Error(), "");
-  }
-  void TearDown() override {
-    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
-    client.reset();
-  }
-
   // A left click on the slot, then a right-button drag from it let go at `to`.
   void RightDrag(L::Point from, L::Point to) {
     client->Send("click " + At(from));
@@ -68,9 +59,6 @@ class BankAndTradeTest : public ::testing::Test {
     client->Send("move " + At(to));
     client->Send("mouse up 2 " + At(to));
   }
-
-  ScriptedServer server;
-  std::unique_ptr<ClientHarness> client;
 };
 
 TEST_F(BankAndTradeTest, VaultButtonsAndDragsThenNpcTradeButtonsAndDrag) {

@@ -27,20 +27,8 @@ std::string Nul(const std::vector<std::string>& items) {
   return text;
 }
 
-class GuildEndToEndTest : public ::testing::Test {
+class GuildEndToEndTest : public ClientCase {
  protected:
-  void SetUp() override {
-    client = std::make_unique<ClientHarness>(server.port());
-    ASSERT_EQ(client->Error(), "");
-  }
-  void TearDown() override {
-    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
-    client.reset();
-  }
-
-  std::optional<Reading> Inspect(const std::string& what) { return client->Inspect(what); }
-  bool Click(const std::string& what, int dy = -1) { return client->Click(what, dy); }
-  std::string Text(const std::string& what) { return client->Text(what); }
   void Key(int vk) {
     client->Send("key down " + std::to_string(vk));
     client->Send("key up " + std::to_string(vk));
@@ -62,9 +50,6 @@ class GuildEndToEndTest : public ::testing::Test {
     m.description = "Primera l\xEDnea\xBASegunda";
     return m;
   }
-
-  ScriptedServer server;
-  std::unique_ptr<ClientHarness> client;
 };
 
 TEST_F(GuildEndToEndTest, ListSheetNewsRequestAndADeclinedChallenge) {

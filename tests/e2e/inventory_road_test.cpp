@@ -43,20 +43,7 @@ WireField B(uint8_t v) {
   return WireField::Byte(v);
 }
 
-class InventoryRoadTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    client = std::make_unique<ClientHarness>(server.port());
-    ASSERT_EQ(client->Error(), "");
-  }
-  void TearDown() override {
-    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
-    client.reset();
-  }
-
-  ScriptedServer server;
-  std::unique_ptr<ClientHarness> client;
-};
+using InventoryRoadTest = ClientCase;
 
 TEST_F(InventoryRoadTest, GridDragDoubleClicksTabsAndGoldDrop) {
   ASSERT_TRUE(client->Start()) << client->Error();

@@ -61,17 +61,8 @@ bool WorldShows(const ui::Rgb24Image& shot) {
   return c == palette::kGroundA || c == palette::kGroundB;
 }
 
-class LoginRoadTest : public ::testing::Test {
+class LoginRoadTest : public ClientCase {
  protected:
-  void SetUp() override {
-    client = std::make_unique<ClientHarness>(server.port());
-    ASSERT_EQ(client->Error(), "");
-  }
-  void TearDown() override {
-    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
-    client.reset();
-  }
-
   // Step 1: start-up to the start menu with its background showing.
   void StartToStartMenu() {
     SCOPED_TRACE("start-up");
@@ -128,9 +119,6 @@ class LoginRoadTest : public ::testing::Test {
     client->Send("key down 13");
     client->Send("key up 13");
   }
-
-  ScriptedServer server;
-  std::unique_ptr<ClientHarness> client;
 };
 
 TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {

@@ -50,17 +50,8 @@ std::string Section(const std::string& ini, const std::string& name) {
   return ini.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
 }
 
-class OptionsEndToEnd : public ::testing::Test {
+class OptionsEndToEnd : public ClientCase {
  protected:
-  void SetUp() override {
-    client = std::make_unique<ClientHarness>(server.port());
-    ASSERT_EQ(client->Error(), "");
-  }
-  void TearDown() override {
-    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
-    client.reset();
-  }
-
   // The start menu, then the options click until the panel is down and takes it.
   void OpenOptions() {
     ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
@@ -85,9 +76,6 @@ class OptionsEndToEnd : public ::testing::Test {
     client->Send(ClickAt(Inside(L::kOptionsScreen, L::kOptionsAccept, 45, 17)));
     ASSERT_TRUE(client->WaitForLine("form frmOpciones unloaded"));
   }
-
-  ScriptedServer server;
-  std::unique_ptr<ClientHarness> client;
 };
 
 TEST_F(OptionsEndToEnd, KnobKeyBindingAndAcceptSurviveARestart) {

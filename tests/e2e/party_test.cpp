@@ -24,20 +24,8 @@ namespace {
 using testsupport::ScriptedServer;
 using testsupport::WireField;
 
-class PartyEndToEndTest : public ::testing::Test {
+class PartyEndToEndTest : public ClientCase {
  protected:
-  void SetUp() override {
-    client = std::make_unique<ClientHarness>(server.port());
-    ASSERT_EQ(client->Error(), "");
-  }
-  void TearDown() override {
-    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
-    client.reset();
-  }
-
-  std::optional<Reading> Inspect(const std::string& what) { return client->Inspect(what); }
-  bool Click(const std::string& what, int dy = -1) { return client->Click(what, dy); }
-  std::string Text(const std::string& what) { return client->Text(what); }
   void LogIn() {
     ASSERT_TRUE(client->Start()) << client->Error();
     ASSERT_TRUE(client->LogIn(server));
@@ -50,9 +38,6 @@ class PartyEndToEndTest : public ::testing::Test {
     m.totalExperience = 1500.0;
     return m;
   }
-
-  ScriptedServer server;
-  std::unique_ptr<ClientHarness> client;
 };
 
 TEST_F(PartyEndToEndTest, AcceptARequestChatWithThePartyAndLeave) {

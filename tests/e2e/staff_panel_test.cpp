@@ -27,17 +27,8 @@ using testsupport::WireField;
 constexpr const char* kPassword = "Qv7clave";
 constexpr const char* kPin = "86209";
 
-class StaffPanelEndToEndTest : public ::testing::Test {
+class StaffPanelEndToEndTest : public ClientCase {
  protected:
-  void SetUp() override {
-    client = std::make_unique<ClientHarness>(server.port());
-    ASSERT_EQ(client->Error(), "");
-  }
-  void TearDown() override {
-    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
-    client.reset();
-  }
-
   // Logs in as "Tester" with the status level of a staff character.
   void LogInAsStaff() {
     ASSERT_TRUE(client->Start()) << client->Error();
@@ -60,9 +51,6 @@ class StaffPanelEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(client->Click("frmBorrarPersonaje." + box));
     client->Send("text " + text);
   }
-
-  ScriptedServer server;
-  std::unique_ptr<ClientHarness> client;
 };
 
 TEST_F(StaffPanelEndToEndTest, ThePanelListsNamesBansAfterTheQuestionAndKeepsSecretsOut) {
