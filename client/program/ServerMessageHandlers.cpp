@@ -163,9 +163,9 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     On<ServerMsg::SendPartyData, HandleSendPartyData>(),
     Ignore<ServerMsg::ShowGuildFundationForm>(),
     Ignore<ServerMsg::ShowUserRequest>(),
-    Ignore<ServerMsg::QuestSheet>(),
-    Ignore<ServerMsg::QuestNames>(),
-    Ignore<ServerMsg::CVC>(),
+    On<ServerMsg::QuestSheet, HandleQuestSheet>(),
+    On<ServerMsg::QuestNames, HandleQuestNames>(),
+    On<ServerMsg::CVC, HandleCVC>(),
     On<ServerMsg::CVCInvitation, HandleCVCInvitation>(),
 
     // ---- Options, account dialogs and the staff panel: read whole until built.

@@ -1,6 +1,9 @@
-// The handlers of the party messages: the members' list, leaving the party, and the party
-// window's data; a clan's challenge.
+// The handlers of the party messages (the members' list, leaving the party, the party
+// window's data), the quest messages (the quest list and a quest's sheet), and the
+// clan-versus-clan messages (a clan's challenge and the lobby's sub-commands).
 #pragma once
+
+#include <string>
 
 #include "client/net/ServerMessages.h"
 
@@ -9,6 +12,13 @@ namespace Protocol {
 void HandlePartyDetails(const ServerMsg::PartyDetails& message);   // 68
 void HandlePartyExit(const ServerMsg::PartyExit& message);         // 69
 void HandleSendPartyData(const ServerMsg::SendPartyData& message);  // 80
+void HandleQuestSheet(const ServerMsg::QuestSheet& message);        // 130
+void HandleQuestNames(const ServerMsg::QuestNames& message);        // 131
+void HandleCVC(const ServerMsg::CVC& message);                      // 132
 void HandleCVCInvitation(const ServerMsg::CVCInvitation& message);  // 134
+
+// The text of a quest's sheet, every line ended by CR LF; an NPC or object number the tables
+// do not hold raises 9.
+std::string QuestSheetText(const ServerMsg::QuestSheet& message);
 
 }  // namespace Protocol
