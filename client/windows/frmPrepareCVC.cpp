@@ -61,17 +61,9 @@ std::vector<std::string> CvcNames(const std::string& Text, bool StripMarks) {
 }
 
 frmPrepareCVC::frmPrepareCVC() : Form("frmPrepareCVC") {
-  Move(0, 0, 460, 330);
-  SetBorderStyle(ui::vbBSNone);
-  SetCaption("Clan vs Clan");
-  SetStartUpPosition(ui::vbStartUpOwner);
-  SetShowInTaskbar(false);
-  SetBackColor(ui::Rgb(64, 64, 64));
-  const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
+  using SocialWindows::WhiteText;
+  SocialWindows::PlainFrame(*this, 460, 330, "Clan vs Clan", ui::Rgb(64, 64, 64));
   const ui::ColorRef yellow = ui::ToColorLong(kYellow);
-  auto text = [&](std::string caption) {
-    return ui::LayoutProps().Caption(std::move(caption)).Transparent().ForeColor(white);
-  };
   auto counter = ui::LayoutProps()
                      .Caption("0/0 jugadores seleccionados")
                      .Transparent()
@@ -90,11 +82,11 @@ frmPrepareCVC::frmPrepareCVC() : Form("frmPrepareCVC") {
        ui::LayoutProps().Caption("Jugar!").Enabled(false)},
       {"cmdCancelar", ControlKind::CommandButton, -1, {160, 292, 140, 26},
        ui::LayoutProps().Caption("Cancelar reto")},
-      {"lblClan", ControlKind::Label, -1, {12, 10, 180, 18}, text("")},
-      {"lblHonor", ControlKind::Label, -1, {12, 30, 180, 18}, text("")},
-      {"Label3", ControlKind::Label, -1, {200, 20, 60, 18}, text("VS").Alignment(ui::vbCenter)},
-      {"lblClanEnemigo", ControlKind::Label, -1, {268, 10, 180, 18}, text("")},
-      {"lblHonorEnemigo", ControlKind::Label, -1, {268, 30, 180, 18}, text("")},
+      {"lblClan", ControlKind::Label, -1, {12, 10, 180, 18}, WhiteText("")},
+      {"lblHonor", ControlKind::Label, -1, {12, 30, 180, 18}, WhiteText("")},
+      {"Label3", ControlKind::Label, -1, {200, 20, 60, 18}, WhiteText("VS").Alignment(ui::vbCenter)},
+      {"lblClanEnemigo", ControlKind::Label, -1, {268, 10, 180, 18}, WhiteText("")},
+      {"lblHonorEnemigo", ControlKind::Label, -1, {268, 30, 180, 18}, WhiteText("")},
       {"lblInfo", ControlKind::Label, 0, {12, 232, 180, 18}, counter},
       {"lblInfo", ControlKind::Label, 1, {268, 232, 180, 18}, counter},
   });

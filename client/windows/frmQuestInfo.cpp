@@ -5,29 +5,16 @@
 #include "client/windows/SocialWindows.h"
 
 frmQuestInfo::frmQuestInfo() : Form("frmQuestInfo") {
-  Move(0, 0, 320, 300);
-  SetBorderStyle(ui::vbBSNone);
-  SetCaption("Informaci\xF3n de la misi\xF3n");
-  SetStartUpPosition(ui::vbStartUpOwner);
-  SetShowInTaskbar(false);
-  SetBackColor(ui::Rgb(24, 24, 24));
+  using SocialWindows::LabelButton;
+  SocialWindows::PlainFrame(*this, 320, 300, "Informaci\xF3n de la misi\xF3n",
+                            ui::Rgb(24, 24, 24));
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   const ui::ColorRef dark = ui::ToColorLong(ui::Rgb(40, 40, 40));
-  ui::Font bold;
-  bold.Bold = true;
-  auto button = [&](std::string caption) {
-    return ui::LayoutProps()
-        .Caption(std::move(caption))
-        .Transparent()
-        .ForeColor(white)
-        .SetFont(bold)
-        .Alignment(ui::vbCenter);
-  };
   Build({
       {"txtInfo", ui::ControlKind::TextBox, -1, {12, 12, 296, 240},
        ui::LayoutProps().MultiLine().ScrollBars(2).Locked().BackColor(dark).ForeColor(white)},
-      {"cAceptar", ui::ControlKind::Label, -1, {30, 264, 110, 22}, button(" Aceptar")},
-      {"cRechazar", ui::ControlKind::Label, -1, {180, 264, 110, 22}, button("Rechazar")},
+      {"cAceptar", ui::ControlKind::Label, -1, {30, 264, 110, 22}, LabelButton(" Aceptar")},
+      {"cRechazar", ui::ControlKind::Label, -1, {180, 264, 110, 22}, LabelButton("Rechazar")},
   });
   Ctl("cAceptar").Click.On([this] { cAceptar_Click(); });
   Ctl("cRechazar").Click.On([this] { cRechazar_Click(); });

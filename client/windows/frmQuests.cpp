@@ -12,33 +12,19 @@ using ui::ControlKind;
 }  // namespace
 
 frmQuests::frmQuests() : Form("frmQuests") {
-  Move(0, 0, 420, 330);
-  SetBorderStyle(ui::vbBSNone);
-  SetCaption("Misiones");
-  SetStartUpPosition(ui::vbStartUpOwner);
-  SetShowInTaskbar(false);
-  SetBackColor(ui::Rgb(24, 24, 24));
+  using SocialWindows::LabelButton;
+  SocialWindows::PlainFrame(*this, 420, 330, "Misiones", ui::Rgb(24, 24, 24));
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   const ui::ColorRef dark = ui::ToColorLong(ui::Rgb(40, 40, 40));
-  ui::Font bold;
-  bold.Bold = true;
-  auto button = [&](std::string caption) {
-    return ui::LayoutProps()
-        .Caption(std::move(caption))
-        .Transparent()
-        .ForeColor(white)
-        .SetFont(bold)
-        .Alignment(ui::vbCenter);
-  };
   Build({
       {"lstQuests", ControlKind::ListBox, -1, {12, 36, 150, 240},
        ui::LayoutProps().BackColor(dark).ForeColor(white)},
       {"txtInfo", ControlKind::TextBox, -1, {172, 36, 236, 240},
        ui::LayoutProps().MultiLine().ScrollBars(2).Locked().BackColor(dark).ForeColor(white)},
       {"Label1", ControlKind::Label, -1, {12, 10, 150, 18},
-       button("Quests").Alignment(ui::vbLeftJustify)},
-      {"cAbandonar", ControlKind::Label, -1, {60, 292, 120, 22}, button("Abandonar")},
-      {"cVolver", ControlKind::Label, -1, {240, 292, 120, 22}, button("Volver")},
+       LabelButton("Quests").Alignment(ui::vbLeftJustify)},
+      {"cAbandonar", ControlKind::Label, -1, {60, 292, 120, 22}, LabelButton("Abandonar")},
+      {"cVolver", ControlKind::Label, -1, {240, 292, 120, 22}, LabelButton("Volver")},
   });
   // A click on the quest already picked asks for its details again.
   lstQuests().SetClickOnEveryPress(true);

@@ -97,22 +97,15 @@ double WholeAmount(const std::string& Text) {
 }  // namespace
 
 frmRetos::frmRetos() : Form("frmRetos") {
-  Move(0, 0, 360, 372);
-  SetBorderStyle(ui::vbBSNone);
-  SetCaption("Retos");
-  SetStartUpPosition(ui::vbStartUpOwner);
-  SetShowInTaskbar(false);
-  SetBackColor(ui::Rgb(24, 24, 24));
+  using SocialWindows::WhiteText;
+  SocialWindows::PlainFrame(*this, 360, 372, "Retos", ui::Rgb(24, 24, 24));
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   const ui::ColorRef dark = ui::ToColorLong(ui::Rgb(24, 24, 24));
   const ui::ColorRef face = ui::ToColorLong(ui::Rgb(72, 56, 40));
-  auto text = [&](std::string caption) {
-    return ui::LayoutProps().Caption(std::move(caption)).Transparent().ForeColor(white);
-  };
   auto option = [&](std::string caption) {
     return ui::LayoutProps().Caption(std::move(caption)).BackColor(dark).ForeColor(white);
   };
-  auto hidden = [&](std::string caption) { return text(std::move(caption)).Visible(false); };
+  auto hidden = [&](std::string caption) { return WhiteText(std::move(caption)).Visible(false); };
   std::vector<ui::LayoutEntry> table{
       {"ucu", ControlKind::OptionButton, -1, {10, 10, 56, 18}, option("1vs1").Value(1)},
       {"doco", ControlKind::OptionButton, -1, {70, 10, 56, 18}, option("2vs2")},
@@ -130,11 +123,11 @@ frmRetos::frmRetos() : Form("frmRetos") {
     table.push_back({"txtNick", ControlKind::TextBox, i, {176, y, 170, 20},
                      ui::LayoutProps().Visible(i == 0)});
     table.push_back({kNameCaptions[i], ControlKind::Label, -1, {10, y + 2, 160, 16},
-                     text(designCaptions[i]).Visible(i == 0)});
+                     WhiteText(designCaptions[i]).Visible(i == 0)});
   }
   const std::vector<ui::LayoutEntry> rest{
       {"amount", ControlKind::TextBox, -1, {176, 166, 170, 20}, {}},
-      {"Label2", ControlKind::Label, -1, {10, 168, 160, 16}, text("Cantidad de oro en juego:")},
+      {"Label2", ControlKind::Label, -1, {10, 168, 160, 16}, WhiteText("Cantidad de oro en juego:")},
       {"chkRojas", ControlKind::CheckBox, -1, {10, 192, 160, 18},
        option("Pociones rojas:")},
       {"txtPotas", ControlKind::TextBox, -1, {176, 192, 60, 20},
@@ -146,7 +139,7 @@ frmRetos::frmRetos() : Form("frmRetos") {
       {"chkDrop", ControlKind::CheckBox, -1, {10, 216, 200, 18}, option("Por los items")},
       {"chkResu", ControlKind::CheckBox, -1, {10, 240, 200, 18},
        option("No vale Resucitar").Visible(false)},
-      {"lblMasOpciones", ControlKind::Label, -1, {10, 242, 160, 16}, text("M\xE1s opciones:")},
+      {"lblMasOpciones", ControlKind::Label, -1, {10, 242, 160, 16}, WhiteText("M\xE1s opciones:")},
       {"chkPlante", ControlKind::CheckBox, -1, {10, 262, 200, 18}, option("Plantados")},
       {"chkCascoEscu", ControlKind::CheckBox, -1, {10, 284, 340, 18},
        option("No permitir el uso de Cascos y Escudos")},
@@ -169,8 +162,8 @@ frmRetos::frmRetos() : Form("frmRetos") {
       {"lblCancelarFace", ControlKind::Label, -1, {200, 320, 140, 36},
        ui::LayoutProps().Caption("Cancelar").Alignment(ui::vbCenter).BackColor(face).ForeColor(
            white)},
-      {"lblRetar", ControlKind::Label, -1, {20, 320, 140, 36}, text("")},
-      {"lblCancelar", ControlKind::Label, -1, {200, 320, 140, 36}, text("")},
+      {"lblRetar", ControlKind::Label, -1, {20, 320, 140, 36}, WhiteText("")},
+      {"lblCancelar", ControlKind::Label, -1, {200, 320, 140, 36}, WhiteText("")},
   };
   table.insert(table.end(), rest.begin(), rest.end());
   Build(table);
