@@ -149,7 +149,8 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     // ---- The trade offer's details: read whole until built.
     Ignore<ServerMsg::OfferDetails>(),
 
-    // ---- Guilds, parties, quests, duels, tournaments, clan lobby: read whole until built.
+    // ---- Guilds (read whole until built); parties, quests and the clan lobby
+    // (client/windows/Protocol_Handlers_Party).
     Ignore<ServerMsg::AlianceProposalsList>(),
     Ignore<ServerMsg::CharacterInfo>(),
     Ignore<ServerMsg::GuildChat>(),

@@ -38,6 +38,42 @@ std::string ObjectName(int32_t Number) {
   return m_GameInfo::Tables.ObjTable(Number).Name;
 }
 
+// The text of a quest's sheet, every line ended by CR LF; an NPC or object number the tables
+// do not hold raises 9.
+std::string QuestSheetText(const ServerMsg::QuestSheet& message) {
+  const bool inProgress = message.inProgress != 0;
+  std::string text = "Misi\xF3n: " + message.name + kLineEnd;
+  text += "Detalles: " + message.details + kLineEnd;
+  text += "Nivel requerido: " + vb::CStr(static_cast<int32_t>(message.requiredLevel)) + kLineEnd;
+  text += kLineEnd;
+  text += std::string("OBJETIVOS") + kLineEnd;
+  for (const ServerMsg::QuestKillGoal& goal : message.killGoals) {
+    text += "*) Matar " + QuestAmount(goal.amount) + " " + NpcName(goal.npc) + ".";
+    if (inProgress) text += " (Has matado " + QuestAmount(goal.killed) + ")";
+    text += kLineEnd;
+  }
+  for (const ServerMsg::QuestItemGoal& goal : message.itemGoals) {
+    text += "*) Conseguir " + QuestAmount(goal.amount) + " " + ObjectName(goal.object) + "." +
+            kLineEnd;
+  }
+  text += kLineEnd;
+  text += std::string("RECOMPENSAS") + kLineEnd;
+  if (message.gold > 0) {
+    text += "*) Oro: " + QuestAmount(message.gold) + " monedas de oro." + kLineEnd;
+  }
+  if (message.exchangePoints > 0) {
+    text += "*) Canjes: " + QuestAmount(message.exchangePoints) + " puntos de canje." + kLineEnd;
+  }
+  if (message.experience > 0) {
+    text += "*) Experiencia: " + QuestAmount(message.experience) + " puntos de experiencia." +
+            kLineEnd;
+  }
+  for (const ServerMsg::QuestRewardItem& item : message.rewards) {
+    text += "*) " + QuestAmount(item.amount) + " " + ObjectName(item.object) + kLineEnd;
+  }
+  return text;
+}
+
 }  // namespace
 
 void HandlePartyDetails(const ServerMsg::PartyDetails& message) {
@@ -76,40 +112,6 @@ void HandleSendPartyData(const ServerMsg::SendPartyData& message) {
 
 void HandleCVCInvitation(const ServerMsg::CVCInvitation& message) {
   CvcChallengeText(message.clan, message.playerCount);
-}
-
-std::string QuestSheetText(const ServerMsg::QuestSheet& message) {
-  const bool inProgress = message.inProgress != 0;
-  std::string text = "Misi\xF3n: " + message.name + kLineEnd;
-  text += "Detalles: " + message.details + kLineEnd;
-  text += "Nivel requerido: " + vb::CStr(static_cast<int32_t>(message.requiredLevel)) + kLineEnd;
-  text += kLineEnd;
-  text += std::string("OBJETIVOS") + kLineEnd;
-  for (const ServerMsg::QuestKillGoal& goal : message.killGoals) {
-    text += "*) Matar " + QuestAmount(goal.amount) + " " + NpcName(goal.npc) + ".";
-    if (inProgress) text += " (Has matado " + QuestAmount(goal.killed) + ")";
-    text += kLineEnd;
-  }
-  for (const ServerMsg::QuestItemGoal& goal : message.itemGoals) {
-    text += "*) Conseguir " + QuestAmount(goal.amount) + " " + ObjectName(goal.object) + "." +
-            kLineEnd;
-  }
-  text += kLineEnd;
-  text += std::string("RECOMPENSAS") + kLineEnd;
-  if (message.gold > 0) {
-    text += "*) Oro: " + QuestAmount(message.gold) + " monedas de oro." + kLineEnd;
-  }
-  if (message.exchangePoints > 0) {
-    text += "*) Canjes: " + QuestAmount(message.exchangePoints) + " puntos de canje." + kLineEnd;
-  }
-  if (message.experience > 0) {
-    text += "*) Experiencia: " + QuestAmount(message.experience) + " puntos de experiencia." +
-            kLineEnd;
-  }
-  for (const ServerMsg::QuestRewardItem& item : message.rewards) {
-    text += "*) " + QuestAmount(item.amount) + " " + ObjectName(item.object) + kLineEnd;
-  }
-  return text;
 }
 
 void HandleQuestSheet(const ServerMsg::QuestSheet& message) {

@@ -3,8 +3,6 @@
 // clan-versus-clan messages (a clan's challenge and the lobby's sub-commands).
 #pragma once
 
-#include <string>
-
 #include "client/net/ServerMessages.h"
 
 namespace Protocol {
@@ -16,9 +14,5 @@ void HandleQuestSheet(const ServerMsg::QuestSheet& message);        // 130
 void HandleQuestNames(const ServerMsg::QuestNames& message);        // 131
 void HandleCVC(const ServerMsg::CVC& message);                      // 132
 void HandleCVCInvitation(const ServerMsg::CVCInvitation& message);  // 134
-
-// The text of a quest's sheet, every line ended by CR LF; an NPC or object number the tables
-// do not hold raises 9.
-std::string QuestSheetText(const ServerMsg::QuestSheet& message);
 
 }  // namespace Protocol
