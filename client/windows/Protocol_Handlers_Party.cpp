@@ -53,8 +53,8 @@ std::string QuestSheetText(const ServerMsg::QuestSheet& message) {
     text += kLineEnd;
   }
   for (const ServerMsg::QuestItemGoal& goal : message.itemGoals) {
-    text += "*) Conseguir " + QuestAmount(goal.amount) + " " + ObjectName(goal.object) + "." +
-            kLineEnd;
+    text +=
+        "*) Conseguir " + QuestAmount(goal.amount) + " " + ObjectName(goal.object) + "." + kLineEnd;
   }
   text += kLineEnd;
   text += std::string("RECOMPENSAS") + kLineEnd;
@@ -65,8 +65,8 @@ std::string QuestSheetText(const ServerMsg::QuestSheet& message) {
     text += "*) Canjes: " + QuestAmount(message.exchangePoints) + " puntos de canje." + kLineEnd;
   }
   if (message.experience > 0) {
-    text += "*) Experiencia: " + QuestAmount(message.experience) + " puntos de experiencia." +
-            kLineEnd;
+    text +=
+        "*) Experiencia: " + QuestAmount(message.experience) + " puntos de experiencia." + kLineEnd;
   }
   for (const ServerMsg::QuestRewardItem& item : message.rewards) {
     text += "*) " + QuestAmount(item.amount) + " " + ObjectName(item.object) + kLineEnd;
@@ -165,8 +165,7 @@ void HandleCVC(const ServerMsg::CVC& message) {
       break;
     case 7: {
       const std::string name = values.size() > 1 ? std::get<std::string>(values[1]) : "";
-      ui::Forms::Get<frmPrepareCVC>().CVC_HandleEstoyListo(std::get<int16_t>(values.at(0)),
-                                                           name);
+      ui::Forms::Get<frmPrepareCVC>().CVC_HandleEstoyListo(std::get<int16_t>(values.at(0)), name);
       break;
     }
     case 8:

@@ -7,8 +7,8 @@
 
 namespace Protocol {
 
-void HandlePartyDetails(const ServerMsg::PartyDetails& message);   // 68
-void HandlePartyExit(const ServerMsg::PartyExit& message);         // 69
+void HandlePartyDetails(const ServerMsg::PartyDetails& message);    // 68
+void HandlePartyExit(const ServerMsg::PartyExit& message);          // 69
 void HandleSendPartyData(const ServerMsg::SendPartyData& message);  // 80
 void HandleQuestSheet(const ServerMsg::QuestSheet& message);        // 130
 void HandleQuestNames(const ServerMsg::QuestNames& message);        // 131

@@ -12,8 +12,7 @@ void PlayClick() {
   if (WorldAudio.PlayEffect) WorldAudio.PlayEffect("Click.wav", 0, false);
 }
 
-void PlainFrame(ui::Form& Form, int Width, int Height, const std::string& Caption,
-                ui::Color Back) {
+void PlainFrame(ui::Form& Form, int Width, int Height, const std::string& Caption, ui::Color Back) {
   Form.Move(0, 0, Width, Height);
   Form.SetBorderStyle(ui::vbBSNone);
   Form.SetCaption(Caption);

@@ -14,8 +14,7 @@ void PlayClick();
 
 // A borderless window of that size and caption, placed over its owner when it shows, out of
 // the task bar, on a plain background.
-void PlainFrame(ui::Form& Form, int Width, int Height, const std::string& Caption,
-                ui::Color Back);
+void PlainFrame(ui::Form& Form, int Width, int Height, const std::string& Caption, ui::Color Back);
 // A transparent label in white.
 ui::LayoutProps WhiteText(std::string Caption);
 // A bold, centred white label that acts as a button.

@@ -25,9 +25,9 @@ constexpr double kMaxLong = 2147483647.0;
 const char* const kKindButtons[] = {"Torneo 1vs1", "Torneo 2vs2", "Death", "Juegos del Hambre"};
 const char* const kKindTitles[] = {" - Torneo 1vs1", " - Torneo 2vs2", " - Deathmatch",
                                    " - Juegos del hambre"};
-const char* const kClassNames[kClasses] = {"Mago",    "Clerigo", "Guerrero", "Asesino",
-                                           "Ladr\xF3n", "Bardo",   "Druida",   "Bandido",
-                                           "Paladin", "Cazador", "Trabajador", "Pirata"};
+const char* const kClassNames[kClasses] = {"Mago",      "Clerigo", "Guerrero",   "Asesino",
+                                           "Ladr\xF3n", "Bardo",   "Druida",     "Bandido",
+                                           "Paladin",   "Cazador", "Trabajador", "Pirata"};
 
 // Each field after a reset: its label, its default, and whether a checked box keeps it.
 struct Field {
@@ -36,12 +36,9 @@ struct Field {
   bool Boxed;
 };
 const Field kFieldTable[kFields] = {
-    {"Cupos:", "1", false},
-    {"Costo de inscripci\xF3n:", "0", true},
-    {"Premio - ORO:", "10000", true},
-    {"Premio - CANJES:", "5", true},
-    {"Nivel Minimo", "1", false},
-    {"Nivel M\xE1ximo", "47", false},
+    {"Cupos:", "1", false},           {"Costo de inscripci\xF3n:", "0", true},
+    {"Premio - ORO:", "10000", true}, {"Premio - CANJES:", "5", true},
+    {"Nivel Minimo", "1", false},     {"Nivel M\xE1ximo", "47", false},
 };
 
 const ui::Color kRed = ui::Rgb(255, 0, 0);
@@ -71,39 +68,63 @@ frmEvents::frmEvents() : Form("frmEvents") {
   const ui::ColorRef green = ui::ToColorLong(kGreen);
   std::vector<ui::LayoutEntry> table;
   for (int i = 0; i < 4; ++i) {
-    table.push_back({"cmdSelectEvent", ControlKind::CommandButton, i, {8 + i * 106, 8, 100, 26},
+    table.push_back({"cmdSelectEvent",
+                     ControlKind::CommandButton,
+                     i,
+                     {8 + i * 106, 8, 100, 26},
                      ui::LayoutProps().Caption(kKindButtons[i])});
   }
   for (int i = 0; i < kFields; ++i) {
     const int y = 46 + i * 28;
-    table.push_back({"lblInfo", ControlKind::Label, i, {8, y + 2, 170, 16},
+    table.push_back({"lblInfo",
+                     ControlKind::Label,
+                     i,
+                     {8, y + 2, 170, 16},
                      ui::LayoutProps()
                          .Caption(kFieldTable[i].Label)
                          .Transparent()
                          .ForeColor(white)
                          .Visible(false)});
-    table.push_back({"txtData", ControlKind::TextBox, i, {184, y, 100, 20},
+    table.push_back({"txtData",
+                     ControlKind::TextBox,
+                     i,
+                     {184, y, 100, 20},
                      ui::LayoutProps().Caption(kFieldTable[i].Default).Visible(false)});
-    table.push_back({"chkOption", ControlKind::CheckBox, i, {292, y, 140, 20},
+    table.push_back({"chkOption",
+                     ControlKind::CheckBox,
+                     i,
+                     {292, y, 140, 20},
                      ui::LayoutProps().BackColor(black).ForeColor(white).Visible(false)});
   }
-  table.push_back({"frameClases", ControlKind::Frame, -1, {8, 218, 424, 130},
+  table.push_back({"frameClases",
+                   ControlKind::Frame,
+                   -1,
+                   {8, 218, 424, 130},
                    ui::LayoutProps()
                        .Caption("Clases NO permitidas:")
                        .BackColor(black)
                        .ForeColor(white)
                        .Visible(false)});
   for (int i = 0; i < kClasses; ++i) {
-    table.push_back({"cp", ControlKind::CheckBox, i, {8 + (i % 4) * 104, 20 + (i / 4) * 32, 100, 20},
+    table.push_back({"cp",
+                     ControlKind::CheckBox,
+                     i,
+                     {8 + (i % 4) * 104, 20 + (i / 4) * 32, 100, 20},
                      ui::LayoutProps()
                          .Caption(kClassNames[i])
                          .BackColor(black)
                          .ForeColor(green)
                          .In("frameClases")});
   }
-  table.push_back({"cmdCreateEvent", ControlKind::CommandButton, -1, {40, 360, 160, 30},
+  table.push_back({"cmdCreateEvent",
+                   ControlKind::CommandButton,
+                   -1,
+                   {40, 360, 160, 30},
                    ui::LayoutProps().Caption("CREAR Torneo").Visible(false)});
-  table.push_back({"cmdCancelEvent", ControlKind::CommandButton, -1, {240, 360, 160, 30},
+  table.push_back({"cmdCancelEvent",
+                   ControlKind::CommandButton,
+                   -1,
+                   {240, 360, 160, 30},
                    ui::LayoutProps().Caption("CANCELAR Torneo").Visible(false)});
   Build(table);
   BindArray(cmdSelectEvent, "cmdSelectEvent");

@@ -50,9 +50,7 @@ class frmPrepareCVC : public ui::Form {
   ui::ListBox& lstParticipantes() const { return Ctl<ui::ListBox>("lstParticipantes"); }
   ui::ListBox& lstParticipantesE() const { return Ctl<ui::ListBox>("lstParticipantesE"); }
   ui::Label& lblInfo(int Index) const { return Ctl<ui::Label>("lblInfo", Index); }
-  ui::CommandButton& Button(const std::string& Name) const {
-    return Ctl<ui::CommandButton>(Name);
-  }
+  ui::CommandButton& Button(const std::string& Name) const { return Ctl<ui::CommandButton>(Name); }
 
   // The event handlers.
   void lstParticipantes_Click();

@@ -17,11 +17,20 @@ frmQuests::frmQuests() : Form("frmQuests") {
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   const ui::ColorRef dark = ui::ToColorLong(ui::Rgb(40, 40, 40));
   Build({
-      {"lstQuests", ControlKind::ListBox, -1, {12, 36, 150, 240},
+      {"lstQuests",
+       ControlKind::ListBox,
+       -1,
+       {12, 36, 150, 240},
        ui::LayoutProps().BackColor(dark).ForeColor(white)},
-      {"txtInfo", ControlKind::TextBox, -1, {172, 36, 236, 240},
+      {"txtInfo",
+       ControlKind::TextBox,
+       -1,
+       {172, 36, 236, 240},
        ui::LayoutProps().MultiLine().ScrollBars(2).Locked().BackColor(dark).ForeColor(white)},
-      {"Label1", ControlKind::Label, -1, {12, 10, 150, 18},
+      {"Label1",
+       ControlKind::Label,
+       -1,
+       {12, 10, 150, 18},
        LabelButton("Quests").Alignment(ui::vbLeftJustify)},
       {"cAbandonar", ControlKind::Label, -1, {60, 292, 120, 22}, LabelButton("Abandonar")},
       {"cVolver", ControlKind::Label, -1, {240, 292, 120, 22}, LabelButton("Volver")},

@@ -32,13 +32,13 @@ struct Ref {
 // Every control a mode shows or hides.
 const std::vector<Ref>& ModeControls() {
   static const std::vector<Ref> controls{
-      {"Label2"},      {"amount"},        {"lblUno"},         {"lblDos"},
-      {"lblTres"},     {"lblCuatro"},     {"lblCinco"},       {"txtNick", 0},
-      {"txtNick", 1},  {"txtNick", 2},    {"txtNick", 3},     {"txtNick", 4},
-      {"txtPotas"},    {"cmdSumarPotas"}, {"cmdRestarPotas"}, {"chkDrop"},
-      {"chkRojas"},    {"lblMasOpciones"}, {"chkPlante"},     {"chkCascoEscu"},
-      {"chkResu"},     {"lblDificultad"}, {"lstBotClass"},    {"HScroll"},
-      {"lblClan"},     {"txtClan"},       {"lblClanMaxUsers"}, {"txtClanMaxUsers"},
+      {"Label2"},     {"amount"},         {"lblUno"},          {"lblDos"},
+      {"lblTres"},    {"lblCuatro"},      {"lblCinco"},        {"txtNick", 0},
+      {"txtNick", 1}, {"txtNick", 2},     {"txtNick", 3},      {"txtNick", 4},
+      {"txtPotas"},   {"cmdSumarPotas"},  {"cmdRestarPotas"},  {"chkDrop"},
+      {"chkRojas"},   {"lblMasOpciones"}, {"chkPlante"},       {"chkCascoEscu"},
+      {"chkResu"},    {"lblDificultad"},  {"lstBotClass"},     {"HScroll"},
+      {"lblClan"},    {"txtClan"},        {"lblClanMaxUsers"}, {"txtClanMaxUsers"},
   };
   return controls;
 }
@@ -65,15 +65,20 @@ const std::vector<ModeSetup>& ModeTable() {
        true,
        {"Label2", "amount", "lblUno", "txtNick0", "txtPotas", "cmdSumarPotas", "cmdRestarPotas",
         "chkDrop", "chkRojas", "lblDos", "lblTres", "txtNick1", "txtNick2", "chkResu"},
-       {"Tu compa\xF1" "ero:", "Personaje enemigo:", "Personaje enemigo 2:", nullptr, nullptr},
+       {"Tu compa\xF1"
+        "ero:",
+        "Personaje enemigo:", "Personaje enemigo 2:", nullptr, nullptr},
        false},
       {"treco",
        true,
        {"Label2", "amount", "lblUno", "txtNick0", "txtPotas", "cmdSumarPotas", "cmdRestarPotas",
-        "chkDrop", "chkRojas", "lblDos", "lblTres", "txtNick1", "txtNick2", "lblCuatro",
-        "lblCinco", "txtNick3", "txtNick4"},
-       {"Tu compa\xF1" "ero:", "Tu compa\xF1" "ero 2:", "Personaje enemigo:",
-        "Personaje enemigo 2:", "Personaje enemigo 3:"},
+        "chkDrop", "chkRojas", "lblDos", "lblTres", "txtNick1", "txtNick2", "lblCuatro", "lblCinco",
+        "txtNick3", "txtNick4"},
+       {"Tu compa\xF1"
+        "ero:",
+        "Tu compa\xF1"
+        "ero 2:",
+        "Personaje enemigo:", "Personaje enemigo 2:", "Personaje enemigo 3:"},
        false},
       {"boto", false, {"lblDificultad", "lstBotClass", "HScroll"}, {"", "", "", "", ":"}, false},
       {"optclanVsClan",
@@ -111,57 +116,100 @@ frmRetos::frmRetos() : Form("frmRetos") {
       {"doco", ControlKind::OptionButton, -1, {70, 10, 56, 18}, option("2vs2")},
       {"treco", ControlKind::OptionButton, -1, {130, 10, 56, 18}, option("3vs3")},
       {"boto", ControlKind::OptionButton, -1, {190, 10, 50, 18}, option("BOT")},
-      {"optclanVsClan", ControlKind::OptionButton, -1, {244, 10, 110, 18},
+      {"optclanVsClan",
+       ControlKind::OptionButton,
+       -1,
+       {244, 10, 110, 18},
        option("Clan    vs   Clan")},
   };
   // Only lblUno shows at design; the modes set the others before they show.
-  const char* const designCaptions[] = {"Personaje enemigo:", "Personaje enemigo:",
-                                        "Personaje enemigo 2:", "Personaje enemigo 2:",
-                                        "Personaje enemigo 3:"};
+  const char* const designCaptions[] = {
+      "Personaje enemigo:", "Personaje enemigo:", "Personaje enemigo 2:", "Personaje enemigo 2:",
+      "Personaje enemigo 3:"};
   for (int i = 0; i < 5; ++i) {
     const int y = 42 + i * 24;
-    table.push_back({"txtNick", ControlKind::TextBox, i, {176, y, 170, 20},
-                     ui::LayoutProps().Visible(i == 0)});
-    table.push_back({kNameCaptions[i], ControlKind::Label, -1, {10, y + 2, 160, 16},
+    table.push_back(
+        {"txtNick", ControlKind::TextBox, i, {176, y, 170, 20}, ui::LayoutProps().Visible(i == 0)});
+    table.push_back({kNameCaptions[i],
+                     ControlKind::Label,
+                     -1,
+                     {10, y + 2, 160, 16},
                      WhiteText(designCaptions[i]).Visible(i == 0)});
   }
   const std::vector<ui::LayoutEntry> rest{
       {"amount", ControlKind::TextBox, -1, {176, 166, 170, 20}, {}},
-      {"Label2", ControlKind::Label, -1, {10, 168, 160, 16}, WhiteText("Cantidad de oro en juego:")},
-      {"chkRojas", ControlKind::CheckBox, -1, {10, 192, 160, 18},
-       option("Pociones rojas:")},
-      {"txtPotas", ControlKind::TextBox, -1, {176, 192, 60, 20},
+      {"Label2",
+       ControlKind::Label,
+       -1,
+       {10, 168, 160, 16},
+       WhiteText("Cantidad de oro en juego:")},
+      {"chkRojas", ControlKind::CheckBox, -1, {10, 192, 160, 18}, option("Pociones rojas:")},
+      {"txtPotas",
+       ControlKind::TextBox,
+       -1,
+       {176, 192, 60, 20},
        ui::LayoutProps().Caption("0").Visible(false)},
-      {"cmdSumarPotas", ControlKind::CommandButton, -1, {240, 192, 24, 20},
+      {"cmdSumarPotas",
+       ControlKind::CommandButton,
+       -1,
+       {240, 192, 24, 20},
        ui::LayoutProps().Caption("+").Visible(false)},
-      {"cmdRestarPotas", ControlKind::CommandButton, -1, {268, 192, 24, 20},
+      {"cmdRestarPotas",
+       ControlKind::CommandButton,
+       -1,
+       {268, 192, 24, 20},
        ui::LayoutProps().Caption("-").Visible(false)},
       {"chkDrop", ControlKind::CheckBox, -1, {10, 216, 200, 18}, option("Por los items")},
-      {"chkResu", ControlKind::CheckBox, -1, {10, 240, 200, 18},
+      {"chkResu",
+       ControlKind::CheckBox,
+       -1,
+       {10, 240, 200, 18},
        option("No vale Resucitar").Visible(false)},
       {"lblMasOpciones", ControlKind::Label, -1, {10, 242, 160, 16}, WhiteText("M\xE1s opciones:")},
       {"chkPlante", ControlKind::CheckBox, -1, {10, 262, 200, 18}, option("Plantados")},
-      {"chkCascoEscu", ControlKind::CheckBox, -1, {10, 284, 340, 18},
+      {"chkCascoEscu",
+       ControlKind::CheckBox,
+       -1,
+       {10, 284, 340, 18},
        option("No permitir el uso de Cascos y Escudos")},
-      {"lstBotClass", ControlKind::ListBox, -1, {10, 42, 150, 60},
+      {"lstBotClass",
+       ControlKind::ListBox,
+       -1,
+       {10, 42, 150, 60},
        ui::LayoutProps().Items({"Cl\xE9rigo", "Mago", "Cazador"}).Visible(false)},
-      {"HScroll", ControlKind::HScrollBar, -1, {176, 42, 120, 18},
+      {"HScroll",
+       ControlKind::HScrollBar,
+       -1,
+       {176, 42, 120, 18},
        ui::LayoutProps().Range(1, 5).Value(1).Steps(1, 1).Visible(false)},
       {"lblDificultad", ControlKind::Label, -1, {302, 44, 44, 16}, hidden("(1)")},
       {"lblClan", ControlKind::Label, -1, {10, 44, 160, 16}, hidden("Clan enemigo")},
-      {"txtClan", ControlKind::TextBox, -1, {176, 42, 170, 20},
-       ui::LayoutProps().Visible(false)},
-      {"lblClanMaxUsers", ControlKind::Label, -1, {10, 68, 160, 16},
+      {"txtClan", ControlKind::TextBox, -1, {176, 42, 170, 20}, ui::LayoutProps().Visible(false)},
+      {"lblClanMaxUsers",
+       ControlKind::Label,
+       -1,
+       {10, 68, 160, 16},
        hidden("M\xE1x. cant. de jugadores")},
-      {"txtClanMaxUsers", ControlKind::TextBox, -1, {176, 66, 60, 20},
+      {"txtClanMaxUsers",
+       ControlKind::TextBox,
+       -1,
+       {176, 66, 60, 20},
        ui::LayoutProps().Visible(false)},
       // The two button faces, and the transparent labels over them that take the clicks.
-      {"lblRetarFace", ControlKind::Label, -1, {20, 320, 140, 36},
-       ui::LayoutProps().Caption("Retar").Alignment(ui::vbCenter).BackColor(face).ForeColor(
-           white)},
-      {"lblCancelarFace", ControlKind::Label, -1, {200, 320, 140, 36},
-       ui::LayoutProps().Caption("Cancelar").Alignment(ui::vbCenter).BackColor(face).ForeColor(
-           white)},
+      {"lblRetarFace",
+       ControlKind::Label,
+       -1,
+       {20, 320, 140, 36},
+       ui::LayoutProps().Caption("Retar").Alignment(ui::vbCenter).BackColor(face).ForeColor(white)},
+      {"lblCancelarFace",
+       ControlKind::Label,
+       -1,
+       {200, 320, 140, 36},
+       ui::LayoutProps()
+           .Caption("Cancelar")
+           .Alignment(ui::vbCenter)
+           .BackColor(face)
+           .ForeColor(white)},
       {"lblRetar", ControlKind::Label, -1, {20, 320, 140, 36}, WhiteText("")},
       {"lblCancelar", ControlKind::Label, -1, {200, 320, 140, 36}, WhiteText("")},
   };
@@ -260,8 +308,8 @@ void frmRetos::chkRojas_Click() {
 }
 
 void frmRetos::HScroll_Change() {
-  Caption("lblDificultad").SetCaption("(" + vb::CStr(static_cast<int32_t>(HScroll().Value())) +
-                                      ")");
+  Caption("lblDificultad")
+      .SetCaption("(" + vb::CStr(static_cast<int32_t>(HScroll().Value())) + ")");
 }
 
 bool frmRetos::NamesValid(std::string (&Names)[5]) const {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tests/fuzz/SocialMessageIds.h"
-#include "tests/support/ServerMessageSamples.h"
 #include "tests/support/ElfWriter.h"
+#include "tests/support/ServerMessageSamples.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -113,8 +113,7 @@ TEST_F(CvcHandlersTest, LaterSubCommandsReachTheLobbyByNameWithoutShowingIt) {
   ASSERT_NE(lobby, nullptr);
   EXPECT_FALSE(lobby->IsVisible());
   EXPECT_EQ(lobby->lstParticipantesE().List(0), "Luis");
-  Deliver({Sub(5, {false, int16_t{1}}), Sub(7, {int16_t{3}, std::string("Ana")}),
-           Sub(8, {true})});
+  Deliver({Sub(5, {false, int16_t{1}}), Sub(7, {int16_t{3}, std::string("Ana")}), Sub(8, {true})});
   EXPECT_EQ(lobby->lblInfo(1).Caption(), "2 jugadores confirmados.");
   EXPECT_FALSE(lobby->Button("cmdConfirmarSel").Enabled());
   Deliver({Sub(7, {int16_t{0}})});
@@ -132,8 +131,7 @@ TEST_F(CvcHandlersTest, AnUnknownSubCommandDoesNothingAndTheNextMessageRuns) {
 }
 
 TEST_F(CvcHandlersTest, AMaximumBeyondAByteIsLoggedAndShowsNoLobby) {
-  ASSERT_EQ(Deliver({Acceptance(300), Invitation("Beta", 5)}),
-            Protocol::DispatchResult::Abandon);
+  ASSERT_EQ(Deliver({Acceptance(300), Invitation("Beta", 5)}), Protocol::DispatchResult::Abandon);
   EXPECT_NE(ErrorLog().find("HandleCVC"), std::string::npos) << ErrorLog();
   frmPrepareCVC* lobby = ui::Forms::Find<frmPrepareCVC>();
   EXPECT_TRUE(lobby == nullptr || !lobby->IsVisible());

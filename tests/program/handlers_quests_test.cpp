@@ -8,10 +8,13 @@
 #include "client/windows/frmQuestInfo.h"
 #include "client/windows/frmQuests.h"
 #include "tests/program/HandlersFixture.h"
+#include "tests/support/ListItems.h"
 #include "tests/support/RecordingWriter.h"
 
 namespace handlers_test {
 namespace {
+
+using testsupport::ListItems;
 
 using testsupport::WireField;
 
@@ -64,11 +67,6 @@ class QuestHandlersTest : public HandlersTest {
     m.rewards = {{1, 2}};
     return m;
   }
-  static std::vector<std::string> Items(const ui::ListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
-    return items;
-  }
 };
 
 TEST_F(QuestHandlersTest, TheListFillsShowsAndAsksForTheFirstQuest) {
@@ -89,7 +87,7 @@ TEST_F(QuestHandlersTest, TheListFillsShowsAndAsksForTheFirstQuest) {
     Deliver({Names(c.count, c.names)});
     frmQuests* quests = ui::Forms::Find<frmQuests>();
     ASSERT_NE(quests, nullptr);
-    EXPECT_EQ(Items(quests->lstQuests()), c.listed);
+    EXPECT_EQ(ListItems(quests->lstQuests()), c.listed);
     EXPECT_EQ(quests->lstQuests().ListIndex(), -1);
     EXPECT_TRUE(quests->IsVisible());
     EXPECT_EQ(quests->Owner(), ui::Forms::Find<frmMain>());
@@ -118,7 +116,7 @@ TEST_F(QuestHandlersTest, ACountBeyondAByteIsLoggedAndDropsTheRestOfTheFrame) {
   sent_.clear();
   ASSERT_EQ(Deliver({Names(300, "A-B"), Names(2, "X-Y")}), Protocol::DispatchResult::Abandon);
   EXPECT_EQ(Occurrences(ErrorLog(), "HandleQuestNames"), 1u) << ErrorLog();
-  EXPECT_EQ(Items(ui::Forms::Get<frmQuests>().lstQuests()), (std::vector<std::string>{"Q1"}));
+  EXPECT_EQ(ListItems(ui::Forms::Get<frmQuests>().lstQuests()), (std::vector<std::string>{"Q1"}));
   EXPECT_TRUE(sent_.empty());
 }
 

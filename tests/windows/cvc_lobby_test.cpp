@@ -9,11 +9,14 @@
 #include "client/windows/frmPrepareCVC.h"
 #include "platform/runtime/VbError.h"
 #include "platform/ui/App.h"
+#include "tests/support/ListItems.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
 
 namespace {
+
+using testsupport::ListItems;
 
 using testsupport::WrittenField;
 using Sent = std::vector<std::vector<WrittenField>>;
@@ -23,10 +26,12 @@ const ui::ColorRef kGreen = ui::ToColorLong(ui::Rgb(0, 255, 0));
 const ui::ColorRef kRed = ui::ToColorLong(ui::Rgb(255, 0, 0));
 
 frmPrepareCVC::Values Acceptance() {
-  return {int16_t{5},          int16_t{0},           int16_t{0},
-          int32_t{1234567},    std::string("Alfa"),  std::string("Tester,Pedro*,Juan"),
-          std::string("Pedro"), int32_t{0},          std::string("Beta"),
-          std::string("Ana,Luis"), std::string("")};
+  return {int16_t{5},           int16_t{0},
+          int16_t{0},           int32_t{1234567},
+          std::string("Alfa"),  std::string("Tester,Pedro*,Juan"),
+          std::string("Pedro"), int32_t{0},
+          std::string("Beta"),  std::string("Ana,Luis"),
+          std::string("")};
 }
 
 class CvcLobbyTest : public ::testing::Test {
@@ -41,20 +46,10 @@ class CvcLobbyTest : public ::testing::Test {
   }
 
   static frmPrepareCVC& Lobby() { return ui::Forms::Get<frmPrepareCVC>(); }
-  static std::vector<std::string> Items(const ui::ListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
-    return items;
-  }
   static std::vector<bool> Ticks(const ui::ListBox& list) {
     std::vector<bool> ticks;
     for (int i = 0; i < list.ListCount(); ++i) ticks.push_back(list.Selected(i));
     return ticks;
-  }
-  Sent Messages() const {
-    Sent out;
-    for (const auto& m : writer.messages()) out.push_back(m.written.fields);
-    return out;
   }
 
   testsupport::ScopedFakeClock clock;
@@ -72,18 +67,48 @@ TEST_F(CvcLobbyTest, OneSideListsTickedNamesFirstAndCountsThem) {
     std::string counter;
   };
   const std::vector<Case> cases{
-      {"a marked member also selected appears once", "Tester,Pedro*,Juan", "Pedro", 1,
-       {"Pedro", "Tester", "Juan"}, {true, false, false}, "1/5 jugadores seleccionados"},
-      {"an unknown selected name", "Ana,Luis", "Zoe", 2, {"Ana", "Luis"}, {false, false},
+      {"a marked member also selected appears once",
+       "Tester,Pedro*,Juan",
+       "Pedro",
+       1,
+       {"Pedro", "Tester", "Juan"},
+       {true, false, false},
+       "1/5 jugadores seleccionados"},
+      {"an unknown selected name",
+       "Ana,Luis",
+       "Zoe",
+       2,
+       {"Ana", "Luis"},
+       {false, false},
        "0/5 jugadores seleccionados"},
-      {"an empty selection selects nobody", "Ana,Luis", "", 1, {"Ana", "Luis"}, {false, false},
+      {"an empty selection selects nobody",
+       "Ana,Luis",
+       "",
+       1,
+       {"Ana", "Luis"},
+       {false, false},
        "0/5 jugadores seleccionados"},
-      {"doubled and trailing commas", "Tester,,Juan,", "Juan,", 1, {"Juan", "Tester"},
-       {true, false}, "1/5 jugadores seleccionados"},
-      {"letter case counts", "Pedro", "pedro", 2, {"Pedro"}, {false},
+      {"doubled and trailing commas",
+       "Tester,,Juan,",
+       "Juan,",
+       1,
+       {"Juan", "Tester"},
+       {true, false},
+       "1/5 jugadores seleccionados"},
+      {"letter case counts",
+       "Pedro",
+       "pedro",
+       2,
+       {"Pedro"},
+       {false},
        "0/5 jugadores seleccionados"},
-      {"selection order, a name twice", "Ana,Luis,Juan", "Juan,Ana,Juan", 1,
-       {"Juan", "Ana", "Juan", "Luis"}, {true, true, true, false}, "3/5 jugadores seleccionados"},
+      {"selection order, a name twice",
+       "Ana,Luis,Juan",
+       "Juan,Ana,Juan",
+       1,
+       {"Juan", "Ana", "Juan", "Luis"},
+       {true, true, true, false},
+       "3/5 jugadores seleccionados"},
       {"no members", "", "Ana", 2, {}, {}, "0/5 jugadores seleccionados"},
   };
   for (const Case& c : cases) {
@@ -94,7 +119,7 @@ TEST_F(CvcLobbyTest, OneSideListsTickedNamesFirstAndCountsThem) {
     lobby.Button("cmdActualizarSel").SetEnabled(false);
     lobby.CVC_UpdateSeleccion(c.members, c.selection, c.side, 5);
     const ui::ListBox& list = c.side == 1 ? lobby.lstParticipantes() : lobby.lstParticipantesE();
-    EXPECT_EQ(Items(list), c.items);
+    EXPECT_EQ(ListItems(list), c.items);
     EXPECT_EQ(Ticks(list), c.ticks);
     EXPECT_EQ(lobby.lblInfo(c.side == 1 ? 0 : 1).Caption(), c.counter);
     EXPECT_TRUE(lobby.Button("cmdConfirmarSel").Enabled());
@@ -115,13 +140,14 @@ TEST_F(CvcLobbyTest, TheSampleAcceptanceFillsBothSidesAndShowsTheLobby) {
   EXPECT_EQ(PrepareCvc.CvcMaxUsers, 5);
   EXPECT_EQ(lobby.Ctl<ui::Label>("lblHonor").Caption(), "1.234.567");
   EXPECT_EQ(lobby.Ctl<ui::Label>("lblClan").Caption(), "Alfa");
-  EXPECT_EQ(Items(lobby.lstParticipantes()), (std::vector<std::string>{"Pedro", "Tester", "Juan"}));
+  EXPECT_EQ(ListItems(lobby.lstParticipantes()),
+            (std::vector<std::string>{"Pedro", "Tester", "Juan"}));
   EXPECT_EQ(Ticks(lobby.lstParticipantes()), (std::vector<bool>{true, false, false}));
   EXPECT_EQ(lobby.lblInfo(0).Caption(), "1/5 jugadores seleccionados");
   EXPECT_EQ(lobby.lblInfo(0).ForeColor(), kGreen);
   EXPECT_EQ(lobby.Ctl<ui::Label>("lblHonorEnemigo").Caption(), "");
   EXPECT_EQ(lobby.Ctl<ui::Label>("lblClanEnemigo").Caption(), "Beta");
-  EXPECT_EQ(Items(lobby.lstParticipantesE()), (std::vector<std::string>{"Ana", "Luis"}));
+  EXPECT_EQ(ListItems(lobby.lstParticipantesE()), (std::vector<std::string>{"Ana", "Luis"}));
   EXPECT_EQ(lobby.lblInfo(1).Caption(), "0/5 jugadores seleccionados");
   EXPECT_EQ(lobby.lblInfo(1).ForeColor(), kYellow);
   EXPECT_TRUE(lobby.Button("cmdActualizarSel").Enabled());
@@ -202,7 +228,7 @@ TEST_F(CvcLobbyTest, ConfirmationStatesColourTheCountersAndLockTheButtons) {
   lobby.CVC_HandleAceptarSolicitud(Acceptance());
   lobby.cvc_HandleConfirmarSeleccion({true, int16_t{2}});
   lobby.CVC_HandleCambiarSeleccion({true, std::string("Tester,Juan"), std::string("Juan")});
-  EXPECT_EQ(Items(lobby.lstParticipantes()), (std::vector<std::string>{"Juan", "Tester"}));
+  EXPECT_EQ(ListItems(lobby.lstParticipantes()), (std::vector<std::string>{"Juan", "Tester"}));
   EXPECT_EQ(lobby.lblInfo(0).Caption(), "1/5 jugadores seleccionados");
   EXPECT_TRUE(lobby.Button("cmdConfirmarSel").Enabled());
   EXPECT_FALSE(lobby.Button("cmdStart").Enabled());
@@ -245,7 +271,7 @@ TEST_F(CvcLobbyTest, TheButtonsSendTheirSubCommands) {
     writer.Clear();
     audio.Clear();
     lobby.Button(c.button).Click.Emit();
-    EXPECT_EQ(Messages(), c.sent);
+    EXPECT_EQ(writer.written(), c.sent);
     EXPECT_EQ(audio.Of("effect").size(), c.click ? 1u : 0u);
     EXPECT_EQ(ui::Forms::Find<frmPrepareCVC>() != nullptr, c.staysLoaded);
     if (ui::Forms::Find<frmPrepareCVC>() != nullptr) lobby.Unload();

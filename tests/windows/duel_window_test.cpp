@@ -15,12 +15,12 @@ namespace chatline_test {
 namespace {
 
 const std::vector<std::string> kModeControls{
-    "Label2",         "amount",         "lblUno",         "lblDos",       "lblTres",
-    "lblCuatro",      "lblCinco",       "txtNick0",       "txtNick1",     "txtNick2",
-    "txtNick3",       "txtNick4",       "txtPotas",       "cmdSumarPotas", "cmdRestarPotas",
-    "chkDrop",        "chkRojas",       "lblMasOpciones", "chkPlante",    "chkCascoEscu",
-    "chkResu",        "lblDificultad",  "lstBotClass",    "HScroll",      "lblClan",
-    "txtClan",        "lblClanMaxUsers", "txtClanMaxUsers"};
+    "Label2",    "amount",          "lblUno",         "lblDos",        "lblTres",
+    "lblCuatro", "lblCinco",        "txtNick0",       "txtNick1",      "txtNick2",
+    "txtNick3",  "txtNick4",        "txtPotas",       "cmdSumarPotas", "cmdRestarPotas",
+    "chkDrop",   "chkRojas",        "lblMasOpciones", "chkPlante",     "chkCascoEscu",
+    "chkResu",   "lblDificultad",   "lstBotClass",    "HScroll",       "lblClan",
+    "txtClan",   "lblClanMaxUsers", "txtClanMaxUsers"};
 
 class DuelWindowTest : public ChatLineTest {
  protected:
@@ -37,8 +37,8 @@ class DuelWindowTest : public ChatLineTest {
     std::vector<std::string> shown;
     for (const std::string& name : kModeControls) {
       const bool nick = name.rfind("txtNick", 0) == 0;
-      const ui::Control& c = nick ? static_cast<const ui::Control&>(w.txtNick(name.back() - '0'))
-                                  : w.Ctl(name);
+      const ui::Control& c =
+          nick ? static_cast<const ui::Control&>(w.txtNick(name.back() - '0')) : w.Ctl(name);
       if (c.Visible()) shown.push_back(name);
     }
     return shown;
@@ -60,9 +60,9 @@ class DuelWindowTest : public ChatLineTest {
 TEST_F(DuelWindowTest, TheWindowOpensInItsDesignState) {
   frmRetos& w = Window();
   EXPECT_TRUE(w.Mode("ucu").Value());
-  EXPECT_EQ(Shown(w), (std::vector<std::string>{"Label2", "amount", "lblUno", "txtNick0",
-                                                "chkDrop", "chkRojas", "lblMasOpciones",
-                                                "chkPlante", "chkCascoEscu"}));
+  EXPECT_EQ(Shown(w),
+            (std::vector<std::string>{"Label2", "amount", "lblUno", "txtNick0", "chkDrop",
+                                      "chkRojas", "lblMasOpciones", "chkPlante", "chkCascoEscu"}));
   EXPECT_EQ(w.lstBotClass().ListIndex(), 1);
   EXPECT_EQ(w.lstBotClass().List(0), "Cl\xE9rigo");
   EXPECT_EQ(w.HScroll().Min(), 1);
@@ -85,7 +85,9 @@ TEST_F(DuelWindowTest, TheWindowOpensInItsDesignState) {
 
 TEST_F(DuelWindowTest, EachModeShowsItsControlsAndCaptions) {
   const std::string ene = "Personaje enemigo:";
-  const std::string mate = "Tu compa\xF1" "ero:";
+  const std::string mate =
+      "Tu compa\xF1"
+      "ero:";
   struct Case {
     const char* mode;
     std::vector<std::string> shown;
@@ -102,7 +104,10 @@ TEST_F(DuelWindowTest, EachModeShowsItsControlsAndCaptions) {
        {"Label2", "amount", "lblUno", "lblDos", "lblTres", "lblCuatro", "lblCinco", "txtNick0",
         "txtNick1", "txtNick2", "txtNick3", "txtNick4", "txtPotas", "cmdSumarPotas",
         "cmdRestarPotas", "chkDrop", "chkRojas"},
-       {mate, "Tu compa\xF1" "ero 2:", ene, "Personaje enemigo 2:", "Personaje enemigo 3:"},
+       {mate,
+        "Tu compa\xF1"
+        "ero 2:",
+        ene, "Personaje enemigo 2:", "Personaje enemigo 3:"},
        true},
       {"ucu",
        {"Label2", "amount", "lblUno", "txtNick0", "txtPotas", "cmdSumarPotas", "cmdRestarPotas",
@@ -148,10 +153,11 @@ TEST_F(DuelWindowTest, TheBoxesKeepTheirBoundsWhileTyping) {
     std::string typed, shown;
   };
   const std::vector<Case> cases{
-      {"amount", "2500000", "2000000"}, {"amount", "-5", "0"},    {"amount", "-5000", "0"},
-      {"amount", "-", "-"},             {"amount", "1500", "1500"}, {"txtPotas", "10001", "10000"},
-      {"txtPotas", "0", "1"},           {"txtPotas", "", "1"},    {"txtPotas", "1a", "1"},
-      {"txtPotas", "20", "20"},
+      {"amount", "2500000", "2000000"}, {"amount", "-5", "0"},
+      {"amount", "-5000", "0"},         {"amount", "-", "-"},
+      {"amount", "1500", "1500"},       {"txtPotas", "10001", "10000"},
+      {"txtPotas", "0", "1"},           {"txtPotas", "", "1"},
+      {"txtPotas", "1a", "1"},          {"txtPotas", "20", "20"},
   };
   frmRetos& w = Window();
   for (const Case& c : cases) {
@@ -219,8 +225,7 @@ TEST_F(DuelWindowTest, EveryModeSendsItsChallengeAndCloses) {
          w.Box("txtPotas").SetText("20");
          w.Check("chkCascoEscu").UserClick();
        },
-       0,
-       Msg(133, {S("Pedro"), L(5000), B(1), I(20), B(0), B(1)})},
+       0, Msg(133, {S("Pedro"), L(5000), B(1), I(20), B(0), B(1)})},
       {"2vs2",
        [&](frmRetos& w) {
          w.Mode("doco").UserClick();
@@ -228,8 +233,7 @@ TEST_F(DuelWindowTest, EveryModeSendsItsChallengeAndCloses) {
          w.Box("amount").SetText("1000");
          w.Check("chkResu").UserClick();
        },
-       0,
-       Msg(132, {S("Ana"), S("Luis"), S("Juan"), T(false), L(1000), I(0), T(true)})},
+       0, Msg(132, {S("Ana"), S("Luis"), S("Juan"), T(false), L(1000), I(0), T(true)})},
       {"3vs3, No",
        [&](frmRetos& w) {
          w.Mode("treco").UserClick();
@@ -238,8 +242,8 @@ TEST_F(DuelWindowTest, EveryModeSendsItsChallengeAndCloses) {
          w.Box("amount").SetText("2000000");
        },
        ui::vbNo,
-       Msg(266, {S("Ana"), S("Luis"), S("Juan"), S("Pablo"), S("Marta"), T(true), L(2000000),
-                 I(0), T(false)})},
+       Msg(266, {S("Ana"), S("Luis"), S("Juan"), S("Pablo"), S("Marta"), T(true), L(2000000), I(0),
+                 T(false)})},
       {"3vs3, Yes",
        [&](frmRetos& w) {
          w.Mode("treco").UserClick();
@@ -247,8 +251,8 @@ TEST_F(DuelWindowTest, EveryModeSendsItsChallengeAndCloses) {
          w.Box("amount").SetText("1000.5");
        },
        ui::vbYes,
-       Msg(266, {S("Ana"), S("Luis"), S("Juan"), S("Pablo"), S("Marta"), T(false), L(1000),
-                 I(0), T(true)})},
+       Msg(266, {S("Ana"), S("Luis"), S("Juan"), S("Pablo"), S("Marta"), T(false), L(1000), I(0),
+                 T(true)})},
       {"bot, untouched", [](frmRetos& w) { w.Mode("boto").UserClick(); }, 0,
        Msg(287, {B(1), B(2)})},
       {"bot, level 3 hunter",
@@ -299,11 +303,20 @@ TEST_F(DuelWindowTest, RefusalsPrintTheFirstFailingCheckAndSendNothing) {
   };
   const std::vector<Case> cases{
       {"two letters", "Ab", "1000", "El nick \"Ab\" es inv\xE1lido."},
-      {"sixteen letters", fifteen + "p", "1000",
-       "El nick \"" + fifteen + "p\" es inv\xE1lido."},
+      {"sixteen letters", fifteen + "p", "1000", "El nick \"" + fifteen + "p\" es inv\xE1lido."},
       {"a digit", "Pedro1", "1000", "El nick \"Pedro1\" es inv\xE1lido."},
-      {"an \xF1", "Pe\xF1" "aloza", "1000", "El nick \"Pe\xF1" "aloza\" es inv\xE1lido."},
-      {"an accent", "Mar\xED" "a", "1000", "El nick \"Mar\xED" "a\" es inv\xE1lido."},
+      {"an \xF1",
+       "Pe\xF1"
+       "aloza",
+       "1000",
+       "El nick \"Pe\xF1"
+       "aloza\" es inv\xE1lido."},
+      {"an accent",
+       "Mar\xED"
+       "a",
+       "1000",
+       "El nick \"Mar\xED"
+       "a\" es inv\xE1lido."},
       {"trimmed before the check", "  Ab  ", "1000", "El nick \"Ab\" es inv\xE1lido."},
       {"inner blank", "Ana Maria", "1000", ""},
       {"fifteen letters", fifteen, "2000000", ""},

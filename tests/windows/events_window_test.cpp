@@ -42,11 +42,6 @@ class EventsWindowTest : public ::testing::Test {
     w.cmdSelectEvent(kind - 1).Click.Emit();
     return w;
   }
-  Sent Messages() const {
-    Sent out;
-    for (const auto& m : writer.messages()) out.push_back(m.written.fields);
-    return out;
-  }
 
   testsupport::ScopedFakeClock clock;
   testsupport::RecordingWriter writer;
@@ -91,8 +86,12 @@ TEST_F(EventsWindowTest, EachKindResetsTheFieldsAndKeepsTheClassBoxes) {
       {3, "Eventos autom\xE1ticos - Deathmatch", "Cupos:", true},
       {4, "Eventos autom\xE1ticos - Juegos del hambre", "Cupos:", false},
   };
-  const std::vector<std::string> labels{"", "Costo de inscripci\xF3n:", "Premio - ORO:",
-                                        "Premio - CANJES:", "Nivel Minimo", "Nivel M\xE1ximo"};
+  const std::vector<std::string> labels{"",
+                                        "Costo de inscripci\xF3n:",
+                                        "Premio - ORO:",
+                                        "Premio - CANJES:",
+                                        "Nivel Minimo",
+                                        "Nivel M\xE1ximo"};
   const std::vector<std::string> defaults{"1", "0", "10000", "5", "1", "47"};
   frmEvents& w = Window();
   w.cp(2).UserClick();  // "Guerrero" excluded
@@ -198,7 +197,7 @@ TEST_F(EventsWindowTest, EachCheckRefusesAtItsBoundaryAndSendsNothing) {
     if (!c.message.empty()) script.Expect(ui::vbOK);
     w.Ctl("cmdCreateEvent").Click.Emit();
     if (c.message.empty()) {
-      EXPECT_EQ(Messages().size(), 1u);
+      EXPECT_EQ(writer.written().size(), 1u);
       EXPECT_EQ(ui::Forms::Find<frmEvents>(), nullptr);
       continue;
     }
@@ -206,7 +205,7 @@ TEST_F(EventsWindowTest, EachCheckRefusesAtItsBoundaryAndSendsNothing) {
     EXPECT_EQ(script.shown()[0].text, c.message);
     EXPECT_EQ(script.shown()[0].title, ui::ProgramTitle());
     EXPECT_EQ(script.shown()[0].buttons, ui::vbOKOnly);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(writer.written().empty());
     EXPECT_NE(ui::Forms::Find<frmEvents>(), nullptr);
   }
 }
@@ -221,11 +220,10 @@ TEST_F(EventsWindowTest, CreatingSendsEveryFieldInOrderAndCloses) {
   w.txtData(5).SetText("47");
   w.cp(2).UserClick();  // "Guerrero"
   w.Ctl("cmdCreateEvent").Click.Emit();
-  std::vector<F> expected{F::I(254), F::B(2),     F::B(8), F::L(0), F::B(1),
-                          F::L(5),   F::L(10000), F::B(1), F::B(47), F::B(0),
-                          F::B(0),   F::B(1)};
+  std::vector<F> expected{F::I(254),   F::B(2), F::B(8),  F::L(0), F::B(1), F::L(5),
+                          F::L(10000), F::B(1), F::B(47), F::B(0), F::B(0), F::B(1)};
   for (int i = 0; i < 9; ++i) expected.push_back(F::B(0));
-  EXPECT_EQ(Messages(), Sent{expected});
+  EXPECT_EQ(writer.written(), Sent{expected});
   EXPECT_EQ(ui::Forms::Find<frmEvents>(), nullptr);
 
   // A deathmatch with every class allowed sends twelve zero flags; half a unit rounds to even.
@@ -234,16 +232,16 @@ TEST_F(EventsWindowTest, CreatingSendsEveryFieldInOrderAndCloses) {
   death.txtData(0).SetText("2.5");
   death.txtData(4).SetText("3.5");
   death.Ctl("cmdCreateEvent").Click.Emit();
-  std::vector<F> deathmatch{F::I(254), F::B(3), F::B(2), F::L(0), F::B(0),
+  std::vector<F> deathmatch{F::I(254), F::B(3),     F::B(2), F::L(0), F::B(0),
                             F::L(5),   F::L(10000), F::B(4), F::B(47)};
   for (int i = 0; i < 12; ++i) deathmatch.push_back(F::B(0));
-  EXPECT_EQ(Messages(), Sent{deathmatch});
+  EXPECT_EQ(writer.written(), Sent{deathmatch});
 }
 
 TEST_F(EventsWindowTest, CancelSendsItsMessageAndStays) {
   frmEvents& w = Kind(1);
   w.Ctl("cmdCancelEvent").Click.Emit();
-  EXPECT_EQ(Messages(), (Sent{{WrittenField::I(257)}}));
+  EXPECT_EQ(writer.written(), (Sent{{WrittenField::I(257)}}));
   EXPECT_NE(ui::Forms::Find<frmEvents>(), nullptr);
 }
 

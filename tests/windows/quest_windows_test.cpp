@@ -34,11 +34,6 @@ class QuestWindowsTest : public ::testing::Test {
     audio.Clear();
     return quests;
   }
-  Sent Messages() const {
-    Sent out;
-    for (const auto& m : writer.messages()) out.push_back(m.written.fields);
-    return out;
-  }
 
   testsupport::ScopedFakeClock clock;
   testsupport::FakeWorldAudio audio;
@@ -48,7 +43,7 @@ class QuestWindowsTest : public ::testing::Test {
 TEST_F(QuestWindowsTest, PickingAQuestAsksForItsDetailsEvenWhenAlreadyPicked) {
   frmQuests& quests = Quests({"Q1", "Q2", "Q3"});
   quests.lstQuests().SetListIndex(1);
-  EXPECT_EQ(Messages(), (Sent{{WrittenField::I(284), WrittenField::I(2)}}));
+  EXPECT_EQ(writer.written(), (Sent{{WrittenField::I(284), WrittenField::I(2)}}));
   // A press on the row already picked asks again.
   writer.Clear();
   const ui::Rect row = quests.lstQuests().WindowRect();
@@ -57,7 +52,7 @@ TEST_F(QuestWindowsTest, PickingAQuestAsksForItsDetailsEvenWhenAlreadyPicked) {
   in.Click(row.x + 10, row.y + 2 + rowHeight + rowHeight / 2);
   ui::DoEvents();
   EXPECT_EQ(quests.lstQuests().ListIndex(), 1);
-  EXPECT_EQ(Messages(), (Sent{{WrittenField::I(284), WrittenField::I(2)}}));
+  EXPECT_EQ(writer.written(), (Sent{{WrittenField::I(284), WrittenField::I(2)}}));
   EXPECT_TRUE(audio.Of("effect").empty());
 }
 
@@ -76,10 +71,20 @@ TEST_F(QuestWindowsTest, AbandonRefusesOrAsksAndOnlyYesSends) {
       "Est\xE1s seguro que deseas abandonar la misi\xF3n?";
   const std::vector<Case> cases{
       {"empty list", {}, -1, "\xA1No tienes ninguna misi\xF3n!", ui::vbExclamation, ui::vbOK, {}},
-      {"nothing selected", {"Q1", "Q2"}, -1, "\xA1Primero debes seleccionar una misi\xF3n!",
-       ui::vbExclamation, ui::vbOK, {}},
+      {"nothing selected",
+       {"Q1", "Q2"},
+       -1,
+       "\xA1Primero debes seleccionar una misi\xF3n!",
+       ui::vbExclamation,
+       ui::vbOK,
+       {}},
       {"No", {"Q1", "Q2"}, 1, question, ui::vbYesNo | ui::vbExclamation, ui::vbNo, {}},
-      {"Yes", {"Q1", "Q2"}, 1, question, ui::vbYesNo | ui::vbExclamation, ui::vbYes,
+      {"Yes",
+       {"Q1", "Q2"},
+       1,
+       question,
+       ui::vbYesNo | ui::vbExclamation,
+       ui::vbYes,
        {{WrittenField::I(285), WrittenField::I(2)}}},
   };
   for (const Case& c : cases) {
@@ -96,7 +101,7 @@ TEST_F(QuestWindowsTest, AbandonRefusesOrAsksAndOnlyYesSends) {
     EXPECT_EQ(script.shown()[0].text, c.box);
     EXPECT_EQ(script.shown()[0].title, ui::ProgramTitle());
     EXPECT_EQ(script.shown()[0].buttons | script.shown()[0].icon, c.flags);
-    EXPECT_EQ(Messages(), c.sent);
+    EXPECT_EQ(writer.written(), c.sent);
     EXPECT_EQ(audio.Of("effect").size(), 1u);
     EXPECT_NE(ui::Forms::Find<frmQuests>(), nullptr);  // the window stays
     quests.Unload();
@@ -123,7 +128,7 @@ TEST_F(QuestWindowsTest, BackAcceptAndDeclineClose) {
     writer.Clear();
     audio.Clear();
     form.Ctl(c.label).Click.Emit();
-    EXPECT_EQ(Messages(), c.sent);
+    EXPECT_EQ(writer.written(), c.sent);
     ASSERT_EQ(audio.Of("effect").size(), 1u);
     EXPECT_EQ(audio.Of("effect")[0].name, "Click.wav");
     EXPECT_EQ(ui::Forms::Find<frmQuests>(), nullptr);
