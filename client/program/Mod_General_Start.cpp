@@ -50,11 +50,13 @@
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmCrearPersonaje.h"
 #include "client/windows/frmCrearPersonaje_Gui.h"
+#include "client/windows/frmEvents.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmParty.h"
 #include "client/windows/frmNewPassword.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
+#include "client/windows/frmRetos.h"
 #include "client/windows/frmScreenshots.h"
 #include "client/windows/modConectarCaida.h"
 #include "client/windows/mod_Barras.h"
@@ -358,6 +360,8 @@ void InstallStartHooks() {
   frmParty::InstallHooks();
   frmNewPassword::InstallOpener();
   frmBuscar::InstallOpener();
+  frmRetos::InstallOpener();
+  frmEvents::InstallOpener();
   frmMain::InstallItemLinks();
   KeyCommands.SendInvisible = [] { Protocol_Writes::WriteCmdInvisible(); };
 

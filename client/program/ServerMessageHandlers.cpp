@@ -149,7 +149,8 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     On<ServerMsg::UserCommerceInit, HandleUserCommerceInit>(),
     On<ServerMsg::UserOfferConfirm, HandleUserOfferConfirm>(),
 
-    // ---- Guilds, parties, quests, duels, tournaments, clan lobby: read whole until built.
+    // ---- Guilds (client/windows/Protocol_Handlers_Guild and _GuildSheets); parties, quests and
+    // the clan lobby (client/windows/Protocol_Handlers_Party).
     On<ServerMsg::AlianceProposalsList, HandleAlianceProposalsList>(),
     On<ServerMsg::CharacterInfo, HandleCharacterInfo>(),
     On<ServerMsg::GuildChat, HandleGuildChat>(),
@@ -164,9 +165,9 @@ constexpr Protocol::HandlerBinding kServerMessageHandlers[] = {
     On<ServerMsg::ShowGuildFundationForm, HandleShowGuildFundationForm>(),
     On<ServerMsg::OfferDetails, HandleOfferDetails>(),
     On<ServerMsg::ShowUserRequest, HandleShowUserRequest>(),
-    Ignore<ServerMsg::QuestSheet>(),
-    Ignore<ServerMsg::QuestNames>(),
-    Ignore<ServerMsg::CVC>(),
+    On<ServerMsg::QuestSheet, HandleQuestSheet>(),
+    On<ServerMsg::QuestNames, HandleQuestNames>(),
+    On<ServerMsg::CVC, HandleCVC>(),
     On<ServerMsg::CVCInvitation, HandleCVCInvitation>(),
 
     // ---- The staff panel and the spawn list (client/windows/Protocol_Handlers_Staff).

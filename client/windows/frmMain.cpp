@@ -22,6 +22,7 @@
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmEstadisticas.h"
 #include "client/windows/frmGuildLeader.h"
+#include "client/windows/frmRetos.h"
 #include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
@@ -398,8 +399,9 @@ void frmMain::RecTxt_Change() {
     } else if (SendCMSTXT().Visible()) {
       SendCMSTXT().SetFocus();
     } else if (!Session.XRayView && !UserStatus.UserTrading && !MainWindow.StatsWindowOpen &&
-               !ui::Forms::IsVisible<frmCantidad>() && picInv().Visible()) {
-      // The duel and search windows keep the focus too once they exist.
+               !ui::Forms::IsVisible<frmCantidad>() && !ui::Forms::IsVisible<frmRetos>() &&
+               picInv().Visible()) {
+      // The search window keeps the focus too once it exists.
       picInv().SetFocus();
     }
   });

@@ -7,6 +7,7 @@
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/frmMain.h"
+#include "client/windows/SocialWindows.h"
 #include "client/windows/frmPartyPorc.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
@@ -44,10 +45,6 @@ ui::Picture LoadButtonPicture(const std::string& file) {
   const auto path =
       paths::Resolve(App::Path() + "\\Graficos\\Button\\Party\\" + file, paths::Mode::Read);
   return path ? ui::Picture::FromFile(*path) : ui::Picture();
-}
-
-void PlayClick() {
-  if (WorldAudio.PlayEffect) WorldAudio.PlayEffect("Click.wav", 0, false);
 }
 
 // The own character's name, or nothing when there is no own character.
@@ -179,7 +176,7 @@ void frmParty::PrepararForm(bool IsLeader, const std::string& SourceString) {
 }
 
 void frmParty::boton_Click(int Index) {
-  PlayClick();
+  SocialWindows::PlayClick();
   switch (Index) {
     case 1:
       boton(1).SetVisible(false);

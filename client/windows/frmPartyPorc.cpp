@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
+#include "client/windows/SocialWindows.h"
 #include "client/windows/frmParty.h"
 #include "platform/runtime/Vb.h"
 
@@ -93,7 +93,7 @@ void frmPartyPorc::Porc_Change(int Index) {
 }
 
 void frmPartyPorc::Boton_Click(int Index) {
-  if (WorldAudio.PlayEffect) WorldAudio.PlayEffect("Click.wav", 0, false);
+  SocialWindows::PlayClick();
   if (Index == 1) {
     std::array<int32_t, 5> shares{};
     for (size_t i = 0; i < shares.size(); ++i) shares[i] = PartyShares.PartyShares[i];

@@ -8,10 +8,13 @@
 #include "client/windows/frmParty.h"
 #include "client/windows/frmPartyPorc.h"
 #include "tests/program/HandlersFixture.h"
+#include "tests/support/ListItems.h"
 #include "tests/support/Pictures.h"
 
 namespace handlers_test {
 namespace {
+
+using testsupport::ListItems;
 
 class PartyHandlersTest : public HandlersTest {
  protected:
@@ -39,11 +42,6 @@ class PartyHandlersTest : public HandlersTest {
     m.memberData = "Tester*1500*50,Pedro*0*50,";
     m.totalExperience = total;
     return m;
-  }
-  static std::vector<std::string> Items(const ui::ListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
-    return items;
   }
 };
 
@@ -101,13 +99,13 @@ TEST_F(PartyHandlersTest, PartyDataFillsTheRequestsAndTotalForTheLeaderOnly) {
   EXPECT_TRUE(party.IsVisible());
   EXPECT_EQ(party.Owner(), ui::Forms::Find<frmMain>());
   EXPECT_TRUE(party.List1().Enabled());
-  EXPECT_EQ(Items(party.List1()), (std::vector<std::string>{"Pedro", "Juan"}));
+  EXPECT_EQ(ListItems(party.List1()), (std::vector<std::string>{"Pedro", "Juan"}));
   EXPECT_EQ(party.Ctl<ui::Label>("Label11").Caption(), "0");
-  EXPECT_EQ(Items(party.List2()), (std::vector<std::string>{"Tester", "Pedro"}));
+  EXPECT_EQ(ListItems(party.List2()), (std::vector<std::string>{"Tester", "Pedro"}));
   EXPECT_TRUE(party.boton(7).Visible());
 
   Deliver({Data(false, "", 1500)});
-  EXPECT_EQ(Items(party.List1()), (std::vector<std::string>{"Pedro", "Juan"}));
+  EXPECT_EQ(ListItems(party.List1()), (std::vector<std::string>{"Pedro", "Juan"}));
   EXPECT_EQ(party.Ctl<ui::Label>("Label11").Caption(), "1.500");
   EXPECT_FALSE(party.boton(7).Visible());
   Deliver({Data(true, "", 1234567)});

@@ -311,4 +311,10 @@ std::vector<int32_t> RecordingWriter::ids() const {
   return out;
 }
 
+std::vector<std::vector<WrittenField>> RecordingWriter::written() const {
+  std::vector<std::vector<WrittenField>> out;
+  for (const SentMessage& m : messages_) out.push_back(m.written.fields);
+  return out;
+}
+
 }  // namespace testsupport

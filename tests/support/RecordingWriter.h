@@ -102,6 +102,8 @@ class RecordingWriter {
   const std::vector<SentMessage>& messages() const { return messages_; }
   // The ids of every message, in sending order.
   std::vector<int32_t> ids() const;
+  // Every message as its writer wrote it (the id first, then the fields), in sending order.
+  std::vector<std::vector<WrittenField>> written() const;
   void Clear() { messages_.clear(); }
 
  private:

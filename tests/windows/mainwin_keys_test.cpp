@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/core/ClsDialogsGuild.h"
+#include "client/windows/frmRetos.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/windows/MainWindowPlayFixture.h"
 
@@ -51,6 +52,17 @@ TEST_F(KeysTest, TheOpeningEnterLeavesTheLineOpenAndTypedSpeechGoesOutOnce) {
   Key(kEnter);
   EXPECT_FALSE(Main().SendTxt().Visible());
   EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(KeysTest, NoChatLineOpensWhileTheDuelWindowShows) {
+  ui::Forms::Get<frmRetos>().Show(&Main());
+  Main().SetFocus();
+  Key(kEnter);
+  EXPECT_FALSE(Main().SendTxt().Visible());
+  ui::Forms::Get<frmRetos>().Unload();
+  Main().SetFocus();
+  Key(kEnter);
+  EXPECT_TRUE(Main().SendTxt().Visible());
 }
 
 TEST_F(KeysTest, TheChatFilterKeepsBytes32To250AndAt160) {

@@ -14,12 +14,15 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Form.h"
 #include "platform/runtime/Vb.h"
+#include "tests/support/ListItems.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
 
 namespace {
+
+using testsupport::ListItems;
 
 using testsupport::WrittenField;
 
@@ -46,19 +49,8 @@ class PartyWindowTest : public ::testing::Test {
     party.Show();
     return party;
   }
-  static std::vector<std::string> Items(const ui::ListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 0; i < list.ListCount(); ++i) items.push_back(list.List(i));
-    return items;
-  }
   static std::vector<std::string> Row(const frmParty& party, int row) {
     return {party.Label5(row).Caption(), party.Label7(row).Caption(), party.Label8(row).Caption()};
-  }
-  // The written messages: the id first, then the fields.
-  std::vector<std::vector<WrittenField>> Sent() const {
-    std::vector<std::vector<WrittenField>> out;
-    for (const auto& m : writer.messages()) out.push_back(m.written.fields);
-    return out;
   }
 
   testsupport::TempClientFolder folder;
@@ -87,7 +79,7 @@ TEST_F(PartyWindowTest, PrepararFormFillsRowsAndListAndShowsLeaderControlsOnlyTo
     frmParty& party = ui::Forms::Get<frmParty>();
     party.Label5(4).SetCaption("keep");
     party.PrepararForm(c.leader, c.text);
-    EXPECT_EQ(Items(party.List2()), c.names);
+    EXPECT_EQ(ListItems(party.List2()), c.names);
     EXPECT_EQ(party.Label5(0).Caption(), c.names[0]);
     EXPECT_EQ(Row(party, 1)[0], c.names[1]);
     if (c.names.size() == 2) {
@@ -140,12 +132,12 @@ TEST_F(PartyWindowTest, ButtonsSendTheirMessagesAndCloseOrStay) {
     writer.Clear();
     audio.Clear();
     party.boton(c.button).Click.Emit();
-    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_EQ(writer.written(), c.sent);
     ASSERT_EQ(audio.Of("effect").size(), 1u);
     EXPECT_EQ(audio.Of("effect")[0].name, "Click.wav");
     EXPECT_EQ(ui::Forms::Find<frmParty>() != nullptr, c.staysLoaded);
     if (c.button == 6 && c.staysLoaded && c.list != 0) {
-      EXPECT_EQ(Items(party.List2()), (std::vector<std::string>{"Tester", "Pedro"}));
+      EXPECT_EQ(ListItems(party.List2()), (std::vector<std::string>{"Tester", "Pedro"}));
     }
     if (c.button == 1) {
       EXPECT_FALSE(party.boton(1).Visible());
@@ -239,7 +231,7 @@ TEST_F(PartyWindowTest, SharesLoadFromTheTableAndStayWithinAByte) {
   }
   shares.Porc(1).SetText("50");
   shares.Boton(1).Click.Emit();
-  EXPECT_EQ(Sent(), (std::vector<std::vector<WrittenField>>{
+  EXPECT_EQ(writer.written(), (std::vector<std::vector<WrittenField>>{
                         {WrittenField::I(128), WrittenField::B(50), WrittenField::B(50),
                          WrittenField::B(0), WrittenField::B(0), WrittenField::B(0)}}));
   EXPECT_EQ(PartyShares.PartyShares, (std::array<uint8_t, 5>{}));
