@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/StretchBlend.h"
 
 namespace gfx {
 
@@ -43,15 +45,16 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// A batch quad that an unscaled copy draws exactly: an upright rectangle on whole pixels over
-// the same number of whole texels, not mirrored, one colour at every corner.
-struct QuadCopy {
+// A batch quad that is an upright rectangle on whole pixels over a rectangle of whole texels,
+// not mirrored, one colour at every corner: what the renderer draws as a copy, scaled or not.
+struct QuadRect {
   SDL_Rect source;
   SDL_Rect dest;
   SDL_Color color;
+  bool Unscaled() const { return source.w == dest.w && source.h == dest.h; }
 };
 
-std::optional<QuadCopy> AsCopy(const SDL_Vertex* v, int width, int height) {
+std::optional<QuadRect> AsRect(const SDL_Vertex* v, int width, int height) {
   const SDL_Vertex& bl = v[0];
   const SDL_Vertex& tl = v[1];
   const SDL_Vertex& br = v[2];
@@ -77,9 +80,8 @@ std::optional<QuadCopy> AsCopy(const SDL_Vertex* v, int width, int height) {
   const std::optional<int> v1 = Texel(tl.tex_coord.y, height);
   const std::optional<int> u2 = Texel(tr.tex_coord.x, width);
   const std::optional<int> v2 = Texel(bl.tex_coord.y, height);
-  if (!u1 || !v1 || !u2 || !v2) return std::nullopt;
-  if (*u2 - *u1 != static_cast<int>(w) || *v2 - *v1 != static_cast<int>(h)) return std::nullopt;
-  return QuadCopy{SDL_Rect{*u1, *v1, *u2 - *u1, *v2 - *v1},
+  if (!u1 || !v1 || !u2 || !v2 || *u2 <= *u1 || *v2 <= *v1) return std::nullopt;
+  return QuadRect{SDL_Rect{*u1, *v1, *u2 - *u1, *v2 - *v1},
                   SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
                            static_cast<int>(h)},
                   tl.color};
@@ -102,7 +104,11 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
   return r;
 }
 
-SdlDevice::SdlDevice(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlDevice::SdlDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlDevice::~SdlDevice() {
   if (renderer_ != nullptr) {
@@ -169,6 +175,7 @@ void SdlDevice::DestroyTexture(const Texture& texture) {
     textures_.erase(it);
   }
   alpha_.erase(texture.id);
+  texels_.erase(texture.id);
 }
 
 std::optional<Target> SdlDevice::CreateTarget(int width, int height) {
@@ -238,22 +245,30 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
   size_t run = 0;  // the first quad not drawn yet
   bool modded = false;
   bool ok = true;
+  auto unmod = [&] {
+    if (!modded) return;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, mode);
+    modded = false;
+  };
   for (size_t q = 0; q < quads; ++q) {
-    const std::optional<QuadCopy> c = AsCopy(&vertices[q * 4], texture->width, texture->height);
+    const std::optional<QuadRect> c = AsRect(&vertices[q * 4], texture->width, texture->height);
     if (!c) continue;
+    const bool blended = BlendsOnCpu(c->dest, c->Unscaled(), c->color.a, blend);
+    if (!blended && !c->Unscaled()) continue;  // a scaled quad stays with the triangles
     if (run < q) {
-      if (modded) {
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_SetTextureBlendMode(t, mode);
-        modded = false;
-      }
+      unmod();
       ok = QuadTriangles(t, vertices, run, q) && ok;
     }
     run = q + 1;
     const SDL_Rect& s = c->source;
     if (c->color.a == 0 || alpha->second.Transparent(s.x, s.y, s.w, s.h)) {
       continue;  // blending nothing leaves the target as it is
+    }
+    if (blended) {
+      ok = BlendOnCpu(*texture, t, c->source, c->dest, c->color) && ok;
+      continue;
     }
     const bool plain = blend == Blend::Alpha && c->color.a == 255 &&
                        alpha->second.Opaque(s.x, s.y, s.w, s.h);
@@ -266,13 +281,79 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
       ok = false;
     }
   }
-  if (modded) {
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, mode);
-  }
+  unmod();
   if (run < quads) ok = QuadTriangles(t, vertices, run, quads) && ok;
   return ok;
+}
+
+bool SdlDevice::BlendsOnCpu(const SDL_Rect& d, bool unscaled, Uint8 alpha, Blend blend) const {
+  if (!software_ || blend != Blend::Alpha) return false;
+  if (alpha == 255 && unscaled) return false;  // the renderer's own fast paths
+  if (static_cast<int64_t>(d.w) * d.h < kCpuBlendMinPixels) return false;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  int w = 0, h = 0;
+  if (target == nullptr || SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return false;
+  // Only where the renderer would blit straight into the target: inside it, no clip, no
+  // viewport of its own.
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (SDL_RenderIsClipEnabled(renderer_) || viewport.x != 0 || viewport.y != 0 ||
+      viewport.w != w || viewport.h != h) {
+    return false;
+  }
+  return d.x >= 0 && d.y >= 0 && d.x + d.w <= w && d.y + d.h <= h;
+}
+
+bool SdlDevice::BlendOnCpu(const Texture& texture, SDL_Texture* native, const SDL_Rect& source,
+                           const SDL_Rect& dest, SDL_Color color) {
+  const std::vector<uint32_t>* texels = Texels(texture, native);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (texels == nullptr || target == nullptr) return false;
+  blendRows_.resize(static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h));
+  if (SDL_RenderReadPixels(renderer_, &dest, SDL_PIXELFORMAT_ARGB8888, blendRows_.data(),
+                           dest.w * 4) != 0) {
+    lastError_ = SDL_GetError();
+    return false;
+  }
+  const PixelRect from{texels->data() + static_cast<ptrdiff_t>(source.y) * texture.width + source.x,
+                       texture.width, source.w, source.h};
+  StretchBlend(from, blendRows_.data(), dest.w, dest.w, dest.h, color);
+  if (SDL_UpdateTexture(target, &dest, blendRows_.data(), dest.w * 4) != 0) {
+    lastError_ = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+const std::vector<uint32_t>* SdlDevice::Texels(const Texture& texture, SDL_Texture* native) {
+  const auto known = texels_.find(texture.id);
+  if (known != texels_.end()) return &known->second;
+  // A static texture cannot be read back: copy it into a target of its size and read that.
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, texture.width, texture.height);
+  if (scratch == nullptr) {
+    lastError_ = SDL_GetError();
+    return nullptr;
+  }
+  std::vector<uint32_t> texels(static_cast<size_t>(texture.width) *
+                               static_cast<size_t>(texture.height));
+  SDL_SetRenderTarget(renderer_, scratch);
+  SDL_SetTextureColorMod(native, 255, 255, 255);
+  SDL_SetTextureAlphaMod(native, 255);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(native, &mode);
+  SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
+  const bool read =
+      SDL_RenderCopy(renderer_, native, nullptr, nullptr) == 0 &&
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(),
+                           texture.width * 4) == 0;
+  if (!read) lastError_ = SDL_GetError();
+  SDL_SetTextureBlendMode(native, mode);
+  SDL_SetRenderTarget(renderer_, previous);
+  SDL_DestroyTexture(scratch);
+  if (!read) return nullptr;
+  return &texels_.emplace(texture.id, std::move(texels)).first->second;
 }
 
 bool SdlDevice::QuadTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
