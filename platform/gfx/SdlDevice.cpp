@@ -81,10 +81,10 @@ std::optional<QuadRect> AsRect(const SDL_Vertex* v, int width, int height) {
   const std::optional<int> u2 = Texel(tr.tex_coord.x, width);
   const std::optional<int> v2 = Texel(bl.tex_coord.y, height);
   if (!u1 || !v1 || !u2 || !v2 || *u2 <= *u1 || *v2 <= *v1) return std::nullopt;
-  return QuadRect{SDL_Rect{*u1, *v1, *u2 - *u1, *v2 - *v1},
-                  SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
-                           static_cast<int>(h)},
-                  tl.color};
+  return QuadRect{
+      SDL_Rect{*u1, *v1, *u2 - *u1, *v2 - *v1},
+      SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)},
+      tl.color};
 }
 
 }  // namespace
@@ -144,9 +144,10 @@ std::optional<Texture> SdlDevice::Upload(int width, int height, const uint32_t* 
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   const int id = nextId_++;
   textures_[id] = t;
-  alpha_[id] = AlphaBlocks(
-      width, height,
-      std::span<const uint32_t>(argb, static_cast<size_t>(width) * static_cast<size_t>(height)));
+  const std::span<const uint32_t> texels(argb,
+                                         static_cast<size_t>(width) * static_cast<size_t>(height));
+  alpha_[id] = AlphaBlocks(width, height, texels);
+  if (software_) texels_[id].assign(texels.begin(), texels.end());
   return Texture{id, width, height, static_cast<int64_t>(width) * height * 4};
 }
 
@@ -236,8 +237,7 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
   // renderer rejects a whole geometry call for one bad coordinate; so does this, before
   // drawing anything of it.
   for (const SDL_Vertex& v : vertices) {
-    if (!(v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 &&
-          v.tex_coord.y <= 1)) {
+    if (!(v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 && v.tex_coord.y <= 1)) {
       return Geometry(t, vertices, indices);
     }
   }
@@ -255,23 +255,27 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
   for (size_t q = 0; q < quads; ++q) {
     const std::optional<QuadRect> c = AsRect(&vertices[q * 4], texture->width, texture->height);
     if (!c) continue;
-    const bool blended = BlendsOnCpu(c->dest, c->Unscaled(), c->color.a, blend);
-    if (!blended && !c->Unscaled()) continue;  // a scaled quad stays with the triangles
+    // What SDL's generic blitter would draw a pixel at a time: tinted, translucent or scaled.
+    const bool generic =
+        blend == Blend::Alpha && (c->color.a < 255 || c->color.r < 255 || c->color.g < 255 ||
+                                  c->color.b < 255 || !c->Unscaled());
+    const SDL_Rect& s = c->source;
+    const bool opaque = c->color.a == 255 && alpha->second.Opaque(s.x, s.y, s.w, s.h);
+    const bool cpu = generic && DrawsOnCpu(c->dest, opaque);
+    if (!cpu && !c->Unscaled()) continue;  // a scaled quad stays with the triangles
     if (run < q) {
       unmod();
       ok = QuadTriangles(t, vertices, run, q) && ok;
     }
     run = q + 1;
-    const SDL_Rect& s = c->source;
     if (c->color.a == 0 || alpha->second.Transparent(s.x, s.y, s.w, s.h)) {
       continue;  // blending nothing leaves the target as it is
     }
-    if (blended) {
-      ok = BlendOnCpu(*texture, t, c->source, c->dest, c->color) && ok;
+    if (cpu) {
+      ok = DrawOnCpu(*texture, s, c->dest, c->color, opaque) && ok;
       continue;
     }
-    const bool plain = blend == Blend::Alpha && c->color.a == 255 &&
-                       alpha->second.Opaque(s.x, s.y, s.w, s.h);
+    const bool plain = blend == Blend::Alpha && opaque;
     SDL_SetTextureColorMod(t, c->color.r, c->color.g, c->color.b);
     SDL_SetTextureAlphaMod(t, c->color.a);
     SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : mode);
@@ -286,10 +290,10 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
   return ok;
 }
 
-bool SdlDevice::BlendsOnCpu(const SDL_Rect& d, bool unscaled, Uint8 alpha, Blend blend) const {
-  if (!software_ || blend != Blend::Alpha) return false;
-  if (alpha == 255 && unscaled) return false;  // the renderer's own fast paths
-  if (static_cast<int64_t>(d.w) * d.h < kCpuBlendMinPixels) return false;
+bool SdlDevice::DrawsOnCpu(const SDL_Rect& d, bool opaque) const {
+  if (!software_) return false;
+  const int64_t pixels = static_cast<int64_t>(d.w) * d.h;
+  if (pixels < (opaque ? kCpuTintMinPixels : kCpuBlendMinPixels)) return false;
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   int w = 0, h = 0;
   if (target == nullptr || SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return false;
@@ -297,63 +301,41 @@ bool SdlDevice::BlendsOnCpu(const SDL_Rect& d, bool unscaled, Uint8 alpha, Blend
   // viewport of its own.
   SDL_Rect viewport;
   SDL_RenderGetViewport(renderer_, &viewport);
-  if (SDL_RenderIsClipEnabled(renderer_) || viewport.x != 0 || viewport.y != 0 ||
-      viewport.w != w || viewport.h != h) {
+  if (SDL_RenderIsClipEnabled(renderer_) || viewport.x != 0 || viewport.y != 0 || viewport.w != w ||
+      viewport.h != h) {
     return false;
   }
   return d.x >= 0 && d.y >= 0 && d.x + d.w <= w && d.y + d.h <= h;
 }
 
-bool SdlDevice::BlendOnCpu(const Texture& texture, SDL_Texture* native, const SDL_Rect& source,
-                           const SDL_Rect& dest, SDL_Color color) {
-  const std::vector<uint32_t>* texels = Texels(texture, native);
+bool SdlDevice::DrawOnCpu(const Texture& texture, const SDL_Rect& source, const SDL_Rect& dest,
+                          SDL_Color color, bool opaque) {
+  const auto texels = texels_.find(texture.id);
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  if (texels == nullptr || target == nullptr) return false;
-  blendRows_.resize(static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h));
-  if (SDL_RenderReadPixels(renderer_, &dest, SDL_PIXELFORMAT_ARGB8888, blendRows_.data(),
-                           dest.w * 4) != 0) {
+  if (texels == texels_.end() || target == nullptr) return false;
+  cpuRows_.resize(static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h));
+  // The target's pixels under the quad, with everything queued before drawn into it; over
+  // opaque texels they are not needed, but what is queued must still land first.
+  if (opaque) {
+    SDL_RenderFlush(renderer_);
+  } else if (SDL_RenderReadPixels(renderer_, &dest, SDL_PIXELFORMAT_ARGB8888, cpuRows_.data(),
+                                  dest.w * 4) != 0) {
     lastError_ = SDL_GetError();
     return false;
   }
-  const PixelRect from{texels->data() + static_cast<ptrdiff_t>(source.y) * texture.width + source.x,
-                       texture.width, source.w, source.h};
-  StretchBlend(from, blendRows_.data(), dest.w, dest.w, dest.h, color);
-  if (SDL_UpdateTexture(target, &dest, blendRows_.data(), dest.w * 4) != 0) {
+  const PixelRect from{
+      texels->second.data() + static_cast<ptrdiff_t>(source.y) * texture.width + source.x,
+      texture.width, source.w, source.h};
+  if (opaque) {
+    StretchTint(from, cpuRows_.data(), dest.w, dest.w, dest.h, color);
+  } else {
+    StretchBlend(from, cpuRows_.data(), dest.w, dest.w, dest.h, color);
+  }
+  if (SDL_UpdateTexture(target, &dest, cpuRows_.data(), dest.w * 4) != 0) {
     lastError_ = SDL_GetError();
     return false;
   }
   return true;
-}
-
-const std::vector<uint32_t>* SdlDevice::Texels(const Texture& texture, SDL_Texture* native) {
-  const auto known = texels_.find(texture.id);
-  if (known != texels_.end()) return &known->second;
-  // A static texture cannot be read back: copy it into a target of its size and read that.
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_TARGET, texture.width, texture.height);
-  if (scratch == nullptr) {
-    lastError_ = SDL_GetError();
-    return nullptr;
-  }
-  std::vector<uint32_t> texels(static_cast<size_t>(texture.width) *
-                               static_cast<size_t>(texture.height));
-  SDL_SetRenderTarget(renderer_, scratch);
-  SDL_SetTextureColorMod(native, 255, 255, 255);
-  SDL_SetTextureAlphaMod(native, 255);
-  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  SDL_GetTextureBlendMode(native, &mode);
-  SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
-  const bool read =
-      SDL_RenderCopy(renderer_, native, nullptr, nullptr) == 0 &&
-      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(),
-                           texture.width * 4) == 0;
-  if (!read) lastError_ = SDL_GetError();
-  SDL_SetTextureBlendMode(native, mode);
-  SDL_SetRenderTarget(renderer_, previous);
-  SDL_DestroyTexture(scratch);
-  if (!read) return nullptr;
-  return &texels_.emplace(texture.id, std::move(texels)).first->second;
 }
 
 bool SdlDevice::QuadTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,

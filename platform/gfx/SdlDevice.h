@@ -56,16 +56,15 @@ class SdlDevice final : public Device {
  private:
   SDL_Texture* Find(int id) const;
   std::optional<Texture> Upload(int width, int height, const uint32_t* argb);
-  // Whether `quad` is blended here instead of by the renderer: on the software renderer, an
-  // alpha-blended quad large enough to pay for reading the target back, tinted translucent or
-  // scaled, lying wholly inside the bound target (the renderer's generic blitter does those a
-  // pixel at a time).
-  bool BlendsOnCpu(const SDL_Rect& dest, bool unscaled, Uint8 alpha, Blend blend) const;
-  static constexpr int64_t kCpuBlendMinPixels = 128 * 128;
-  bool BlendOnCpu(const Texture& texture, SDL_Texture* native, const SDL_Rect& source,
-                  const SDL_Rect& dest, SDL_Color color);
-  // The texels of a texture, read back once on first need.
-  const std::vector<uint32_t>* Texels(const Texture& texture, SDL_Texture* native);
+  // Whether a quad the renderer's generic blitter would draw a pixel at a time (tinted,
+  // translucent or scaled) is drawn here instead: on the software renderer, when it is large
+  // enough to pay for the target's pixels going through memory (read back too unless its
+  // texels are opaque), lying wholly inside the bound target.
+  bool DrawsOnCpu(const SDL_Rect& dest, bool opaque) const;
+  bool DrawOnCpu(const Texture& texture, const SDL_Rect& source, const SDL_Rect& dest,
+                 SDL_Color color, bool opaque);
+  static constexpr int64_t kCpuTintMinPixels = 16 * 16;
+  static constexpr int64_t kCpuBlendMinPixels = 32 * 32;
   bool Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                 std::span<const int> indices);
   // Draws quads [first, last) of `vertices` as triangles with the batch's own indices.
@@ -75,11 +74,12 @@ class SdlDevice final : public Device {
   SDL_Renderer* renderer_;
   int nextId_ = 1;
   std::unordered_map<int, SDL_Texture*> textures_;  // textures and targets alike
-  std::unordered_map<int, AlphaBlocks> alpha_;       // textures only
-  std::vector<int> quadIndices_;                     // 0 1 2, 2 3 1 for every quad so far
-  bool software_ = false;                            // the renderer draws with SDL's blitters
-  std::unordered_map<int, std::vector<uint32_t>> texels_;  // textures blended here
-  std::vector<uint32_t> blendRows_;                        // the target under such a blend
+  std::unordered_map<int, AlphaBlocks> alpha_;      // textures only
+  std::vector<int> quadIndices_;                    // 0 1 2, 2 3 1 for every quad so far
+  bool software_ = false;                           // the renderer draws with SDL's blitters
+  // On the software renderer, a copy of every texture's texels for the quads drawn here.
+  std::unordered_map<int, std::vector<uint32_t>> texels_;
+  std::vector<uint32_t> cpuRows_;  // the target's pixels under such a quad
 };
 
 }  // namespace gfx

@@ -1,7 +1,7 @@
-// The software renderer's alpha-modulated copy, done here: a source rectangle stretched with
-// nearest sampling over a destination rectangle, tinted by a colour and blended with source
-// alpha, giving exactly the pixels SDL's generic blitter gives for the same copy, but a row at
-// a time with the sampling worked out once.
+// The software renderer's tinted copies, done here: a source rectangle stretched with nearest
+// sampling over a destination rectangle and tinted by a colour, then blended with source alpha
+// or copied, giving exactly the pixels SDL's generic blitter gives for the same copy, a row at a
+// time with the sampling worked out once.
 #pragma once
 
 #include <SDL_pixels.h>
@@ -23,5 +23,9 @@ struct PixelRect {
 // SDL_BLENDMODE_BLEND does. Sizes must be positive.
 void StretchBlend(const PixelRect& source, uint32_t* dest, int destPitch, int w, int h,
                   SDL_Color color);
+// The same texels tinted and copied over `dest`, as an unblended copy gives them (and as a
+// blended one does where the tinted texel is opaque). `dest` is only written.
+void StretchTint(const PixelRect& source, uint32_t* dest, int destPitch, int w, int h,
+                 SDL_Color color);
 
 }  // namespace gfx
