@@ -313,7 +313,8 @@ bool SdlDevice::DrawOnCpu(const Texture& texture, const SDL_Rect& source, const 
   const auto texels = texels_.find(texture.id);
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   if (texels == texels_.end() || target == nullptr) return false;
-  cpuRows_.resize(static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h));
+  const size_t pixels = static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h);
+  if (cpuRows_.size() < pixels) cpuRows_.resize(pixels);  // never shrunk: no refill per quad
   // The target's pixels under the quad, with everything queued before drawn into it; over
   // opaque texels they are not needed, but what is queued must still land first.
   if (opaque) {
