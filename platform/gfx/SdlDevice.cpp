@@ -255,13 +255,14 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
   for (size_t q = 0; q < quads; ++q) {
     const std::optional<QuadRect> c = AsRect(&vertices[q * 4], texture->width, texture->height);
     if (!c) continue;
-    // What SDL's generic blitter would draw a pixel at a time: tinted, translucent or scaled.
+    // What SDL's generic blitter would draw a pixel at a time (tinted, translucent or scaled),
+    // and plain copies of opaque texels, which its copy does with cache-bypassing stores.
+    const SDL_Rect& s = c->source;
+    const bool opaque = c->color.a == 255 && alpha->second.Opaque(s.x, s.y, s.w, s.h);
     const bool generic =
         blend == Blend::Alpha && (c->color.a < 255 || c->color.r < 255 || c->color.g < 255 ||
                                   c->color.b < 255 || !c->Unscaled());
-    const SDL_Rect& s = c->source;
-    const bool opaque = c->color.a == 255 && alpha->second.Opaque(s.x, s.y, s.w, s.h);
-    const bool cpu = generic && DrawsOnCpu(c->dest, opaque);
+    const bool cpu = (generic || (blend == Blend::Alpha && opaque)) && DrawsOnCpu(c->dest, opaque);
     if (!cpu && !c->Unscaled()) continue;  // a scaled quad stays with the triangles
     if (run < q) {
       unmod();
@@ -313,6 +314,18 @@ bool SdlDevice::DrawOnCpu(const Texture& texture, const SDL_Rect& source, const 
   const auto texels = texels_.find(texture.id);
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   if (texels == texels_.end() || target == nullptr) return false;
+  const uint32_t* first =
+      texels->second.data() + static_cast<ptrdiff_t>(source.y) * texture.width + source.x;
+  const bool white = color.r == 255 && color.g == 255 && color.b == 255;
+  if (opaque && white && source.w == dest.w && source.h == dest.h) {
+    // The texels as they are: straight from the copy kept here, once what is queued landed.
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateTexture(target, &dest, first, texture.width * 4) != 0) {
+      lastError_ = SDL_GetError();
+      return false;
+    }
+    return true;
+  }
   const size_t pixels = static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h);
   if (cpuRows_.size() < pixels) cpuRows_.resize(pixels);  // never shrunk: no refill per quad
   // The target's pixels under the quad, with everything queued before drawn into it; over
@@ -324,9 +337,7 @@ bool SdlDevice::DrawOnCpu(const Texture& texture, const SDL_Rect& source, const 
     lastError_ = SDL_GetError();
     return false;
   }
-  const PixelRect from{
-      texels->second.data() + static_cast<ptrdiff_t>(source.y) * texture.width + source.x,
-      texture.width, source.w, source.h};
+  const PixelRect from{first, texture.width, source.w, source.h};
   if (opaque) {
     StretchTint(from, cpuRows_.data(), dest.w, dest.w, dest.h, color);
   } else {
