@@ -6,8 +6,7 @@ namespace gfx {
 AlphaBlocks::AlphaBlocks(int width, int height, std::span<const uint32_t> argb)
     : width_(width), height_(height), columns_((width + kBlock - 1) / kBlock) {
   const int rows = (height + kBlock - 1) / kBlock;
-  blocks_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows),
-                 kOpaque | kTransparent);
+  blocks_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows), kOpaque | kTransparent);
   for (int y = 0; y < height; ++y) {
     uint8_t* row = &blocks_[static_cast<size_t>(y / kBlock) * static_cast<size_t>(columns_)];
     const uint32_t* pixels = &argb[static_cast<size_t>(y) * static_cast<size_t>(width)];

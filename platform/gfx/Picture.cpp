@@ -57,9 +57,8 @@ std::optional<Picture> DecodePicture(std::string_view bytes, std::string* error)
   SDL_LockSurface(loaded);
   const bool direct =
       loaded->format->palette == nullptr && SDL_HasColorKey(loaded) == SDL_FALSE &&
-      SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
-                        loaded->pitch, SDL_PIXELFORMAT_ARGB8888, picture.argb.data(),
-                        loaded->w * 4) == 0;
+      SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, picture.argb.data(), loaded->w * 4) == 0;
   SDL_UnlockSurface(loaded);
   if (!direct) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

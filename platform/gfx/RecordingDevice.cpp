@@ -148,6 +148,13 @@ void RecordingDevice::Clear(uint32_t argb) {
   calls_.push_back(std::move(c));
 }
 
+void RecordingDevice::ClearCalls() {
+  for (Call& c : calls_) {
+    if (c.vertices.capacity() > 0) spareVertices_.push_back(std::move(c.vertices));
+  }
+  calls_.clear();
+}
+
 bool RecordingDevice::DrawGeometry(const Texture* texture, Blend blend,
                                    std::span<const SDL_Vertex> vertices,
                                    std::span<const int> indices) {
@@ -156,6 +163,10 @@ bool RecordingDevice::DrawGeometry(const Texture* texture, Blend blend,
   c.target = CurrentTarget().id;
   c.id = texture != nullptr ? texture->id : 0;
   c.blend = blend;
+  if (!spareVertices_.empty()) {
+    c.vertices = std::move(spareVertices_.back());
+    spareVertices_.pop_back();
+  }
   c.vertices.assign(vertices.begin(), vertices.end());
   c.indexCount = static_cast<int>(indices.size());
   calls_.push_back(std::move(c));

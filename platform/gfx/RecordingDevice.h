@@ -57,7 +57,9 @@ class RecordingDevice final : public Device {
   RecordingDevice() = default;
 
   const std::vector<Call>& calls() const { return calls_; }
-  void ClearCalls() { calls_.clear(); }
+  // Forgets the calls recorded; their vertex storage is kept for the next ones, so that a
+  // benchmark recording frame after frame measures the frame, not the recorder's allocations.
+  void ClearCalls();
   // Describe() of every call, or of the calls of one kind.
   std::vector<std::string> Lines() const;
   std::vector<std::string> Lines(Call::Kind kind) const;
@@ -94,6 +96,7 @@ class RecordingDevice final : public Device {
   std::optional<Texture> Keep(int width, int height, std::vector<uint32_t> argb);
 
   std::vector<Call> calls_;
+  std::vector<std::vector<SDL_Vertex>> spareVertices_;
   std::map<int, std::vector<uint32_t>> pixels_;
   int nextId_ = 1;
   bool targetsSupported_ = true;

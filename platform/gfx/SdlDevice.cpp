@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/StretchBlend.h"
 
 namespace gfx {
 
@@ -43,15 +45,16 @@ bool SameColor(const SDL_Color& a, const SDL_Color& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// A batch quad that an unscaled copy draws exactly: an upright rectangle on whole pixels over
-// the same number of whole texels, not mirrored, one colour at every corner.
-struct QuadCopy {
+// A batch quad that is an upright rectangle on whole pixels over a rectangle of whole texels,
+// not mirrored, one colour at every corner: what the renderer draws as a copy, scaled or not.
+struct QuadRect {
   SDL_Rect source;
   SDL_Rect dest;
   SDL_Color color;
+  bool Unscaled() const { return source.w == dest.w && source.h == dest.h; }
 };
 
-std::optional<QuadCopy> AsCopy(const SDL_Vertex* v, int width, int height) {
+std::optional<QuadRect> AsRect(const SDL_Vertex* v, int width, int height) {
   const SDL_Vertex& bl = v[0];
   const SDL_Vertex& tl = v[1];
   const SDL_Vertex& br = v[2];
@@ -77,12 +80,11 @@ std::optional<QuadCopy> AsCopy(const SDL_Vertex* v, int width, int height) {
   const std::optional<int> v1 = Texel(tl.tex_coord.y, height);
   const std::optional<int> u2 = Texel(tr.tex_coord.x, width);
   const std::optional<int> v2 = Texel(bl.tex_coord.y, height);
-  if (!u1 || !v1 || !u2 || !v2) return std::nullopt;
-  if (*u2 - *u1 != static_cast<int>(w) || *v2 - *v1 != static_cast<int>(h)) return std::nullopt;
-  return QuadCopy{SDL_Rect{*u1, *v1, *u2 - *u1, *v2 - *v1},
-                  SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
-                           static_cast<int>(h)},
-                  tl.color};
+  if (!u1 || !v1 || !u2 || !v2 || *u2 <= *u1 || *v2 <= *v1) return std::nullopt;
+  return QuadRect{
+      SDL_Rect{*u1, *v1, *u2 - *u1, *v2 - *v1},
+      SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)},
+      tl.color};
 }
 
 }  // namespace
@@ -102,7 +104,11 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
   return r;
 }
 
-SdlDevice::SdlDevice(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlDevice::SdlDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  software_ = renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlDevice::~SdlDevice() {
   if (renderer_ != nullptr) {
@@ -138,9 +144,10 @@ std::optional<Texture> SdlDevice::Upload(int width, int height, const uint32_t* 
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   const int id = nextId_++;
   textures_[id] = t;
-  alpha_[id] = AlphaBlocks(
-      width, height,
-      std::span<const uint32_t>(argb, static_cast<size_t>(width) * static_cast<size_t>(height)));
+  const std::span<const uint32_t> texels(argb,
+                                         static_cast<size_t>(width) * static_cast<size_t>(height));
+  alpha_[id] = AlphaBlocks(width, height, texels);
+  if (software_) texels_[id].assign(texels.begin(), texels.end());
   return Texture{id, width, height, static_cast<int64_t>(width) * height * 4};
 }
 
@@ -169,6 +176,7 @@ void SdlDevice::DestroyTexture(const Texture& texture) {
     textures_.erase(it);
   }
   alpha_.erase(texture.id);
+  texels_.erase(texture.id);
 }
 
 std::optional<Target> SdlDevice::CreateTarget(int width, int height) {
@@ -229,8 +237,7 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
   // renderer rejects a whole geometry call for one bad coordinate; so does this, before
   // drawing anything of it.
   for (const SDL_Vertex& v : vertices) {
-    if (!(v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 &&
-          v.tex_coord.y <= 1)) {
+    if (!(v.tex_coord.x >= 0 && v.tex_coord.x <= 1 && v.tex_coord.y >= 0 && v.tex_coord.y <= 1)) {
       return Geometry(t, vertices, indices);
     }
   }
@@ -238,25 +245,38 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
   size_t run = 0;  // the first quad not drawn yet
   bool modded = false;
   bool ok = true;
+  auto unmod = [&] {
+    if (!modded) return;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_SetTextureBlendMode(t, mode);
+    modded = false;
+  };
   for (size_t q = 0; q < quads; ++q) {
-    const std::optional<QuadCopy> c = AsCopy(&vertices[q * 4], texture->width, texture->height);
+    const std::optional<QuadRect> c = AsRect(&vertices[q * 4], texture->width, texture->height);
     if (!c) continue;
+    // What SDL's generic blitter would draw a pixel at a time (tinted, translucent or scaled),
+    // and plain copies of opaque texels, which its copy does with cache-bypassing stores.
+    const SDL_Rect& s = c->source;
+    const bool opaque = c->color.a == 255 && alpha->second.Opaque(s.x, s.y, s.w, s.h);
+    const bool generic =
+        blend == Blend::Alpha && (c->color.a < 255 || c->color.r < 255 || c->color.g < 255 ||
+                                  c->color.b < 255 || !c->Unscaled());
+    const bool cpu = (generic || (blend == Blend::Alpha && opaque)) && DrawsOnCpu(c->dest, opaque);
+    if (!cpu && !c->Unscaled()) continue;  // a scaled quad stays with the triangles
     if (run < q) {
-      if (modded) {
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_SetTextureBlendMode(t, mode);
-        modded = false;
-      }
+      unmod();
       ok = QuadTriangles(t, vertices, run, q) && ok;
     }
     run = q + 1;
-    const SDL_Rect& s = c->source;
     if (c->color.a == 0 || alpha->second.Transparent(s.x, s.y, s.w, s.h)) {
       continue;  // blending nothing leaves the target as it is
     }
-    const bool plain = blend == Blend::Alpha && c->color.a == 255 &&
-                       alpha->second.Opaque(s.x, s.y, s.w, s.h);
+    if (cpu) {
+      ok = DrawOnCpu(*texture, s, c->dest, c->color, opaque) && ok;
+      continue;
+    }
+    const bool plain = blend == Blend::Alpha && opaque;
     SDL_SetTextureColorMod(t, c->color.r, c->color.g, c->color.b);
     SDL_SetTextureAlphaMod(t, c->color.a);
     SDL_SetTextureBlendMode(t, plain ? SDL_BLENDMODE_NONE : mode);
@@ -266,13 +286,68 @@ bool SdlDevice::DrawGeometry(const Texture* texture, Blend blend,
       ok = false;
     }
   }
-  if (modded) {
-    SDL_SetTextureColorMod(t, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t, 255);
-    SDL_SetTextureBlendMode(t, mode);
-  }
+  unmod();
   if (run < quads) ok = QuadTriangles(t, vertices, run, quads) && ok;
   return ok;
+}
+
+bool SdlDevice::DrawsOnCpu(const SDL_Rect& d, bool opaque) const {
+  if (!software_) return false;
+  const int64_t pixels = static_cast<int64_t>(d.w) * d.h;
+  if (pixels < (opaque ? kCpuTintMinPixels : kCpuBlendMinPixels)) return false;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  int w = 0, h = 0;
+  if (target == nullptr || SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return false;
+  // Only where the renderer would blit straight into the target: inside it, no clip, no
+  // viewport of its own.
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (SDL_RenderIsClipEnabled(renderer_) || viewport.x != 0 || viewport.y != 0 || viewport.w != w ||
+      viewport.h != h) {
+    return false;
+  }
+  return d.x >= 0 && d.y >= 0 && d.x + d.w <= w && d.y + d.h <= h;
+}
+
+bool SdlDevice::DrawOnCpu(const Texture& texture, const SDL_Rect& source, const SDL_Rect& dest,
+                          SDL_Color color, bool opaque) {
+  const auto texels = texels_.find(texture.id);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (texels == texels_.end() || target == nullptr) return false;
+  const uint32_t* first =
+      texels->second.data() + static_cast<ptrdiff_t>(source.y) * texture.width + source.x;
+  const bool white = color.r == 255 && color.g == 255 && color.b == 255;
+  if (opaque && white && source.w == dest.w && source.h == dest.h) {
+    // The texels as they are: straight from the copy kept here, once what is queued landed.
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateTexture(target, &dest, first, texture.width * 4) != 0) {
+      lastError_ = SDL_GetError();
+      return false;
+    }
+    return true;
+  }
+  const size_t pixels = static_cast<size_t>(dest.w) * static_cast<size_t>(dest.h);
+  if (cpuRows_.size() < pixels) cpuRows_.resize(pixels);  // never shrunk: no refill per quad
+  // The target's pixels under the quad, with everything queued before drawn into it; over
+  // opaque texels they are not needed, but what is queued must still land first.
+  if (opaque) {
+    SDL_RenderFlush(renderer_);
+  } else if (SDL_RenderReadPixels(renderer_, &dest, SDL_PIXELFORMAT_ARGB8888, cpuRows_.data(),
+                                  dest.w * 4) != 0) {
+    lastError_ = SDL_GetError();
+    return false;
+  }
+  const PixelRect from{first, texture.width, source.w, source.h};
+  if (opaque) {
+    StretchTint(from, cpuRows_.data(), dest.w, dest.w, dest.h, color);
+  } else {
+    StretchBlend(from, cpuRows_.data(), dest.w, dest.w, dest.h, color);
+  }
+  if (SDL_UpdateTexture(target, &dest, cpuRows_.data(), dest.w * 4) != 0) {
+    lastError_ = SDL_GetError();
+    return false;
+  }
+  return true;
 }
 
 bool SdlDevice::QuadTriangles(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,

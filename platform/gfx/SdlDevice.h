@@ -23,8 +23,10 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
 // as the triangles; where the texels under such a quad are all opaque (and it is drawn with
 // alpha blending and full alpha) the copy is a plain one, which the software renderer does a
 // row at a time instead of blending pixel by pixel, and where they are all transparent
-// nothing is drawn. Textures and targets it still holds are destroyed with it, so it must go
-// before the renderer does.
+// nothing is drawn. On the software renderer, large upright quads, scaled or not, are drawn
+// by the device itself from a copy of the texels it keeps, with SDL's own arithmetic
+// (StretchBlend), straight into the target's pixels. Textures and targets it still holds are
+// destroyed with it, so it must go before the renderer does.
 class SdlDevice final : public Device {
  public:
   explicit SdlDevice(SDL_Renderer* renderer);
@@ -56,6 +58,16 @@ class SdlDevice final : public Device {
  private:
   SDL_Texture* Find(int id) const;
   std::optional<Texture> Upload(int width, int height, const uint32_t* argb);
+  // Whether an upright quad is drawn here instead of by SDL's blitters, which do tinted,
+  // translucent and scaled copies a pixel at a time and plain ones with cache-bypassing
+  // stores: on the software renderer, when it is large enough to pay for the target's pixels
+  // going through memory (read back too unless its texels are opaque), lying wholly inside
+  // the bound target.
+  bool DrawsOnCpu(const SDL_Rect& dest, bool opaque) const;
+  bool DrawOnCpu(const Texture& texture, const SDL_Rect& source, const SDL_Rect& dest,
+                 SDL_Color color, bool opaque);
+  static constexpr int64_t kCpuTintMinPixels = 16 * 16;
+  static constexpr int64_t kCpuBlendMinPixels = 32 * 32;
   bool Geometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                 std::span<const int> indices);
   // Draws quads [first, last) of `vertices` as triangles with the batch's own indices.
@@ -65,8 +77,12 @@ class SdlDevice final : public Device {
   SDL_Renderer* renderer_;
   int nextId_ = 1;
   std::unordered_map<int, SDL_Texture*> textures_;  // textures and targets alike
-  std::unordered_map<int, AlphaBlocks> alpha_;       // textures only
-  std::vector<int> quadIndices_;                     // 0 1 2, 2 3 1 for every quad so far
+  std::unordered_map<int, AlphaBlocks> alpha_;      // textures only
+  std::vector<int> quadIndices_;                    // 0 1 2, 2 3 1 for every quad so far
+  bool software_ = false;                           // the renderer draws with SDL's blitters
+  // On the software renderer, a copy of every texture's texels for the quads drawn here.
+  std::unordered_map<int, std::vector<uint32_t>> texels_;
+  std::vector<uint32_t> cpuRows_;  // the target's pixels under such a quad
 };
 
 }  // namespace gfx

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/http/CurlLibrary.h"
 #include "platform/http/Http.h"
 #include "platform/sys/Sys.h"
 
@@ -18,11 +19,6 @@ namespace http {
 namespace {
 
 std::atomic<int64_t> g_handlesCreated{0};
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // libcurl's timers run on the real clock, so the stall check does too.
 int64_t NowMs() {
@@ -48,6 +44,7 @@ std::string FolderOf(const std::string& path) {
 
 struct Transfer::Impl {
   Transfer* owner = nullptr;
+  const CurlCalls* curl = nullptr;  // set once a transfer starts
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   Limits limits;
@@ -74,12 +71,12 @@ struct Transfer::Impl {
 
   void FreeHandles() {
     if (easy) {
-      if (multi) curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
+      if (multi) curl->multi_remove_handle(multi, easy);
+      curl->easy_cleanup(easy);
       easy = nullptr;
     }
     if (multi) {
-      curl_multi_cleanup(multi);
+      curl->multi_cleanup(multi);
       multi = nullptr;
     }
   }
@@ -94,7 +91,7 @@ struct Transfer::Impl {
   // Called at the blank line that ends a header block.
   bool HeadersEnded() {
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 100 && status < 200) {
       chunked = false;  // an interim answer; the final one follows
       return true;
@@ -102,7 +99,7 @@ struct Transfer::Impl {
     headersDone = true;
     result.status = status;
     curl_off_t length = -1;
-    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl->easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     result.contentLength = chunked ? -1 : static_cast<int64_t>(length);
     if (status < 200 || status > 299) {
       Fail(Failure::Status, "status " + std::to_string(status));
@@ -168,7 +165,8 @@ struct Transfer::Impl {
     const int64_t after = self->result.received + static_cast<int64_t>(n);
     if (self->text) {
       if (after > self->limits.maxText) {
-        self->Fail(Failure::TooLarge, "text longer than " + std::to_string(self->limits.maxText) + " bytes");
+        self->Fail(Failure::TooLarge,
+                   "text longer than " + std::to_string(self->limits.maxText) + " bytes");
         return 0;
       }
       self->result.body.append(data, n);
@@ -210,9 +208,14 @@ struct Transfer::Impl {
       result.error = "address refused";
       return false;
     }
-    GlobalInit();
-    multi = curl_multi_init();
-    easy = curl_easy_init();
+    curl = CurlLibrary();
+    if (curl == nullptr) {
+      result.failure = Failure::Connection;
+      result.error = "libcurl cannot be loaded";
+      return false;
+    }
+    multi = curl->multi_init();
+    easy = curl->easy_init();
     ++g_handlesCreated;
     if (!multi || !easy) {
       FreeHandles();
@@ -220,23 +223,24 @@ struct Transfer::Impl {
       result.error = "out of memory";
       return false;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!limits.testCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, limits.testCaFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMs));
-    if (text) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.textMs));
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeaderLine);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    curl->easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits.testCaFile.empty())
+      curl->easy_setopt(easy, CURLOPT_CAINFO, limits.testCaFile.c_str());
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMs));
+    if (text) curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.textMs));
+    curl->easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeaderLine);
+    curl->easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (curl->multi_add_handle(multi, easy) != CURLM_OK) {
       FreeHandles();
       result.failure = Failure::Connection;
       result.error = "cannot start the transfer";
@@ -266,7 +270,7 @@ struct Transfer::Impl {
         Fail(Failure::Incomplete, code == CURLE_OK ? "body not proven complete (no length)"
                                                    : "body shorter than its Content-Length");
       } else {
-        Fail(Failure::Connection, errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        Fail(Failure::Connection, errorBuffer[0] ? errorBuffer : curl->easy_strerror(code));
       }
     }
     End();
@@ -281,7 +285,9 @@ struct Transfer::Impl {
   }
 };
 
-Transfer::Transfer() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
+Transfer::Transfer() : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+}
 
 Transfer::~Transfer() {
   if (impl_->running) {
@@ -295,7 +301,8 @@ bool Transfer::StartText(const std::string& url, const Limits& limits) {
   return impl_->Start(url, limits, true, "");
 }
 
-bool Transfer::StartDownload(const std::string& url, const std::string& path, const Limits& limits) {
+bool Transfer::StartDownload(const std::string& url, const std::string& path,
+                             const Limits& limits) {
   return impl_->Start(url, limits, false, path);
 }
 
@@ -308,13 +315,13 @@ bool Transfer::Poll(int waitMs) {
   }
   if (!s.running) return false;
   int active = 0;
-  curl_multi_perform(s.multi, &active);
+  s.curl->multi_perform(s.multi, &active);
   if (active > 0) {
-    curl_multi_poll(s.multi, nullptr, 0, waitMs, nullptr);
-    curl_multi_perform(s.multi, &active);
+    s.curl->multi_poll(s.multi, nullptr, 0, waitMs, nullptr);
+    s.curl->multi_perform(s.multi, &active);
   }
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+  while (CURLMsg* msg = s.curl->multi_info_read(s.multi, &left)) {
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == s.easy) {
       s.Finish(msg->data.result);
       if (OnEnd) OnEnd(s.result);
@@ -337,9 +344,13 @@ void Transfer::Cancel() {
   impl_->endPending = true;
 }
 
-bool Transfer::Running() const { return impl_->running; }
+bool Transfer::Running() const {
+  return impl_->running;
+}
 
-const Result& Transfer::result() const { return impl_->result; }
+const Result& Transfer::result() const {
+  return impl_->result;
+}
 
 std::string FetchTextBlocking(const std::string& url, const Limits& limits,
                               const std::function<void()>& idle) {
@@ -351,6 +362,8 @@ std::string FetchTextBlocking(const std::string& url, const Limits& limits,
   return transfer.result().ok ? transfer.result().body : "";
 }
 
-int64_t HandlesCreatedForTests() { return g_handlesCreated.load(); }
+int64_t HandlesCreatedForTests() {
+  return g_handlesCreated.load();
+}
 
 }  // namespace http

@@ -68,6 +68,13 @@ std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, TtfCloser>>& Ope
 
 // ---- Rendered texts, least recently used first out.
 
+// The file each pinned folder and pair of candidates resolved to: every text drawn asks, and
+// the files are looked for once.
+std::map<std::tuple<std::string, std::string, std::string>, std::string>& ResolvedFiles() {
+  static std::map<std::tuple<std::string, std::string, std::string>, std::string> files;
+  return files;
+}
+
 struct TextKey {
   std::string file;
   int pixels;
@@ -131,19 +138,25 @@ FontFamily FamilyForFace(std::string_view face) {
 
 std::string ResolveFontFile(std::string_view face, bool bold, bool italic) {
   const FontCandidates c = CandidatesFor(FamilyForFace(face), bold, italic);
+  const char* pinned = std::getenv(kFontDirVariable);
+  const std::string folder = pinned != nullptr ? pinned : "";
+  auto& resolved = ResolvedFiles();
+  const auto key = std::make_tuple(folder, c.liberation, c.dejaVu);
+  if (const auto it = resolved.find(key); it != resolved.end()) return it->second;
+  std::string file;
   // The pinned folder wins over the system for either file, so a test folder holding only
   // DejaVu really gives DejaVu.
-  if (const char* pinned = std::getenv(kFontDirVariable); pinned != nullptr && *pinned != '\0') {
-    const std::string folder(pinned);
+  if (!folder.empty()) {
     for (const std::string& name : {c.liberation, c.dejaVu}) {
-      if (IsRegularFile(folder + "/" + name)) return folder + "/" + name;
+      if (file.empty() && IsRegularFile(folder + "/" + name)) file = folder + "/" + name;
     }
   }
-  if (IsRegularFile(std::string(kLiberationFolder) + "/" + c.liberation))
-    return std::string(kLiberationFolder) + "/" + c.liberation;
-  if (IsRegularFile(std::string(kDejaVuFolder) + "/" + c.dejaVu))
-    return std::string(kDejaVuFolder) + "/" + c.dejaVu;
-  return "";
+  if (file.empty() && IsRegularFile(std::string(kLiberationFolder) + "/" + c.liberation))
+    file = std::string(kLiberationFolder) + "/" + c.liberation;
+  if (file.empty() && IsRegularFile(std::string(kDejaVuFolder) + "/" + c.dejaVu))
+    file = std::string(kDejaVuFolder) + "/" + c.dejaVu;
+  resolved.emplace(key, file);
+  return file;
 }
 
 TTF_Font* OpenFont(const Font& font) {
@@ -195,6 +208,7 @@ void ClearRenderedTextCache() {
 void CloseAllFonts() {
   ClearRenderedTextCache();
   OpenFonts().clear();
+  ResolvedFiles().clear();
 }
 
 }  // namespace ui

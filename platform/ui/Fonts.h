@@ -43,7 +43,7 @@ FontFamily FamilyForFace(std::string_view face);
 // The on-disk file a face opens: the Liberation file of its family and style, else the DejaVu
 // one (Sans or Sans Mono). The folder of BRANNOCH_UI_FONT_DIR is searched first for either
 // file, then the system font folders. Bold and italic choose the file; nothing is synthesised.
-// "" when no file exists.
+// "" when no file exists. Found once (until CloseAllFonts) for each folder and style.
 std::string ResolveFontFile(std::string_view face, bool bold, bool italic);
 inline std::string ResolveFontFile(const Font& font) {
   return ResolveFontFile(font.Name, font.Bold, font.Italic);
@@ -61,8 +61,8 @@ inline constexpr size_t kTextCacheSize = 512;
 // How many rendered texts the cache holds now, and emptying it (tests, device reset).
 size_t RenderedTextCacheSize();
 void ClearRenderedTextCache();
-// Closes every open font handle and empties the text cache (shutdown, tests that change
-// BRANNOCH_UI_FONT_DIR).
+// Closes every open font handle and empties the text cache and the font files found (shutdown,
+// tests that change BRANNOCH_UI_FONT_DIR).
 void CloseAllFonts();
 
 }  // namespace ui

@@ -511,17 +511,30 @@ void Form::EnsureBackground() const {
   background_.assign(static_cast<size_t>(std::max(0, w)) * std::max(0, h), back);
   if (!picture_.Empty()) {
     const Rgba32Image& img = picture_.Image();
-    for (int y = 0; y < std::min(h, img.Height()); ++y)
-      for (int x = 0; x < std::min(w, img.Width()); ++x) {
-        const uint32_t s = img.Pixel(x, y);
+    const int cols = std::min(w, img.Width());
+    for (int y = 0; y < std::min(h, img.Height()); ++y) {
+      const uint32_t* row = img.Row(y);
+      uint32_t* out = background_.data() + static_cast<size_t>(y) * w;
+      for (int x = 0; x < cols; ++x) {
+        const uint32_t s = row[x];
         const uint32_t a = s >> 24;
-        uint32_t& d = background_[static_cast<size_t>(y) * w + x];
+        uint32_t& d = out[x];
+        // Opaque and transparent pixels, most of a skin, mix to themselves and the back.
+        if (a == 255) {
+          d = s;
+          continue;
+        }
+        if (a == 0) {
+          d |= 0xFF000000u;
+          continue;
+        }
         auto mix = [&](int shift) {
           return ((((s >> shift) & 255) * a + ((d >> shift) & 255) * (255 - a) + 127) / 255)
                  << shift;
         };
         d = 0xFF000000u | mix(16) | mix(8) | mix(0);
       }
+    }
   }
   if (key_ && w > 0 && h > 0) {
     Rgba32Image image(w, h);

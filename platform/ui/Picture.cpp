@@ -71,6 +71,18 @@ Rgba32Image ImageFromSurface(SDL_Surface* decoded) {
     SDL_FreeSurface(decoded);
     return Rgba32Image{};
   }
+  if (!SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) && SDL_LockSurface(decoded) == 0) {
+    // Converted straight into the image's rows: no intermediate surface.
+    Rgba32Image image(decoded->w, decoded->h);
+    const bool converted =
+        SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
+                          decoded->pitch, SDL_PIXELFORMAT_ARGB8888, image.MutablePixels().data(),
+                          image.PitchBytes()) == 0;
+    SDL_UnlockSurface(decoded);
+    SDL_FreeSurface(decoded);
+    return converted ? image : Rgba32Image{};
+  }
+  // A palette needs the surface's own conversion.
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(decoded);
   if (argb == nullptr) return Rgba32Image{};

@@ -104,19 +104,38 @@ void SdlPainter::BeginCompose(int width, int height) {
   Bind(screen_);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
+  // Cleared by the first op unless that op fills the whole screen itself.
+  clearPending_ = true;
+}
+
+void SdlPainter::ClearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
 }
 
+bool SdlPainter::FillsScreen(const DrawOp& op) const {
+  if (op.kind != DrawKind::FormBack || op.formPtr == nullptr || AlphaOf(op) < 255) return false;
+  const Form& f = *op.formPtr;
+  const Rect screen{0, 0, width_, height_};
+  // The form's back colour is filled over its bounds before its picture.
+  return !f.TransparentKey() && !f.GetHitMask() && op.rect.Intersect(screen) == screen &&
+         op.clip.Intersect(screen) == screen;
+}
+
 void SdlPainter::EndCompose() {
   if (!saved_) return;
+  ClearIfPending();
   RestoreState(*saved_);
   saved_.reset();
   inLayer_ = false;
 }
 
 void SdlPainter::BeginLayer(const Rect&, int alpha) {
+  ClearIfPending();
   if (!layer_) {
     layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                width_, height_);
@@ -345,6 +364,13 @@ void SdlPainter::SdlCanvas::ResetClip() {
 }
 
 void SdlPainter::Draw(const DrawOp& op) {
+  if (clearPending_) {
+    if (FillsScreen(op)) {
+      clearPending_ = false;
+    } else {
+      ClearIfPending();
+    }
+  }
   canvas_.opClip = op.clip;
   const SDL_Rect clip = ToSdl(op.clip);
   SDL_RenderSetClipRect(renderer_, &clip);

@@ -65,6 +65,10 @@ class SdlPainter final : public Painter {
   void DrawTextBox(const DrawOp& op);
   void DrawRichText(const DrawOp& op);
   void Bind(SDL_Texture* target);
+  // The screen's clear, held back from BeginCompose until the first op shows whether it
+  // fills the whole screen with opaque pixels anyway.
+  void ClearIfPending();
+  bool FillsScreen(const DrawOp& op) const;
   // The op's alpha, or full inside a layer (the layer applies the form's alpha once).
   int AlphaOf(const DrawOp& op) const { return inLayer_ ? 255 : op.alpha; }
   std::unique_ptr<Saved> SaveState() const;
@@ -77,6 +81,7 @@ class SdlPainter final : public Painter {
   SDL_Texture* layer_ = nullptr;
   int layerAlpha_ = 255;
   bool inLayer_ = false;
+  bool clearPending_ = false;
   std::unique_ptr<Saved> saved_;
   std::map<int, Cached> cache_;           // by form id (backgrounds), control id (layers), picture
   std::map<uint64_t, CachedText> texts_;  // by rendered picture id

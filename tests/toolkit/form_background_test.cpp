@@ -53,5 +53,27 @@ TEST_F(FormBackgroundTest, EachReadAfterAChangeSeesANewVersion) {
   EXPECT_EQ(f.BackgroundPixels()[3], 0xFF040506u);
 }
 
+TEST_F(FormBackgroundTest, APictureIsMixedOverTheBackColourByItsAlpha) {
+  ui::Form& f = ui::Forms::LoadInstance(std::make_unique<ui::Form>("frmMixed"));
+  f.SetBorderStyle(ui::vbBSNone);
+  f.Move(0, 0, 4, 2);
+  f.SetBackColor(ui::Rgb(10, 20, 30));
+  // Opaque, transparent and half-covering texels (an icon keeps its alpha) in a picture
+  // smaller than the form.
+  ui::Rgba32Image img(3, 1, 0);
+  img.SetPixel(0, 0, 0xFF102030u);
+  img.SetPixel(1, 0, 0x00FFFFFFu);
+  img.SetPixel(2, 0, 0x80FF0000u);
+  f.SetPicture(ui::Picture::FromImage(img, ui::Picture::Kind::Icon, "mixed"));
+  const std::vector<uint32_t>& px = f.BackgroundPixels();
+  ASSERT_EQ(px.size(), 8u);
+  EXPECT_EQ(px[0], 0xFF102030u);  // the texel
+  EXPECT_EQ(px[1], 0xFF0A141Eu);  // the back colour
+  // (255 * 128 + 10 * 127 + 127) / 255 = 133, (20 * 127 + 127) / 255 = 10, (30 * 127 + 127) / 255 =
+  // 15
+  EXPECT_EQ(px[2], 0xFF850A0Fu);
+  for (size_t i : {3u, 4u, 5u, 6u, 7u}) EXPECT_EQ(px[i], 0xFF0A141Eu) << i;  // past the picture
+}
+
 }  // namespace
 }  // namespace toolkit_test

@@ -92,6 +92,15 @@ class Glass : public ui::Form {
   }
 };
 
+// The whole window, keyed on red with a half-keyed picture in its top-left corner.
+class KeyedScreen : public ui::Form {
+ public:
+  KeyedScreen() : Form("KeyedScreen") {
+    SetHalfKeyedSkin(*this);
+    Move(0, 0, 800, 600);
+  }
+};
+
 class PainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -285,6 +294,31 @@ TEST_F(PainterTest, LostDeviceFromSdlIsLoggedOnceAndBoxesAreCleared) {
   // Composing after the reset makes every texture again.
   EXPECT_EQ(Shot().Pixel(790, 590), (Rgb{0, 0, 255}));
   ui::App::Get().SetLogHandler(nullptr);
+}
+
+TEST_F(PainterTest, TheScreenIsClearedUnlessAnOpaqueFormCoversItWhole) {
+  ASSERT_TRUE(ok) << SDL_GetError();
+  // A whole-window opaque form leaves nothing of the clear to see; what it drew must not
+  // outlive it once it is gone.
+  Plain& plain = ui::Forms::Get<Plain>();
+  plain.Show();
+  EXPECT_EQ(Shot().Pixel(790, 590), (Rgb{0, 0, 255}));
+  plain.Hide();
+  ui::Forms::Get<Framed>().Show();
+  ui::Rgb24Image shot = Shot();
+  EXPECT_EQ(shot.Pixel(5, 5), kBlack);
+  EXPECT_EQ(shot.Pixel(790, 590), kBlack);
+  EXPECT_EQ(shot.Pixel(110, 310), (Rgb{10, 36, 106}));
+  // A keyed form the size of the window lets the clear show through its keyed pixels.
+  plain.Show();
+  EXPECT_NE(Shot().Pixel(25, 50), kBlack);  // the second button
+  plain.Hide();
+  ui::Forms::Get<Framed>().Hide();
+  ui::Forms::Get<KeyedScreen>().Show();
+  shot = Shot();
+  EXPECT_EQ(shot.Pixel(25, 50), kBlack);            // the picture's keyed half
+  EXPECT_EQ(shot.Pixel(75, 50), (Rgb{0, 255, 0}));  // its opaque half
+  EXPECT_EQ(shot.Pixel(500, 500), kBlack);          // the keyed back colour
 }
 
 }  // namespace

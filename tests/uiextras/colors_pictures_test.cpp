@@ -1,7 +1,10 @@
 // Colour numbers and the system palette; picture decoding, kinds and identity.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Colors.h"
 #include "platform/ui/Picture.h"
@@ -64,6 +67,66 @@ TEST(Pictures, BitmapsAreOpaqueAndKeepTheirOrientation) {
   EXPECT_EQ(icon.GetKind(), ui::Picture::Kind::Icon);
   EXPECT_EQ(icon.Image().Pixel(0, 0), 0x80FF0000u);
   EXPECT_EQ(icon.Image().Pixel(1, 0) >> 24, 0u);
+}
+
+// A 5 x 3 picture of distinct colours stored as a `format` surface saved as a BMP file.
+std::string BmpOfFormat(Uint32 format) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, format);
+  if (surface == nullptr) return {};
+  if (surface->format->palette != nullptr) {
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) {
+      colours[i] = SDL_Color{static_cast<Uint8>(i * 7), static_cast<Uint8>(255 - i),
+                             static_cast<Uint8>(i * 3), 255};
+    }
+    SDL_SetPaletteColors(surface->format->palette, colours, 0, 256);
+  }
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      const Uint8 v = static_cast<Uint8>(y * 5 + x);
+      const SDL_Rect one{x, y, 1, 1};
+      SDL_FillRect(
+          surface, &one,
+          SDL_MapRGBA(surface->format, static_cast<Uint8>(v * 17), static_cast<Uint8>(200 - v * 9),
+                      static_cast<Uint8>(v * 5 + 3), 255));
+    }
+  }
+  std::string bytes(4096, '\0');
+  SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+  const bool saved = SDL_SaveBMP_RW(surface, out, 0) == 0;
+  bytes.resize(saved ? static_cast<size_t>(SDL_RWtell(out)) : 0);
+  SDL_RWclose(out);
+  SDL_FreeSurface(surface);
+  return bytes;
+}
+
+TEST(Pictures, EveryStoredFormatDecodesAsSdlConvertsIt) {
+  // Paletted, 24-bit and 32-bit files: the picture holds what SDL's own conversion of the
+  // decoded surface gives, made opaque.
+  for (Uint32 format : {SDL_PIXELFORMAT_INDEX8, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24,
+                        SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ARGB8888}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    const std::string bytes = BmpOfFormat(format);
+    ASSERT_FALSE(bytes.empty()) << SDL_GetError();
+    SDL_Surface* decoded =
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    ASSERT_NE(decoded, nullptr) << SDL_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    ASSERT_NE(argb, nullptr);
+    const ui::Picture picture = ui::Picture::FromBytes(bytes);
+    ASSERT_FALSE(picture.Empty());
+    ASSERT_EQ(picture.Image().Width(), 5);
+    ASSERT_EQ(picture.Image().Height(), 3);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        const uint32_t expected =
+            static_cast<const uint32_t*>(argb->pixels)[y * argb->pitch / 4 + x] | 0xFF000000u;
+        EXPECT_EQ(picture.Image().Pixel(x, y), expected) << x << "," << y;
+      }
+    }
+    SDL_FreeSurface(argb);
+  }
 }
 
 TEST(Pictures, UndecodableBytesGiveNoPicture) {
