@@ -13,6 +13,7 @@
 #include "client/net/ServerMessages.h"
 #include "tests/e2e/ClientHarness.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/ServerMessageSamples.h"
 
 namespace e2e {
 namespace {
@@ -20,12 +21,7 @@ namespace {
 using testsupport::ScriptedServer;
 using testsupport::WireField;
 
-// A NUL list as the server sends it.
-std::string Nul(const std::vector<std::string>& items) {
-  std::string text;
-  for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : std::string(1, '\0')) + items[i];
-  return text;
-}
+using testsupport::NulList;
 
 class GuildEndToEndTest : public ClientCase {
  protected:
@@ -34,21 +30,8 @@ class GuildEndToEndTest : public ClientCase {
     client->Send("key up " + std::to_string(vk));
   }
   static ServerMsg::GuildDetails Beta() {
-    ServerMsg::GuildDetails m;
-    m.name = "Beta";
-    m.founder = "Ana";
-    m.creationDate = "01/02/2024";
-    m.leader = "Luis";
-    m.webSite = "www.beta.example";
-    m.members = 12;
-    m.electionsOpen = true;
-    m.alignment = "Neutral";
-    m.enemyClans = 1;
-    m.alliedClans = 2;
-    m.antiFactionPoints = "0";
-    m.codex = Nul({"uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho"});
-    m.description = "Primera l\xEDnea\xBASegunda";
-    return m;
+    return testsupport::SampleGuildDetails(
+        NulList({"uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho"}));
   }
 };
 
@@ -61,7 +44,7 @@ TEST_F(GuildEndToEndTest, ListSheetNewsRequestAndADeclinedChallenge) {
   ASSERT_TRUE(open.has_value()) << ::testing::PrintToString(server.Errors());
   EXPECT_EQ(open->fields, (std::vector<WireField>{WireField::Long(21)}));
 
-  server.SendFrame({ServerMsg::GuildList{Nul({"Alfa", "Beta", "Gamma"})}});
+  server.SendFrame({ServerMsg::GuildList{NulList({"Alfa", "Beta", "Gamma"})}});
   ASSERT_TRUE(client->WaitForLine("form frmGuildAdm shown"));
   const auto list = Inspect("frmGuildAdm.GuildsList");
   ASSERT_TRUE(list.has_value());
@@ -90,7 +73,7 @@ TEST_F(GuildEndToEndTest, ListSheetNewsRequestAndADeclinedChallenge) {
   ASSERT_TRUE(ask.has_value()) << ::testing::PrintToString(server.Errors());
   EXPECT_EQ(ask->fields, (std::vector<WireField>{WireField::Long(76), WireField::Long(2)}));
 
-  ServerMsg::GuildNews news{"Hoy|Ma\xF1" "ana", Nul({"Omega"}), Nul({"Gamma"})};
+  ServerMsg::GuildNews news{"Hoy|Ma\xF1" "ana", NulList({"Omega"}), NulList({"Gamma"})};
   server.SendFrame({Beta(), news});
   ASSERT_TRUE(client->WaitForLine("form frmGuildBrief shown"));
   ASSERT_TRUE(client->WaitForLine("form frmGuildNews shown"));

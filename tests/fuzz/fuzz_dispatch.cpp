@@ -2,7 +2,6 @@
 // nothing yet; every message read whole must write back to exactly the bytes it was read from,
 // and a frame that ran to its end leaves nothing unread.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,26 +13,10 @@
 #include "platform/kernel/MessageReader.h"
 #include "platform/kernel/MessageWriter.h"
 #include "platform/kernel/Wire.h"
-#include "platform/paths/Paths.h"
+#include "tests/fuzz/FuzzClientFolder.h"
 
-namespace {
-
-std::string clientFolder;
-
-void RemoveClientFolder() {
-  ::rmdir(clientFolder.c_str());
-}
-
-}  // namespace
-
-// A client folder without a "logs" folder: failures are logged nowhere instead of into the
-// folder of the fuzzer.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/fuzz_dispatch_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) abort();
-  clientFolder = pattern;
-  ::setenv(paths::kClientDirVariable, pattern, 1);
-  atexit(RemoveClientFolder);
+  fuzzsupport::UseEmptyClientFolder("fuzz_dispatch");
   return 0;
 }
 

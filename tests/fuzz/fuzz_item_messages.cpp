@@ -3,8 +3,6 @@
 // window, grids and object table are loaded. Any bad slot, row, object or 16-bit value must be
 // refused by the handler (logged), never crash or leak.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,18 +20,12 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/kernel/MessageReader.h"
 #include "platform/kernel/MessageWriter.h"
-#include "platform/paths/Paths.h"
-#include "platform/ui/App.h"
 #include "platform/ui/Form.h"
+#include "tests/fuzz/FuzzClientFolder.h"
 
 namespace {
 
-std::string clientFolder;
 gfx::RecordingDevice* device = nullptr;
-
-void RemoveClientFolder() {
-  ::rmdir(clientFolder.c_str());
-}
 
 // Mostly values near the tables' edges, sometimes any Long.
 int32_t Number(FuzzedDataProvider& in) {
@@ -128,17 +120,8 @@ ServerMsg::Any OneMessage(FuzzedDataProvider& in) {
 
 }  // namespace
 
-// A client folder without a "logs" folder: the refusals are logged nowhere.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/fuzz_item_messages_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) abort();
-  clientFolder = pattern;
-  ::setenv(paths::kClientDirVariable, pattern, 1);
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  atexit(RemoveClientFolder);
-  ui::App::Get().InitHeadless(800, 600);
-  ui::App::Get().SetModalPassBound(1);
+  fuzzsupport::StartHeadlessWindows("fuzz_item_messages");
   device = new gfx::RecordingDevice();
   Mod_TileEngine::ResetTileEngine();
   Mod_TileEngine::CreateRenderDevice(*device);

@@ -3,8 +3,6 @@
 // through the program's handler table into a headless client with its name, NPC and object
 // tables loaded. A hostile count, number or list must take the failure path (logged, the rest
 // of the frame kept or dropped by the id's rule), never crash.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,18 +23,11 @@
 #include "client/windows/frmYesOrNo.h"
 #include "platform/kernel/MessageReader.h"
 #include "platform/kernel/Wire.h"
-#include "platform/paths/Paths.h"
-#include "platform/ui/App.h"
 #include "platform/ui/Form.h"
+#include "tests/fuzz/FuzzClientFolder.h"
 #include "tests/fuzz/SocialMessageIds.h"
 
 namespace {
-
-std::string clientFolder;
-
-void RemoveClientFolder() {
-  ::rmdir(clientFolder.c_str());
-}
 
 // Whether every message the frame holds (as far as it reads) is a social one: the frame is read
 // once with no handler bound.
@@ -57,17 +48,8 @@ bool OnlySocialMessages(const std::string& payload) {
 
 }  // namespace
 
-// A client folder without a "logs" folder: the refusals are logged nowhere.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/fuzz_social_apply_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) abort();
-  clientFolder = pattern;
-  ::setenv(paths::kClientDirVariable, pattern, 1);
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  atexit(RemoveClientFolder);
-  ui::App::Get().InitHeadless(800, 600);
-  ui::App::Get().SetModalPassBound(1);
+  fuzzsupport::StartHeadlessWindows("fuzz_social_apply");
   Mod_General::InitTables();
   GameIni::FillConsoleFonts();
   auto& t = m_GameInfo::Tables;

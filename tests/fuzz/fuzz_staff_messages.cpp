@@ -5,7 +5,6 @@
 // must end empty or a number of 0..10000; nothing may crash or leak.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,22 +21,16 @@
 #include "client/windows/frmSpawnList.h"
 #include "platform/kernel/MessageReader.h"
 #include "platform/kernel/MessageWriter.h"
-#include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
-#include "platform/ui/App.h"
 #include "platform/ui/Form.h"
+#include "tests/fuzz/FuzzClientFolder.h"
 #include "tests/support/RecordingWriter.h"
 
 namespace {
 
-std::string clientFolder;
 // Stands in for the connection: the panel's load sends its request for names.
 testsupport::RecordingWriter* writer = nullptr;
 constexpr int16_t kObjects = 12;
-
-void RemoveClientFolder() {
-  ::rmdir(clientFolder.c_str());
-}
 
 // A NUL list: short names, empty ones and runs of separators are all likely.
 std::string List(FuzzedDataProvider& in) {
@@ -50,17 +43,8 @@ std::string List(FuzzedDataProvider& in) {
 
 }  // namespace
 
-// A client folder without a "logs" folder: failures are logged nowhere.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/fuzz_staff_messages_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) abort();
-  clientFolder = pattern;
-  ::setenv(paths::kClientDirVariable, pattern, 1);
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  atexit(RemoveClientFolder);
-  ui::App::Get().InitHeadless(800, 600);
-  ui::App::Get().SetModalPassBound(1);
+  fuzzsupport::StartHeadlessWindows("fuzz_staff_messages");
   writer = new testsupport::RecordingWriter();
   InstallServerMessageHandlers();
   ui::Forms::Get<frmMain>().Show();
@@ -125,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (row == frmBuscar::kNoObject) continue;
     const std::string number = frmBuscar::RowNumber(row);
     const int32_t n = vb::CLng(vb::Val(number));
-    if (n < 1 || n > kObjects || row != t.ObjTable(static_cast<int16_t>(n)).Name + " [" + number + "]")
+    if (n < 1 || n > kObjects ||
+        row != t.ObjTable(static_cast<int16_t>(n)).Name + " [" + number + "]")
       abort();
   }
   search.txtCantidad().SetText(in.ConsumeRandomLengthString(24));

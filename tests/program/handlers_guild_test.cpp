@@ -14,18 +14,14 @@
 #include "client/windows/frmGuildLeader.h"
 #include "client/windows/frmGuildNews.h"
 #include "tests/program/HandlersFixture.h"
+#include "tests/support/ServerMessageSamples.h"
 
 namespace handlers_test {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// A NUL list as the server sends it.
-std::string Nul(const Strings& items) {
-  std::string text;
-  for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : std::string(1, '\0')) + items[i];
-  return text;
-}
+using testsupport::NulList;
 
 class GuildHandlersTest : public HandlersTest {
  protected:
@@ -58,24 +54,10 @@ class GuildHandlersTest : public HandlersTest {
     return items;
   }
   static ServerMsg::GuildDetails Details(std::string codex) {
-    ServerMsg::GuildDetails m;
-    m.name = "Beta";
-    m.founder = "Ana";
-    m.creationDate = "01/02/2024";
-    m.leader = "Luis";
-    m.webSite = "www.beta.example";
-    m.members = 12;
-    m.electionsOpen = true;
-    m.alignment = "Neutral";
-    m.enemyClans = 1;
-    m.alliedClans = 2;
-    m.antiFactionPoints = "0";
-    m.codex = std::move(codex);
-    m.description = "Primera l\xEDnea\xBASegunda";
-    return m;
+    return testsupport::SampleGuildDetails(std::move(codex));
   }
   static ServerMsg::GuildNews News(std::string enemies) {
-    return {"Hoy|Ma\xF1" "ana", std::move(enemies), Nul({"Gamma", "Delta"})};
+    return {"Hoy|Ma\xF1" "ana", std::move(enemies), NulList({"Gamma", "Delta"})};
   }
   static int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -94,11 +76,11 @@ class GuildHandlersTest : public HandlersTest {
 };
 
 const std::string GuildHandlersTest::kEightLines =
-    Nul({"uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho"});
+    NulList({"uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho"});
 
 TEST_F(GuildHandlersTest, GuildListReplacesTheListAndShowsIt) {
-  Deliver({ServerMsg::GuildList{Nul({"Uno", "Dos"})}});
-  Deliver({ServerMsg::GuildList{Nul({"Alfa", "Beta", "Gamma"})}});
+  Deliver({ServerMsg::GuildList{NulList({"Uno", "Dos"})}});
+  Deliver({ServerMsg::GuildList{NulList({"Alfa", "Beta", "Gamma"})}});
   frmGuildAdm* list = ui::Forms::Find<frmGuildAdm>();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(Items(list->GuildsList()), (Strings{"Alfa", "Beta", "Gamma"}));
@@ -117,8 +99,8 @@ TEST_F(GuildHandlersTest, LeaderInfoFillsThePanelAndKeepsTheLists) {
   };
   const std::vector<Case> cases{
       {"three members",
-       {Nul({"Alfa", "Beta"}), Nul({"Ana", "Luis", "Eva"}), "Hoy|Ma\xF1" "ana",
-        Nul({"Pedro", "Juan"})},
+       {NulList({"Alfa", "Beta"}), NulList({"Ana", "Luis", "Eva"}), "Hoy|Ma\xF1" "ana",
+        NulList({"Pedro", "Juan"})},
        {"Ana", "Luis", "Eva"},
        "El clan cuenta con 3 miembros."},
       // An empty list is one empty row.
@@ -177,8 +159,8 @@ TEST_F(GuildHandlersTest, GuildDetailsFillEveryTextAndShowTheSheet) {
 TEST_F(GuildHandlersTest, ASevenLineCodexFailsAfterTheLabelsAndTheNextMessageRuns) {
   frmGuildBrief& sheet = ui::Forms::Get<frmGuildBrief>();
   sheet.Desc().SetText("antes");
-  ASSERT_EQ(Deliver({Details(Nul({"uno", "dos", "tres", "cuatro", "cinco", "seis", "siete"})),
-                     ServerMsg::GuildList{Nul({"Alfa", "Beta"})}}),
+  ASSERT_EQ(Deliver({Details(NulList({"uno", "dos", "tres", "cuatro", "cinco", "seis", "siete"})),
+                     ServerMsg::GuildList{NulList({"Alfa", "Beta"})}}),
             Protocol::DispatchResult::Continue);
   EXPECT_EQ(Count(ErrorLog(), "HandleGuildDetails"), 1) << ErrorLog();
   EXPECT_EQ(sheet.Label("nombre").Caption(), "Nombre: Beta");
@@ -196,7 +178,7 @@ TEST_F(GuildHandlersTest, NewsReplaceTheListsAndShowOnlyWithTheSwitchOn) {
     SetupData.GuildNewsOn = on;
     // Twice: the second fill must not double the guilds of a window left loaded.
     Deliver({News("Beta")});
-    Deliver({News(Nul({"Beta", "Omega"}))});
+    Deliver({News(NulList({"Beta", "Omega"}))});
     frmGuildNews* news = ui::Forms::Find<frmGuildNews>();
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(news->IsVisible(), on);

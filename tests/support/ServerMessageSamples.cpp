@@ -355,4 +355,28 @@ std::string EncodeServerMessages(const std::vector<ServerMsg::Any>& messages) {
   return writer.Content();
 }
 
+std::string NulList(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : std::string(1, '\0')) + items[i];
+  return text;
+}
+
+ServerMsg::GuildDetails SampleGuildDetails(std::string codex) {
+  ServerMsg::GuildDetails m;
+  m.name = "Beta";
+  m.founder = "Ana";
+  m.creationDate = "01/02/2024";
+  m.leader = "Luis";
+  m.webSite = "www.beta.example";
+  m.members = 12;
+  m.electionsOpen = true;
+  m.alignment = "Neutral";
+  m.enemyClans = 1;
+  m.alliedClans = 2;
+  m.antiFactionPoints = "0";
+  m.codex = std::move(codex);
+  m.description = "Primera l\xEDnea\xBASegunda";
+  return m;
+}
+
 }  // namespace testsupport

@@ -24,4 +24,12 @@ const std::vector<ServerMessageSample>& ServerMessageSamples();
 // The payload of one frame holding the messages in order (the id of each, then its fields).
 std::string EncodeServerMessages(const std::vector<ServerMsg::Any>& messages);
 
+// A list as the server sends it: the items joined by NUL characters.
+std::string NulList(const std::vector<std::string>& items);
+
+// The details of the guild "Beta" (founder Ana, leader Luis, 12 members, elections open, one
+// enemy and two allied clans, a description whose line break is sent as the separator "\xBA")
+// with the given codex.
+ServerMsg::GuildDetails SampleGuildDetails(std::string codex);
+
 }  // namespace testsupport
