@@ -1,7 +1,7 @@
 // The inventory end to end: the real program against the scripted server with the sample
 // folder, driven through the automation channel. The server fills the grid, the items show in
-// their cells, and a drag, double clicks, the tabs and the gold drop each send exactly their
-// message.
+// their cells, and a drag, double clicks, the tabs, the gold drop, a drag onto the map and the
+// drop key on an object that asks first each send exactly their message.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,10 +42,21 @@ uint32_t CellColour(const ui::Rgb24Image& shot, int slot) {
 WireField B(uint8_t v) {
   return WireField::Byte(v);
 }
+// The centre of a map tile in window pixels while the own character stands still on `own`: the
+// view shows whole 32-pixel tiles with the own tile in its middle column and row.
+ScreenLayout::Point TileCentre(testsupport::TilePos own, testsupport::TilePos tile) {
+  constexpr int kTile = 32;
+  const ScreenLayout::Rect& view = ScreenLayout::kMainView;
+  return {view.x + (tile.x - own.x + view.w / kTile / 2) * kTile + kTile / 2,
+          view.y + (tile.y - own.y + view.h / kTile / 2) * kTile + kTile / 2};
+}
+std::string PointText(ScreenLayout::Point p) {
+  return std::to_string(p.x) + " " + std::to_string(p.y);
+}
 
 using InventoryRoadTest = ClientCase;
 
-TEST_F(InventoryRoadTest, GridDragDoubleClicksTabsAndGoldDrop) {
+TEST_F(InventoryRoadTest, GridDragDoubleClicksTabsAndDrops) {
   ASSERT_TRUE(client->Start()) << client->Error();
   // No item-use interval: no step waits on the wall clock.
   ASSERT_TRUE(client->LogIn(
@@ -131,8 +142,52 @@ TEST_F(InventoryRoadTest, GridDragDoubleClicksTabsAndGoldDrop) {
     client->Send("key up 67");
     client->Send("key up 18");
     ASSERT_TRUE(Received(server, 33, {B(31), WireField::Long(50), B(2)}));
+    // The dialog is gone before C comes up, and the main window takes C's release as its
+    // combat-stance key.
+    ASSERT_TRUE(Received(server, 121, {}));
     EXPECT_TRUE(client->WaitForLine("form frmCantidad unloaded"));
     EXPECT_TRUE(client->WaitForState("invsel", "31"));
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("a right-button drag of the apples onto the free tile south of the user");
+    const testsupport::TilePos own = testsupport::SampleWorld::kStart;
+    const testsupport::TilePos target{own.x, own.y + 1};
+    ASSERT_TRUE(testsupport::SampleWorld().Walkable(target.x, target.y));
+    ASSERT_NE(target, testsupport::SampleWorld::kNpc);
+    const ScreenLayout::Point over = TileCentre(own, target);
+    client->Send("click " + At(3));
+    ASSERT_TRUE(client->WaitForState("invsel", "3"));
+    client->Send("mouse down 2 " + At(3));
+    client->Send("move " + PointText(over));
+    client->Send("mouse up 2 " + PointText(over));
+    // The first move with the button up ends the drag; it stays inside the same tile.
+    client->Send("move " + PointText({over.x + 2, over.y + 2}));
+    ASSERT_TRUE(Received(server, 2,
+                         {B(static_cast<uint8_t>(target.x)), B(static_cast<uint8_t>(target.y)),
+                          B(3), WireField::Long(1)}));
+    // The drag's end gives the pointer back (the tabs' hover had left the hand on it).
+    EXPECT_TRUE(client->WaitForState("pointer", "0"));
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("the drop key on the sealed chest asks first; Yes drops it at the feet");
+    client->Send("click " + At(6));
+    ASSERT_TRUE(client->WaitForState("invsel", "6"));
+    // T, the drop key's default binding.
+    client->Send("key down 84");
+    client->Send("key up 84");
+    ASSERT_TRUE(client->WaitForLine("form frmYesOrNo shown"));
+    ASSERT_TRUE(client->Click("frmYesOrNo.imgYes"));
+    // The gold drop sent the drop store's first byte, 2; the next drop sends 1.
+    ASSERT_TRUE(Received(server, 33, {B(6), WireField::Long(1), B(1)}));
+    EXPECT_TRUE(client->WaitForLine("form frmYesOrNo unloaded"));
+    // Nothing else went out meanwhile (the Yes button lies over the map view): the spells
+    // tab's message comes next.
+    client->Send("click 725 125");
+    EXPECT_TRUE(Received(server, 270, {B(6)}));
   }
 
   EXPECT_FALSE(FindNoCase(client->ClientDir(), "logs/Errores.log").has_value());
