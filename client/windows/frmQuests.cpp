@@ -35,8 +35,6 @@ frmQuests::frmQuests() : Form("frmQuests") {
       {"cAbandonar", ControlKind::Label, -1, {60, 292, 120, 22}, LabelButton("Abandonar")},
       {"cVolver", ControlKind::Label, -1, {240, 292, 120, 22}, LabelButton("Volver")},
   });
-  // A click on the quest already picked asks for its details again.
-  lstQuests().SetClickOnEveryPress(true);
   lstQuests().Click.On([this] { lstQuests_Click(); });
   Ctl("cAbandonar").Click.On([this] { cAbandonar_Click(); });
   Ctl("cVolver").Click.On([this] { cVolver_Click(); });

@@ -170,7 +170,7 @@ bool ListBox::BeforeMouseDown(int button, int, int x, int y) {
     ticks_[static_cast<size_t>(row)] = !ticks_[static_cast<size_t>(row)];
     Invalidate();
     Click.Emit();
-  } else if (changed || clickOnEveryPress_) {
+  } else if (changed) {
     Click.Emit();
   }
   return false;
@@ -247,7 +247,6 @@ void ListBox::ApplyLayout(const LayoutProps& p) {
 void ListBox::CopyFrom(const Control& source) {
   const auto& s = static_cast<const ListBox&>(source);
   style_ = s.style_, border_ = s.border_, itemHeight_ = s.itemHeight_;
-  clickOnEveryPress_ = s.clickOnEveryPress_;
   items_ = s.items_;
   ticks_ = s.ticks_;
 }

@@ -55,10 +55,6 @@ class ListBox final : public Control, public ListRows {
   void SetSelected(int i, bool v);
   // Whether the vertical bar shows (more rows than fit).
   bool HasScrollBar() const { return ListCount() > VisibleRows(); }
-  // A left press on a row raises Click even when that row was already selected (off: only
-  // when the selection changed).
-  bool ClickOnEveryPress() const { return clickOnEveryPress_; }
-  void SetClickOnEveryPress(bool v) { clickOnEveryPress_ = v; }
 
   bool CanFocus() const override { return true; }
   void UserClick() override {}
@@ -85,7 +81,6 @@ class ListBox final : public Control, public ListRows {
   std::optional<int> itemHeight_;
   int style_ = vbListBoxStandard;
   int border_ = 1;
-  bool clickOnEveryPress_ = false;
   mutable ScrollBarPart bar_{true};
 };
 
