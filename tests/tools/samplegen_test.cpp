@@ -16,6 +16,7 @@
 #include "client/core/ScreenLayout.h"
 #include "client/core/clsIniReader.h"
 #include "client/core/modCompression.h"
+#include "client/windows/SocialLayout.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Ani.h"
 #include "platform/sys/Sys.h"
@@ -269,6 +270,63 @@ TEST_F(SampleFolder, ItemWindowSkinsDrawAtTheSharedPlaces) {
   EXPECT_EQ(Rgb(carpenter, L::kCarpenterBuild.x + 3, L::kCarpenterBuild.y + 3), P::kItemButton);
   const gfx::Picture trainer = Picture(modCompression::kInterface, "GRAFICOS", "987.bmp");
   EXPECT_EQ(Rgb(trainer, L::kTrainerSummon.x + 3, L::kTrainerSummon.y + 3), P::kItemButton);
+}
+
+// The social windows are borderless and their buttons bare hit areas: each skin is the window's
+// size and carries a face inside the button's rectangle, on the window's own colour around it.
+TEST_F(SampleFolder, SocialWindowSkinsFitTheirWindowsWithFacesAtTheButtons) {
+  namespace S = SocialLayout;
+  const struct {
+    const char* name;
+    L::Rect window;
+    L::Rect button;
+    uint32_t skin;
+  } rows[] = {
+      {"975.bmp", S::kGuildAdmWindow, S::kGuildAdmDetalles, P::kGuildSkin},
+      {"973.bmp", S::kGuildFoundationWindow, S::kGuildFoundationSiguiente, P::kGuildSkin},
+      {"969.bmp", S::kGuildDetailsWindow, S::kGuildDetailsConfirmar, P::kGuildSkin},
+      {"974.bmp", S::kGuildLeaderWindow, S::kGuildLeaderEditarCodex, P::kGuildSkin},
+      {"972.bmp", S::kGuildNewsWindow, S::kGuildNewsAceptar, P::kGuildSkin},
+      {"971.bmp", S::kGuildURLWindow, S::kGuildURLAceptar, P::kGuildSkin},
+      {"966.bmp", S::kGuildSolWindow, S::kGuildSolEnviar, P::kGuildSkin},
+      {"989.bmp", S::kGuildBriefWindow, S::kGuildBriefOfrecerAlianza, P::kGuildSkin},
+      {"986.bmp", S::kCharInfoWindow, S::kCharInfoPeticion, P::kMemberSheetSkin},
+      {"997.bmp", S::kCommetWindow, S::kCommetEnviar, P::kDiplomacySkin},
+      {"998.bmp", S::kCommetWindow, S::kCommetCerrar, P::kDiplomacySkin},
+      {"964.bmp", S::kCommetWindow, S::kCommetEnviar, P::kDiplomacySkin},
+      {"996.bmp", S::kUserRequestWindow, S::kUserRequestCerrar, P::kMemberSheetSkin},
+      {"982.bmp", S::kPeacePropWindow, S::kPeacePropAceptar, P::kDiplomacySkin},
+      {"995.bmp", S::kPeacePropWindow, S::kPeacePropRechazar, P::kDiplomacySkin},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string bytes = Entry(modCompression::kInterface, "GRAFICOS", row.name);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(Le(bytes, 28, 2), 24);
+    const gfx::Picture p = Picture(modCompression::kInterface, "GRAFICOS", row.name);
+    ASSERT_EQ(p.width, row.window.w);
+    ASSERT_EQ(p.height, row.window.h);
+    // Inside the face's 2-pixel frame there is only the face and its caption, mostly face; the
+    // centre is one or the other.
+    const L::Rect& b = row.button;
+    int face = 0;
+    int caption = 0;
+    for (int y = b.y + 2; y < b.y + b.h - 2; ++y) {
+      for (int x = b.x + 2; x < b.x + b.w - 2; ++x) {
+        const uint32_t rgb = Rgb(p, x, y);
+        face += rgb == P::kSocialButton ? 1 : 0;
+        caption += rgb == P::kCaption ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(face + caption, (b.w - 4) * (b.h - 4));
+    EXPECT_GT(face, 2 * caption);
+    EXPECT_GT(caption, 0);
+    const uint32_t centre = Rgb(p, b.x + b.w / 2, b.y + b.h / 2);
+    EXPECT_TRUE(centre == P::kSocialButton || centre == P::kCaption) << std::hex << centre;
+    // Just left of and below the face: the window's colour.
+    EXPECT_EQ(Rgb(p, b.x - 1, b.y + b.h / 2), row.skin);
+    EXPECT_EQ(Rgb(p, b.x + b.w / 2, b.y + b.h), row.skin);
+  }
 }
 
 // The loose button pictures are JPEG files at their controls' sizes (an image control takes

@@ -1,13 +1,15 @@
 // The generated pictures of the graphics and interface archives and the loose button pictures:
-// flat colours from the palette, buttons drawn at the shared screen places, the world sheets and
-// the items texture.
+// flat colours from the palette, buttons drawn at the shared screen and social window places, the
+// world sheets and the items texture.
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "client/core/ScreenLayout.h"
+#include "client/windows/SocialLayout.h"
 #include "tools/samplegen/Canvas.h"
 #include "tools/samplegen/Palette.h"
 #include "tools/samplegen/SampleClient.h"
@@ -19,6 +21,7 @@ namespace samplegen {
 namespace {
 
 namespace L = ScreenLayout;
+namespace S = SocialLayout;
 namespace P = palette;
 
 Rect Offset(const Rect& r, int dx, int dy) {
@@ -276,6 +279,153 @@ Canvas TrainerSkin() {
   return c;
 }
 
+// ---- The social windows. They are borderless, so a title is the skin's; their buttons are
+// bare hit areas, so each face is the skin's too.
+
+// A social skin: the window's size in one colour, the title centred in the band above the
+// first control.
+Canvas SocialSkin(const L::Rect& window, uint32_t rgb, const std::string& title = "", int band = 40,
+                  int px = 15) {
+  Canvas c(window.w, window.h, rgb);
+  if (!title.empty()) c.TextCentred({0, 0, window.w, band}, title, P::kCaption, px);
+  return c;
+}
+
+// A button face with its caption; a caption with a line break is two lines, one in each half.
+void Face(Canvas& c, const L::Rect& r, const std::string& caption, int px = 12) {
+  c.Button(r, P::kSocialButton, "");
+  const size_t cut = caption.find('\n');
+  if (cut == std::string::npos) {
+    c.TextCentred(r, caption, P::kCaption, px);
+    return;
+  }
+  const int half = r.h / 2;
+  c.TextCentred({r.x, r.y + 1, r.w, half}, caption.substr(0, cut), P::kCaption, px);
+  c.TextCentred({r.x, r.y + half - 1, r.w, r.h - half}, caption.substr(cut + 1), P::kCaption, px);
+}
+
+// A caption for a box that has no label of its own, left-aligned just above it.
+void BoxCaption(Canvas& c, const L::Rect& box, const char* text) {
+  c.Text(box.x, box.y - 17, text, P::kCaption, 11);
+}
+
+Canvas GuildAdmSkin() {
+  Canvas c = SocialSkin(S::kGuildAdmWindow, P::kGuildSkin, "Lista de Clanes Registrados");
+  FrameBoxes(c, {S::kGuildAdmList});
+  Face(c, S::kGuildAdmDetalles, "Detalles");
+  Face(c, S::kGuildAdmCerrar, "Cerrar");
+  return c;
+}
+
+Canvas GuildFoundationSkin() {
+  Canvas c = SocialSkin(S::kGuildFoundationWindow, P::kGuildSkin, "Creaci\xF3n de un Clan", 30);
+  BoxCaption(c, S::kGuildFoundationName, "Nombre del clan");
+  BoxCaption(c, S::kGuildFoundationWeb, "Sitio web");
+  Face(c, S::kGuildFoundationSiguiente, "Siguiente");
+  Face(c, S::kGuildFoundationCancelar, "Cancelar");
+  return c;
+}
+
+Canvas GuildDetailsSkin() {
+  Canvas c = SocialSkin(S::kGuildDetailsWindow, P::kGuildSkin, "Detalles del Clan");
+  FrameBoxes(c, {S::kGuildDetailsDesc});
+  Face(c, S::kGuildDetailsConfirmar, "Confirmar");
+  Face(c, S::kGuildDetailsSalir, "Salir");
+  return c;
+}
+
+// The title is small: the lists' own captions sit between it and the lists.
+Canvas GuildLeaderSkin() {
+  Canvas c = SocialSkin(S::kGuildLeaderWindow, P::kGuildSkin, "Administraci\xF3n del Clan", 22, 14);
+  const std::pair<L::Rect, const char*> lists[] = {{S::kGuildLeaderGuilds, "Clanes"},
+                                                   {S::kGuildLeaderMembers, "Miembros"},
+                                                   {S::kGuildLeaderRequests, "Solicitudes"}};
+  for (const auto& [list, caption] : lists) BoxCaption(c, list, caption);
+  FrameBoxes(c, {S::kGuildLeaderGuilds, S::kGuildLeaderMembers, S::kGuildLeaderRequests,
+                 S::kGuildLeaderNews});
+  Face(c, S::kGuildLeaderDetallesClan, "Detalles");
+  Face(c, S::kGuildLeaderDetallesMiembros, "Detalles");
+  Face(c, S::kGuildLeaderDetallesSolicitudes, "Detalles");
+  Face(c, S::kGuildLeaderActualizar, "Actualizar");
+  Face(c, S::kGuildLeaderEditarCodex, "Editar codex");
+  Face(c, S::kGuildLeaderEditarURL, "Editar web");
+  Face(c, S::kGuildLeaderPropuestasPaz, "Ofertas de paz");
+  Face(c, S::kGuildLeaderAbrirElecciones, "Abrir elecciones");
+  Face(c, S::kGuildLeaderCerrar, "Cerrar");
+  return c;
+}
+
+Canvas GuildNewsSkin() {
+  Canvas c = SocialSkin(S::kGuildNewsWindow, P::kGuildSkin, "GuildNews");
+  BoxCaption(c, S::kGuildNewsWars, "Clanes en guerra");
+  BoxCaption(c, S::kGuildNewsAllies, "Clanes aliados");
+  FrameBoxes(c, {S::kGuildNewsNews, S::kGuildNewsWars, S::kGuildNewsAllies});
+  Face(c, S::kGuildNewsAceptar, "Aceptar");
+  return c;
+}
+
+Canvas GuildURLSkin() {
+  Canvas c = SocialSkin(S::kGuildURLWindow, P::kGuildSkin, "Oficial Web Site");
+  Face(c, S::kGuildURLAceptar, "Aceptar");
+  return c;
+}
+
+// The window's own label starts 20 pixels down: the title fits above it, small.
+Canvas GuildSolSkin() {
+  Canvas c = SocialSkin(S::kGuildSolWindow, P::kGuildSkin, "Ingreso", 20, 12);
+  FrameBoxes(c, {S::kGuildSolText});
+  Face(c, S::kGuildSolEnviar, "Enviar");
+  Face(c, S::kGuildSolCerrar, "Cerrar");
+  return c;
+}
+
+// The sheet shows a subset of its buttons; the skin carries every face.
+Canvas GuildBriefSkin() {
+  Canvas c = SocialSkin(S::kGuildBriefWindow, P::kGuildSkin, "Detalles del Clan");
+  FrameBoxes(c, {S::kGuildBriefDesc});
+  Face(c, S::kGuildBriefSolicitarIngreso, "Ingresar");
+  Face(c, S::kGuildBriefDeclararGuerra, "Guerra");
+  Face(c, S::kGuildBriefOfrecerAlianza, "Alianza");
+  Face(c, S::kGuildBriefOfrecerPaz, "Paz");
+  Face(c, S::kGuildBriefCerrar, "Cerrar");
+  return c;
+}
+
+// A member's expel button and an applicant's request button share one face.
+Canvas CharInfoSkin() {
+  Canvas c = SocialSkin(S::kCharInfoWindow, P::kMemberSheetSkin);
+  Face(c, S::kCharInfoEchar, "Echar\nPetici\xF3n", 11);
+  Face(c, S::kCharInfoAceptar, "Aceptar");
+  Face(c, S::kCharInfoRechazar, "Rechazar");
+  Face(c, S::kCharInfoCerrar, "Cerrar");
+  return c;
+}
+
+Canvas CommetSkin(const char* title) {
+  Canvas c = SocialSkin(S::kCommetWindow, P::kDiplomacySkin, title);
+  FrameBoxes(c, {S::kCommetText});
+  Face(c, S::kCommetEnviar, "Enviar");
+  Face(c, S::kCommetCerrar, "Cerrar");
+  return c;
+}
+
+Canvas UserRequestSkin() {
+  Canvas c = SocialSkin(S::kUserRequestWindow, P::kMemberSheetSkin);
+  FrameBoxes(c, {S::kUserRequestText});
+  Face(c, S::kUserRequestCerrar, "Cerrar");
+  return c;
+}
+
+Canvas PeacePropSkin(const char* title) {
+  Canvas c = SocialSkin(S::kPeacePropWindow, P::kDiplomacySkin, title);
+  FrameBoxes(c, {S::kPeacePropLista});
+  Face(c, S::kPeacePropDetalle, "Detalle");
+  Face(c, S::kPeacePropAceptar, "Aceptar");
+  Face(c, S::kPeacePropRechazar, "Rechazar");
+  Face(c, S::kPeacePropCerrar, "Cerrar");
+  return c;
+}
+
 }  // namespace
 
 Entries GraphicsEntries() {
@@ -384,6 +534,21 @@ Entries InterfaceEntries() {
   e["999.bmp"] = CarpenterSkin().Bmp24();
   e["987.bmp"] = TrainerSkin().Bmp24();
   e["988.bmp"] = Labelled(457, 418, P::kStatsSkin, "").Bmp24();
+  e["975.bmp"] = GuildAdmSkin().Bmp24();
+  e["973.bmp"] = GuildFoundationSkin().Bmp24();
+  e["969.bmp"] = GuildDetailsSkin().Bmp24();
+  e["974.bmp"] = GuildLeaderSkin().Bmp24();
+  e["972.bmp"] = GuildNewsSkin().Bmp24();
+  e["971.bmp"] = GuildURLSkin().Bmp24();
+  e["966.bmp"] = GuildSolSkin().Bmp24();
+  e["989.bmp"] = GuildBriefSkin().Bmp24();
+  e["986.bmp"] = CharInfoSkin().Bmp24();
+  e["997.bmp"] = CommetSkin("Oferta de alianza").Bmp24();
+  e["998.bmp"] = CommetSkin("Oferta de paz").Bmp24();
+  e["964.bmp"] = CommetSkin("Rechazar peticion").Bmp24();
+  e["996.bmp"] = UserRequestSkin().Bmp24();
+  e["982.bmp"] = PeacePropSkin("Ofertas de alianza").Bmp24();
+  e["995.bmp"] = PeacePropSkin("Ofertas de paz").Bmp24();
   e["f.bmp"] = FontPicture(false);
   e["f_b.bmp"] = FontPicture(true);
   return e;

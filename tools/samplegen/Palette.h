@@ -73,6 +73,12 @@ inline constexpr uint32_t kPictureButton = 0x6A5A8A;  // the loose JPEG button p
 inline constexpr uint32_t kPictureButtonHover = 0x8A7AAA;
 inline constexpr uint32_t kPictureButtonOff = 0x505050;
 
+// Social windows (the plain frame they fall back to is 0x404040).
+inline constexpr uint32_t kGuildSkin = 0x2F4A44;        // the guild windows' skins
+inline constexpr uint32_t kMemberSheetSkin = 0x4A2E4E;  // 986.bmp, 996.bmp
+inline constexpr uint32_t kDiplomacySkin = 0x5A2E34;    // 997, 998, 964, 982 and 995.bmp
+inline constexpr uint32_t kSocialButton = 0x4E7A8C;     // button faces drawn on those skins
+
 // Fonts: white glyphs on black cells (the black is keyed away).
 inline constexpr uint32_t kFontInk = 0xFFFFFF;
 inline constexpr uint32_t kFontCell = 0x000000;
