@@ -140,11 +140,14 @@ void frmEstadisticas::OpenWithFreshData(ui::Form& Owner) {
     for (;;) {
       ui::DoEvents();
       if (MainWindowCalls.PollKernel) MainWindowCalls.PollKernel();
+      // A closed connection ends the wait first: answers that came in the same poll as the
+      // disconnect must not open the window over the start screen.
+      if (!modNetwork::State.Connected) break;
       if (AnswersArrived()) {
         fresh = true;
         break;
       }
-      if (!modNetwork::State.Connected || sys::TickCount() >= deadline) break;
+      if (sys::TickCount() >= deadline) break;
       if (ui::App::Get().Pending() == 0) sys::SleepMs(1);
     }
   }

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "client/core/GameIni.h"
 #include "client/core/m_GameInfo.h"
 #include "client/windows/frmCarp.h"
 #include "client/windows/frmEntrenador.h"
 #include "client/windows/frmHerrero.h"
 #include "platform/runtime/VbError.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/RichTextBox.h"
 #include "tests/windows/ItemWindowsFixture.h"
 
 namespace {
@@ -53,6 +56,13 @@ class CraftingTest : public ItemWindowFixture {
     writer.Clear();
     return *ui::Forms::Find<frmHerrero>();
   }
+  frmCarp& OpenCarpenter() {
+    Protocol::HandleCarpenterObjects(List<ServerMsg::CarpenterObjects>({15}));
+    Protocol::HandleShowCarpenterForm({});
+    ui::DoEvents();
+    writer.Clear();
+    return *ui::Forms::Find<frmCarp>();
+  }
   bool MacroRunning() { return ui::Forms::Get<frmMain>().Timer("macrotrabajo").Enabled(); }
 };
 
@@ -77,27 +87,53 @@ TEST_F(CraftingTest, TheListsShowNamesWithTheirValuesAndABadIndexChangesNothing)
 TEST_F(CraftingTest, TheQuantityAndTheBuildWithThePendingQuantityAndTheMacro) {
   struct Case {
     const char* quantity;
+    bool carpenter;
+    int32_t craftId;  // 40 the blacksmith's, 41 the carpenter's
+    int32_t item;     // the object of the list's first row
     bool macro;
   };
-  for (const Case& c : {Case{"2", false}, Case{"3", true}}) {
-    SCOPED_TRACE(c.quantity);
+  const Case cases[] = {
+      {"2", false, 40, 12, false},
+      {"3", false, 40, 12, true},
+      {"2", true, 41, 15, false},
+      {"3", true, 41, 15, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.carpenter ? "carpenter " : "blacksmith ") + c.quantity);
     MainWindow.PendingCraftItem = 0;
     ui::Forms::Get<frmMain>().Timer("macrotrabajo").SetEnabled(false);
-    frmHerrero& form = OpenBlacksmith();
-    form.txtCantItems().SetText(c.quantity);
+    ui::Form* form = nullptr;
+    if (c.carpenter) {
+      frmCarp& carp = OpenCarpenter();
+      carp.lstObjetos().SetListIndex(0);
+      carp.txtCantItems().SetText(c.quantity);
+      form = &carp;
+    } else {
+      frmHerrero& smith = OpenBlacksmith();
+      smith.txtCantItems().SetText(c.quantity);
+      form = &smith;
+    }
     const int32_t n = c.quantity[0] - '0';
     EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(n)})}));
-    Click(form, "imgConstruir");
-    EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(n)}), Msg(115, {L(n)}), Msg(40, {L(12)})}));
+    Click(*form, "imgConstruir");
+    EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(n)}), Msg(115, {L(n)}),
+                                           Msg(c.craftId, {L(c.item)})}));
     EXPECT_EQ(MacroRunning(), c.macro);
-    EXPECT_EQ(MainWindow.PendingCraftItem, c.macro ? 12 : 0);
+    EXPECT_EQ(MainWindow.PendingCraftItem, c.macro ? c.item : 0);
     EXPECT_FALSE(ui::Forms::IsLoaded<frmHerrero>());
+    EXPECT_FALSE(ui::Forms::IsLoaded<frmCarp>());
+    if (!c.macro) continue;
+    // With the macro running and the item pending, the next request crafts at once.
+    writer.Clear();
+    if (c.carpenter) {
+      Protocol::HandleShowCarpenterForm({});
+    } else {
+      Protocol::HandleShowBlacksmithForm({});
+    }
+    EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(c.craftId, {L(c.item)})}));
+    EXPECT_FALSE(ui::Forms::IsVisible<frmHerrero>());
+    EXPECT_FALSE(ui::Forms::IsVisible<frmCarp>());
   }
-  // With the macro running and the item pending, the next request crafts at once.
-  writer.Clear();
-  Protocol::HandleShowBlacksmithForm({});
-  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(40, {L(12)})}));
-  EXPECT_FALSE(ui::Forms::IsVisible<frmHerrero>());
 }
 
 TEST_F(CraftingTest, QuantityResetsSendTwiceAndOnlyDigitsCanBeTyped) {
@@ -135,7 +171,16 @@ TEST_F(CraftingTest, CombatModeAndAnEmptyListBuildNothing) {
   UserStatus.UserCombatMode = true;
   Click(form, "imgConstruir");
   EXPECT_TRUE(Sent().empty());
-  EXPECT_EQ(ui::Forms::Get<frmMain>().RecTxt().Text(), "No puedes trabajar en modo combate");
+  ui::RichTextBox& console = ui::Forms::Get<frmMain>().RecTxt();
+  EXPECT_EQ(console.Text(), "No puedes trabajar en modo combate");
+  // In console row 1's colour and weight.
+  const GameIni::ConsoleFont& row1 = GameIni::Fonts.ConsoleFonts(1);
+  console.SetSelStart(0);
+  console.SetSelLength(1);
+  EXPECT_EQ(console.SelColor(),
+            static_cast<uint32_t>(ui::ToColorLong(ui::Rgb(row1.Red, row1.Green, row1.Blue))));
+  EXPECT_EQ(console.SelBold(), row1.Bold);
+  EXPECT_EQ(console.SelItalic(), row1.Italic);
   EXPECT_TRUE(ui::Forms::IsVisible<frmHerrero>());
   UserStatus.UserCombatMode = false;
   Protocol::HandleCarpenterObjects(List<ServerMsg::CarpenterObjects>({}));
@@ -161,6 +206,9 @@ TEST_F(CraftingTest, TheWarningHidesForTheTradesOwnClass) {
     Protocol::HandleShowCarpenterForm({});
     EXPECT_EQ(ui::Forms::Get<frmHerrero>().lblAlert().Visible(), c != 11);
     EXPECT_EQ(ui::Forms::Get<frmCarp>().lblAlert().Visible(), c != 14);
+    const int32_t yellow = ui::ToColorLong(ui::Rgb(255, 255, 0));
+    if (c != 11) EXPECT_EQ(ui::Forms::Get<frmHerrero>().lblAlert().ForeColor(), yellow);
+    if (c != 14) EXPECT_EQ(ui::Forms::Get<frmCarp>().lblAlert().ForeColor(), yellow);
     ui::Forms::Get<frmHerrero>().Unload();
     ui::Forms::Get<frmCarp>().Unload();
   }

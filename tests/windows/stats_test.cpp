@@ -185,15 +185,21 @@ TEST_F(StatsTest, TheWaitEndsWithoutAWindowOnTimeOrOnADisconnect) {
       {"no reputation", {{Skills(), Attributes(), KillFigures()}}, 50},
       {"no answer at all", {}, 50},
       {"the connection closes", {{Skills()}, {ServerMsg::Disconnect{}}}, 2},
+      // The window would open over the start screen, with the emptied skills.
+      {"the answers and the disconnect in one poll",
+       {{Skills(), Attributes(), Reputation(-5), ServerMsg::Disconnect{}}},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     modNetwork::State.Connected = true;
+    Main().Show();  // a disconnect case hid it
     writer.Clear();
     const int64_t start = sys::TickCount();
     OpenWith(c.plan);
     EXPECT_EQ(polls, c.polls);
     EXPECT_FALSE(ui::Forms::IsLoaded<frmEstadisticas>());
+    EXPECT_FALSE(MainWindow.StatsWindowOpen);
     EXPECT_TRUE(NoFlagSet());
     EXPECT_FALSE(StatsOpening.Waiting);
     EXPECT_EQ(Sent(), kRequests);
