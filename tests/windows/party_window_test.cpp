@@ -12,6 +12,7 @@
 #include "client/windows/frmParty.h"
 #include "client/windows/frmPartyPorc.h"
 #include "platform/ui/App.h"
+#include "platform/ui/EventInjector.h"
 #include "platform/ui/Form.h"
 #include "platform/runtime/Vb.h"
 #include "tests/support/ListItems.h"
@@ -145,6 +146,23 @@ TEST_F(PartyWindowTest, ButtonsSendTheirMessagesAndCloseOrStay) {
     }
     if (ui::Forms::Find<frmParty>() != nullptr) party.Unload();
   }
+}
+
+TEST_F(PartyWindowTest, APointerClickReachesCreateAndLeaveEach) {
+  // Both show at design; a press on each one's centre runs that button.
+  frmParty& party = Party();
+  ui::EventInjector in;
+  writer.Clear();
+  in.Click(party, "boton", 1);
+  ui::DoEvents();
+  ASSERT_NE(ui::Forms::Find<frmParty>(), nullptr);
+  EXPECT_TRUE(writer.written().empty());
+  EXPECT_FALSE(party.boton(1).Visible());
+  EXPECT_FALSE(party.boton(7).Enabled());
+  in.Click(party, "boton", 2);
+  ui::DoEvents();
+  EXPECT_EQ(writer.written(), (std::vector<std::vector<WrittenField>>{{WrittenField::I(122)}}));
+  EXPECT_EQ(ui::Forms::Find<frmParty>(), nullptr);
 }
 
 TEST_F(PartyWindowTest, RemovingOneselfNeedsAnOwnCharacterWithoutTheNameMarker) {
