@@ -109,8 +109,10 @@ frmParty::frmParty() : Form("frmParty") {
   table.push_back({"Label6", ControlKind::Label, -1, {280, 4, 24, 16}, text(">>")});
   table.push_back({"Label1", ControlKind::Label, -1, {310, 4, 16, 16}, text("X")});
   table.push_back({"boton", ControlKind::Image, 0, {0, 0, 1, 1}, ui::LayoutProps().Visible(false)});
+  // Create and leave both show at design, so each has its own place: on one place the one on
+  // top would take every click.
   table.push_back({"boton", ControlKind::Image, 1, {10, 215, 100, 30}, {}});
-  table.push_back({"boton", ControlKind::Image, 2, {10, 215, 100, 30}, {}});
+  table.push_back({"boton", ControlKind::Image, 2, {10, 255, 100, 30}, {}});
   table.push_back({"boton", ControlKind::Image, 3, {115, 215, 100, 30}, {}});
   table.push_back({"boton", ControlKind::Image, 5, {220, 215, 100, 30}, {}});
   table.push_back({"boton", ControlKind::Image, 6, {115, 255, 100, 30}, {}});

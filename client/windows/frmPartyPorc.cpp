@@ -9,6 +9,7 @@
 #include "client/windows/SocialWindows.h"
 #include "client/windows/frmParty.h"
 #include "platform/runtime/Vb.h"
+#include "platform/runtime/VbError.h"
 
 PartySharesState PartyShares;
 
@@ -26,11 +27,14 @@ uint8_t ShareOf(const std::string& text) {
   return static_cast<uint8_t>(v);
 }
 
-// A share as the party window shows it: anything but a number in 0..255 loads as 0.
+// A share as the party window shows it, converted as a byte is (rounded half to even);
+// anything but a number in 0..255 loads as 0.
 uint8_t LoadedShare(const std::string& text) {
-  const double v = vb::Val(text);
-  if (!(v >= 0 && v <= 255) || v != std::floor(v)) return 0;
-  return static_cast<uint8_t>(v);
+  try {
+    return vb::CByte(text);
+  } catch (const VbError&) {
+    return 0;
+  }
 }
 
 }  // namespace
@@ -75,6 +79,9 @@ void frmPartyPorc::Form_Load() {
   for (int i = 0; i < kRows; ++i) {
     const std::string name = party ? party->Label5(i).Caption() : std::string();
     Pj(i).SetCaption(name);
+    // A row without a member sends 0, whatever a window closed some other way (the party
+    // left, the party window closed) kept from an earlier party.
+    PartyShares.PartyShares[static_cast<size_t>(i)] = 0;
     if (name.empty()) continue;
     PartyShares.PartyShares[static_cast<size_t>(i)] = LoadedShare(party->Label8(i).Caption());
     // The box's Change keeps the share within its bounds; it runs even when the text is the

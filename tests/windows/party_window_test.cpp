@@ -12,6 +12,7 @@
 #include "client/windows/frmParty.h"
 #include "client/windows/frmPartyPorc.h"
 #include "platform/ui/App.h"
+#include "platform/ui/EventInjector.h"
 #include "platform/ui/Form.h"
 #include "platform/runtime/Vb.h"
 #include "tests/support/ListItems.h"
@@ -147,6 +148,23 @@ TEST_F(PartyWindowTest, ButtonsSendTheirMessagesAndCloseOrStay) {
   }
 }
 
+TEST_F(PartyWindowTest, APointerClickReachesCreateAndLeaveEach) {
+  // Both show at design; a press on each one's centre runs that button.
+  frmParty& party = Party();
+  ui::EventInjector in;
+  writer.Clear();
+  in.Click(party, "boton", 1);
+  ui::DoEvents();
+  ASSERT_NE(ui::Forms::Find<frmParty>(), nullptr);
+  EXPECT_TRUE(writer.written().empty());
+  EXPECT_FALSE(party.boton(1).Visible());
+  EXPECT_FALSE(party.boton(7).Enabled());
+  in.Click(party, "boton", 2);
+  ui::DoEvents();
+  EXPECT_EQ(writer.written(), (std::vector<std::vector<WrittenField>>{{WrittenField::I(122)}}));
+  EXPECT_EQ(ui::Forms::Find<frmParty>(), nullptr);
+}
+
 TEST_F(PartyWindowTest, RemovingOneselfNeedsAnOwnCharacterWithoutTheNameMarker) {
   for (const bool marked : {false, true}) {
     World.OwnCharIndex = marked ? 1 : 0;  // no own character, then one with the marker
@@ -236,6 +254,45 @@ TEST_F(PartyWindowTest, SharesLoadFromTheTableAndStayWithinAByte) {
                          WrittenField::B(0), WrittenField::B(0), WrittenField::B(0)}}));
   EXPECT_EQ(PartyShares.PartyShares, (std::array<uint8_t, 5>{}));
   EXPECT_EQ(ui::Forms::Find<frmPartyPorc>(), nullptr);
+}
+
+TEST_F(PartyWindowTest, SharesLoadEachRowsShareAsAByte) {
+  struct Case {
+    std::string share;
+    std::string shown;  // after the box's Change: 0 shows as 1
+  };
+  const std::vector<Case> cases{{"50", "50"},  {"255", "255"}, {"12.5", "12"}, {"13.5", "14"},
+                                {"256", "1"},  {"-1", "1"},    {"abc", "1"},   {"50abc", "1"},
+                                {"", "1"},     {"0", "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.share);
+    frmParty& party = Party(true, "Tester*1500*" + c.share);
+    frmPartyPorc& shares = ui::Forms::Get<frmPartyPorc>();
+    shares.Show(&party);
+    EXPECT_EQ(shares.Porc(0).Text(), c.shown);
+    EXPECT_EQ(vb::CStr(static_cast<int32_t>(PartyShares.PartyShares[0])), c.shown);
+    party.Unload();
+    ASSERT_EQ(ui::Forms::Find<frmPartyPorc>(), nullptr);
+  }
+}
+
+TEST_F(PartyWindowTest, ASmallerPartySendsNoShareForItsEmptyRows) {
+  // Shares of a five-member party, left when the windows closed without the shares buttons
+  // (the party window's own close takes the shares window with it).
+  frmParty& five = Party(true, "A*1*20,B*2*20,C*3*20,D*4*20,E*5*20");
+  five.boton(5).Click.Emit();
+  ASSERT_NE(ui::Forms::Find<frmPartyPorc>(), nullptr);
+  five.Ctl("Label1").Click.Emit();
+  ASSERT_EQ(ui::Forms::Find<frmPartyPorc>(), nullptr);
+
+  frmParty& two = Party(true, "Tester*1500*50,Pedro*0*50");
+  two.boton(5).Click.Emit();
+  EXPECT_EQ(PartyShares.PartyShares, (std::array<uint8_t, 5>{50, 50, 0, 0, 0}));
+  writer.Clear();
+  ui::Forms::Get<frmPartyPorc>().Boton(1).Click.Emit();
+  EXPECT_EQ(writer.written(), (std::vector<std::vector<WrittenField>>{
+                                  {WrittenField::I(128), WrittenField::B(50), WrittenField::B(50),
+                                   WrittenField::B(0), WrittenField::B(0), WrittenField::B(0)}}));
 }
 
 TEST_F(PartyWindowTest, SharesCancelSendsNothing) {
