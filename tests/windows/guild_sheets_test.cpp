@@ -3,17 +3,16 @@
 // titles by kind, and a rejection that closes its own owner from its own click.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/core/CharacterTable.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/SocialWindows.h"
-#include "client/windows/mod_Connect_Front.h"
 #include "client/windows/frmCharInfo.h"
 #include "client/windows/frmCommet.h"
 #include "client/windows/frmGuildBrief.h"
+#include "client/windows/frmGuildLeader.h"
 #include "client/windows/frmPeaceProp.h"
 #include "client/windows/frmUserRequest.h"
 #include "client/windows/mod_Gui.h"
@@ -89,10 +88,11 @@ class GuildSheetsTest : public ::testing::Test {
     sheet.Show();
     return sheet;
   }
-  // A stand-in for the guild leader panel: a window of that name with its request list.
+  // The guild leader panel on screen with these requests to join.
   static ui::ListBox& LeaderPanel(const std::vector<std::string>& Requests) {
-    ui::Form& panel = ui::Forms::LoadInstance(std::make_unique<ui::Form>("frmGuildLeader"));
-    auto& list = panel.Add<ui::ListBox>("solicitudes", {10, 10, 100, 100});
+    frmGuildLeader& panel = ui::Forms::Get<frmGuildLeader>();
+    ui::ListBox& list = panel.solicitudes();
+    list.Clear();
     for (const std::string& r : Requests) list.AddItem(r);
     panel.Show();
     return list;
@@ -193,7 +193,7 @@ TEST_F(GuildSheetsTest, MemberSheetButtonsSendForThePersonAndCloseWhatTheySay) {
     sheet.Ctl(c.button).Click.Emit();
     EXPECT_EQ(Messages(), c.sent);
     EXPECT_EQ(ui::Forms::Find<frmCharInfo>() != nullptr, c.sheetStays);
-    EXPECT_EQ(mod_Connect_Front::FindFormByName("frmGuildLeader") != nullptr, c.leaderStays);
+    EXPECT_EQ(ui::Forms::IsLoaded<frmGuildLeader>(), c.leaderStays);
     EXPECT_EQ(Clicks(), c.clicks);
     EXPECT_EQ(ui::Forms::Find<frmCommet>(), nullptr);
     ui::Forms::UnloadAll();
@@ -309,7 +309,7 @@ TEST_F(GuildSheetsTest, ARejectionRemovesTheRequestInAnyCaseAndClosesTheSheet) {
   EXPECT_EQ(Messages(), (Sent{{L(70), S("Pedro"), S("No")}}));
   EXPECT_EQ(ui::Forms::Find<frmCharInfo>(), nullptr);
   EXPECT_EQ(ui::Forms::Find<frmCommet>(), nullptr);
-  EXPECT_NE(mod_Connect_Front::FindFormByName("frmGuildLeader"), nullptr);
+  EXPECT_TRUE(ui::Forms::IsVisible<frmGuildLeader>());
 }
 
 TEST_F(GuildSheetsTest, ARejectionWithTheLeaderPanelClosedNeverOpensIt) {
@@ -318,7 +318,7 @@ TEST_F(GuildSheetsTest, ARejectionWithTheLeaderPanelClosedNeverOpensIt) {
   reason.Text1().SetText("No");
   reason.imgEnviar_Click();
   EXPECT_EQ(Messages(), (Sent{{L(70), S("Pedro"), S("No")}}));
-  EXPECT_EQ(mod_Connect_Front::FindFormByName("frmGuildLeader"), nullptr);
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmGuildLeader>());
 }
 
 // The send closes the sheet, which closes this window through ownership, inside this window's
