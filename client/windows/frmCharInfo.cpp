@@ -122,7 +122,7 @@ void frmCharInfo::imgRechazar_Click() {
   SocialWindows::PlayClick();
   Commet.T = 3;
   Commet.nombre = PersonName();
-  ui::Forms::Get<frmCommet>().Show(this);
+  ui::Forms::Get<frmCommet>().Open(*this, false);
 }
 
 void frmCharInfo::imgEchar_Click() {

@@ -76,6 +76,17 @@ void frmCommet::ApplyKind() {
   SetCaption(title);
 }
 
+void frmCommet::Open(ui::Form& Owner, bool Modal) {
+  // A first show takes the kind through the Shown notice; a window already on screen (a
+  // rejection left open when an offer is made) raises none and takes it here.
+  if (IsVisible()) ApplyKind();
+  if (Modal) {
+    ShowModal(&Owner);
+  } else {
+    Show(&Owner);
+  }
+}
+
 void frmCommet::Text1_Change() {
   // Setting the cut text raises Change once more, and then it is short enough.
   if (vb::Len(Text1().Text()) > kMaxText) Text1().SetText(vb::Left(Text1().Text(), kMaxText));

@@ -30,6 +30,10 @@ class frmCommet : public ui::Form {
 
   ui::TextBox& Text1() const { return Ctl<ui::TextBox>("Text1"); }
 
+  // Shows the window over Owner for the context just set, modally for an offer. The skin and
+  // title follow that context even when the window is already on screen.
+  void Open(ui::Form& Owner, bool Modal);
+
   // The event handlers.
   void Text1_Change();
   void imgEnviar_Click();

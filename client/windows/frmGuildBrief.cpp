@@ -120,7 +120,7 @@ void frmGuildBrief::OfferDiplomacy(int16_t T) {
   Commet.T = T;
   Commet.ClanSeleccionado = GuildBrief.ClanSeleccionado;
   Commet.ClanSeleccionado_Nombre = GuildBrief.ClanSeleccionado_Nombre;
-  ui::Forms::Get<frmCommet>().ShowModal(this);
+  ui::Forms::Get<frmCommet>().Open(*this, true);
 }
 
 void frmGuildBrief::imgCerrar_Click() {

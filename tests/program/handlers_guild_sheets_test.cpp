@@ -9,6 +9,7 @@
 #include "client/windows/frmUserRequest.h"
 #include "client/windows/mod_Gui.h"
 #include "tests/program/HandlersFixture.h"
+#include "tests/support/RecordingWriter.h"
 #include "tests/support/Pictures.h"
 
 namespace handlers_test {
@@ -172,6 +173,13 @@ TEST_F(GuildSheetsHandlersTest, CharacterInfoWritesEveryLabelFromItsCaptionAndSh
     EXPECT_EQ(sheet->Label("status").ForeColor(), ui::ToColorLong(c.colour));
     EXPECT_EQ(sheet->Label("faccion").Caption(), c.faccion);
   }
+  // The sheet's buttons name the new person.
+  sent_.clear();
+  sheet->imgPeticion_Click();
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(testsupport::DecodeFields(sent_[0]),
+            (std::vector<testsupport::WireField>{testsupport::WireField::Long(64),
+                                                 testsupport::WireField::String("Pedro")}));
   EXPECT_EQ(ErrorLog(), "");
 }
 

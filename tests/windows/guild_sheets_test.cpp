@@ -3,16 +3,16 @@
 // titles by kind, and a rejection that closes its own owner from its own click.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "client/core/CharacterTable.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/SocialWindows.h"
-#include "client/windows/mod_Connect_Front.h"
 #include "client/windows/frmCharInfo.h"
 #include "client/windows/frmCommet.h"
+#include "client/windows/frmGuildBrief.h"
+#include "client/windows/frmGuildLeader.h"
 #include "client/windows/frmPeaceProp.h"
 #include "client/windows/frmUserRequest.h"
 #include "client/windows/mod_Gui.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TestHooks.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/SceneBuilder.h"
@@ -47,6 +48,7 @@ class GuildSheetsTest : public ::testing::Test {
     CharInfo.Reset();
     Commet.Reset();
     PeaceProp.Reset();
+    GuildBrief.Reset();
     mod_Gui::State.Reset();
     // Every skin asked for is a small picture, so the picture's name tells which was loaded.
     mod_Gui::SetArchiveReader(
@@ -58,6 +60,7 @@ class GuildSheetsTest : public ::testing::Test {
         });
   }
   void TearDown() override {
+    ui::TestHooks::OnModal(nullptr);
     ui::App::Get().Shutdown();
     mod_Gui::SetArchiveReader({});
     mod_Gui::State.Reset();
@@ -65,6 +68,7 @@ class GuildSheetsTest : public ::testing::Test {
     CharInfo.Reset();
     Commet.Reset();
     PeaceProp.Reset();
+    GuildBrief.Reset();
   }
 
   // The wire fields of every message sent, the id first.
@@ -84,10 +88,11 @@ class GuildSheetsTest : public ::testing::Test {
     sheet.Show();
     return sheet;
   }
-  // A stand-in for the guild leader panel: a window of that name with its request list.
+  // The guild leader panel on screen with these requests to join.
   static ui::ListBox& LeaderPanel(const std::vector<std::string>& Requests) {
-    ui::Form& panel = ui::Forms::LoadInstance(std::make_unique<ui::Form>("frmGuildLeader"));
-    auto& list = panel.Add<ui::ListBox>("solicitudes", {10, 10, 100, 100});
+    frmGuildLeader& panel = ui::Forms::Get<frmGuildLeader>();
+    ui::ListBox& list = panel.solicitudes();
+    list.Clear();
     for (const std::string& r : Requests) list.AddItem(r);
     panel.Show();
     return list;
@@ -188,7 +193,7 @@ TEST_F(GuildSheetsTest, MemberSheetButtonsSendForThePersonAndCloseWhatTheySay) {
     sheet.Ctl(c.button).Click.Emit();
     EXPECT_EQ(Messages(), c.sent);
     EXPECT_EQ(ui::Forms::Find<frmCharInfo>() != nullptr, c.sheetStays);
-    EXPECT_EQ(mod_Connect_Front::FindFormByName("frmGuildLeader") != nullptr, c.leaderStays);
+    EXPECT_EQ(ui::Forms::IsLoaded<frmGuildLeader>(), c.leaderStays);
     EXPECT_EQ(Clicks(), c.clicks);
     EXPECT_EQ(ui::Forms::Find<frmCommet>(), nullptr);
     ui::Forms::UnloadAll();
@@ -304,7 +309,7 @@ TEST_F(GuildSheetsTest, ARejectionRemovesTheRequestInAnyCaseAndClosesTheSheet) {
   EXPECT_EQ(Messages(), (Sent{{L(70), S("Pedro"), S("No")}}));
   EXPECT_EQ(ui::Forms::Find<frmCharInfo>(), nullptr);
   EXPECT_EQ(ui::Forms::Find<frmCommet>(), nullptr);
-  EXPECT_NE(mod_Connect_Front::FindFormByName("frmGuildLeader"), nullptr);
+  EXPECT_TRUE(ui::Forms::IsVisible<frmGuildLeader>());
 }
 
 TEST_F(GuildSheetsTest, ARejectionWithTheLeaderPanelClosedNeverOpensIt) {
@@ -313,7 +318,7 @@ TEST_F(GuildSheetsTest, ARejectionWithTheLeaderPanelClosedNeverOpensIt) {
   reason.Text1().SetText("No");
   reason.imgEnviar_Click();
   EXPECT_EQ(Messages(), (Sent{{L(70), S("Pedro"), S("No")}}));
-  EXPECT_EQ(mod_Connect_Front::FindFormByName("frmGuildLeader"), nullptr);
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmGuildLeader>());
 }
 
 // The send closes the sheet, which closes this window through ownership, inside this window's
@@ -364,6 +369,51 @@ TEST_F(GuildSheetsTest, TheDiplomacyWindowTakesTheSkinAndTitleOfEachOpening) {
   Commet.T = 1;
   window.Show();
   EXPECT_EQ(window.PictureSource(), "997.bmp");
+}
+
+// A rejection window left on screen, then an offer from a guild sheet: the window that opens
+// over the sheet says what it will send, not what it said for the rejection.
+TEST_F(GuildSheetsTest, AnOfferOverARejectionLeftOpenTakesTheOffersSkinAndTitle) {
+  struct Case {
+    const char* button;
+    const char* skin;
+    const char* title;
+    Sent sent;
+  };
+  const std::vector<Case> cases{
+      {"imgOfrecerPaz", "998.bmp", "Oferta de paz", {{L(60), L(3), S("Hola")}}},
+      {"imgOfrecerAlianza", "997.bmp", "Oferta de alianza", {{L(61), L(3), S("Hola")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Sheet(1, "Pedro").imgRechazar_Click();
+    frmCommet* reason = ui::Forms::Find<frmCommet>();
+    ASSERT_NE(reason, nullptr);
+    ASSERT_EQ(reason->Caption(), "Rechazar peticion");
+    GuildBrief = {true, 3, "Beta"};
+    frmGuildBrief& brief = ui::Forms::Get<frmGuildBrief>();
+    brief.Show();
+    std::string skin, title;
+    ui::Form* owner = nullptr;
+    ui::TestHooks::OnModal([&](ui::Form& form) {
+      auto* offer = dynamic_cast<frmCommet*>(&form);
+      ASSERT_NE(offer, nullptr);
+      skin = offer->PictureSource();
+      title = offer->Caption();
+      owner = offer->Owner();
+      offer->Text1().SetText("Hola");
+      offer->imgEnviar_Click();
+    });
+    writer.Clear();
+    brief.Image(c.button).Click.Emit();
+    EXPECT_EQ(skin, c.skin);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(owner, &brief);
+    EXPECT_EQ(Messages(), c.sent);
+    EXPECT_EQ(ui::Forms::Find<frmCommet>(), nullptr);
+    ui::TestHooks::OnModal(nullptr);
+    ui::Forms::UnloadAll();
+  }
 }
 
 TEST_F(GuildSheetsTest, TheDiplomacyTextIsCutTo520Characters) {

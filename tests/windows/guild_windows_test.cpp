@@ -462,6 +462,33 @@ TEST_F(GuildWindowsTest, NewsUrlAndRequestButtons) {
   }
 }
 
+// The windows the player types into open with their text box focused.
+TEST_F(GuildWindowsTest, TheTextWindowsOpenWithTheirTextBoxFocused) {
+  ui::Forms::Get<frmMain>().Show();
+  struct Case {
+    const char* what;
+    std::function<ui::Form&()> open;
+    std::function<ui::Control*()> box;
+  };
+  const std::vector<Case> cases{
+      {"founding", [] () -> ui::Form& { return ui::Forms::Get<frmGuildFoundation>(); },
+       [] { return &ui::Forms::Get<frmGuildFoundation>().txtClanName(); }},
+      {"details", [] () -> ui::Form& { return ui::Forms::Get<frmGuildDetails>(); },
+       [] { return &ui::Forms::Get<frmGuildDetails>().txtDesc(); }},
+      {"web address", [] () -> ui::Form& { return ui::Forms::Get<frmGuildURL>(); },
+       [] { return &ui::Forms::Get<frmGuildURL>().txtUrl(); }},
+      {"request", [] () -> ui::Form& { return ui::Forms::Get<frmGuildSol>(); },
+       [] { return &ui::Forms::Get<frmGuildSol>().Text1(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Form& form = c.open();
+    form.Show(ui::Forms::Find<frmMain>());
+    EXPECT_EQ(form.FocusedControl(), c.box());
+    form.Unload();
+  }
+}
+
 // ---- Guild sheet.
 
 TEST_F(GuildWindowsTest, TheSheetChoosesItsButtonsWhenItLoads) {
