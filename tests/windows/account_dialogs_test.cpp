@@ -75,7 +75,8 @@ TEST_F(AccountDialogsTest, DeleteChecksAskAndSend) {
       {" abc ", "a@b.cd", "x", "1", "", ui::vbNo, {}},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.name) + "/" + r.email + "/" + r.pin);
+    // Names and e-mails only: a password or PIN never reaches test output.
+    SCOPED_TRACE(std::string(r.name) + "/" + r.email);
     writer.Clear();
     console.Clear();
     frmBorrarPersonaje& dialog = ui::Forms::Get<frmBorrarPersonaje>();
@@ -108,7 +109,9 @@ TEST_F(AccountDialogsTest, DeleteChecksAskAndSend) {
       EXPECT_TRUE(writer.messages().empty());
     } else {
       ASSERT_EQ(writer.messages().size(), 1U);
-      EXPECT_EQ(writer.messages()[0].fields, r.sent);
+      // Printed whole, the message hides the password and the PIN.
+      EXPECT_TRUE(writer.messages()[0].fields == r.sent)
+          << testing::PrintToString(writer.messages()[0]);
     }
   }
 }
@@ -127,8 +130,9 @@ TEST_F(AccountDialogsTest, PasswordDialogComparesAndSendsWhatTheLoginCouldSend) 
       {" vieja\t", " clave ", " clave ", "",
        {WireField::Long(106), WireField::String("vieja"), WireField::String("clave")}},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.first) + "/" + r.second);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE("row " + std::to_string(i));  // the passwords stay out of test output
     writer.Clear();
     frmNewPassword& dialog = ui::Forms::Get<frmNewPassword>();
     dialog.Show();
@@ -150,7 +154,8 @@ TEST_F(AccountDialogsTest, PasswordDialogComparesAndSendsWhatTheLoginCouldSend) 
     } else {
       EXPECT_TRUE(script.shown().empty());
       ASSERT_EQ(writer.messages().size(), 1U);
-      EXPECT_EQ(writer.messages()[0].fields, r.sent);
+      EXPECT_TRUE(writer.messages()[0].fields == r.sent)
+          << testing::PrintToString(writer.messages()[0]);
       EXPECT_FALSE(ui::Forms::IsLoaded<frmNewPassword>());
     }
   }
