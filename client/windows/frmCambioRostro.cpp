@@ -3,6 +3,7 @@
 #include "client/windows/frmCambioRostro.h"
 
 #include <array>
+#include <limits>
 
 #include "client/core/CharacterTable.h"
 #include "client/core/GameIni_Index.h"
@@ -139,8 +140,11 @@ const GrhEntry* frmCambioRostro::WalkGraphic() const {
 void frmCambioRostro::SetAnimationSpeed() {
   const GrhEntry* walk = WalkGraphic();
   if (!walk || walk->FrameCount < 1) return;
-  Ctl<ui::Timer>("tAnimacion")
-      .SetInterval(static_cast<int>(vb::RoundHalfEven(walk->Duration / walk->FrameCount)));
+  // The cycle is a float from the graphics index: one too long for any timer (an infinite one
+  // included) leaves the interval alone rather than overflowing it.
+  const double interval = vb::RoundHalfEven(double{walk->Duration} / walk->FrameCount);
+  if (!(interval <= std::numeric_limits<int>::max())) return;
+  Ctl<ui::Timer>("tAnimacion").SetInterval(static_cast<int>(interval));
 }
 
 void frmCambioRostro::tAnimacion_Timer() {

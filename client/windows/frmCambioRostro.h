@@ -24,7 +24,8 @@ class frmCambioRostro : public ui::Form {
   int16_t OfferedHead = 0;
 
   // The preview timer's interval from the own body's walk south: its cycle over its frame
-  // count. A body without that walk graphic, or one of no frames, leaves the interval alone.
+  // count. A body without that walk graphic, one of no frames, or a cycle too long for a timer,
+  // leaves the interval alone.
   void SetAnimationSpeed();
   // One preview step: the next walk frame, then picPJ repainted from the window picture with
   // the body frame and the offered head keyed over it (black is transparent).

@@ -2,11 +2,14 @@
 // password dialog's comparison and the passwords as the login would send them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "client/core/GameIni.h"
+#include "client/core/GameIni_Index.h"
+#include "client/core/GrhTable.h"
 #include "client/core/Mod_General.h"
 #include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
@@ -17,6 +20,7 @@
 #include "client/windows/frmNewPassword.h"
 #include "client/windows/modConectarCaida.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/RichTextBox.h"
@@ -71,7 +75,8 @@ TEST_F(AccountDialogsTest, DeleteChecksAskAndSend) {
       {" abc ", "a@b.cd", "x", "1", "", ui::vbNo, {}},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.name) + "/" + r.email + "/" + r.pin);
+    // Names and e-mails only: a password or PIN never reaches test output.
+    SCOPED_TRACE(std::string(r.name) + "/" + r.email);
     writer.Clear();
     console.Clear();
     frmBorrarPersonaje& dialog = ui::Forms::Get<frmBorrarPersonaje>();
@@ -104,7 +109,9 @@ TEST_F(AccountDialogsTest, DeleteChecksAskAndSend) {
       EXPECT_TRUE(writer.messages().empty());
     } else {
       ASSERT_EQ(writer.messages().size(), 1U);
-      EXPECT_EQ(writer.messages()[0].fields, r.sent);
+      // Printed whole, the message hides the password and the PIN.
+      EXPECT_TRUE(writer.messages()[0].fields == r.sent)
+          << testing::PrintToString(writer.messages()[0]);
     }
   }
 }
@@ -123,8 +130,9 @@ TEST_F(AccountDialogsTest, PasswordDialogComparesAndSendsWhatTheLoginCouldSend) 
       {" vieja\t", " clave ", " clave ", "",
        {WireField::Long(106), WireField::String("vieja"), WireField::String("clave")}},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.first) + "/" + r.second);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE("row " + std::to_string(i));  // the passwords stay out of test output
     writer.Clear();
     frmNewPassword& dialog = ui::Forms::Get<frmNewPassword>();
     dialog.Show();
@@ -146,7 +154,8 @@ TEST_F(AccountDialogsTest, PasswordDialogComparesAndSendsWhatTheLoginCouldSend) 
     } else {
       EXPECT_TRUE(script.shown().empty());
       ASSERT_EQ(writer.messages().size(), 1U);
-      EXPECT_EQ(writer.messages()[0].fields, r.sent);
+      EXPECT_TRUE(writer.messages()[0].fields == r.sent)
+          << testing::PrintToString(writer.messages()[0]);
       EXPECT_FALSE(ui::Forms::IsLoaded<frmNewPassword>());
     }
   }
@@ -216,6 +225,48 @@ TEST_F(AccountDialogsTest, FaceDialogOffersTheOwnHeadAndConfirmsTheChoice) {
   UserStatus.Reset();
   World.Reset();
   Session.Reset();
+}
+
+TEST_F(AccountDialogsTest, ThePreviewTimerTakesTheWalkCycleOverItsFrames) {
+  // The own body (1) walks south with graphic 2, whose cycle and frame count each row sets.
+  struct Row {
+    float cycle;
+    int16_t frames;
+    int interval;  // after activation; 0 is the design value, left alone
+  };
+  const std::vector<Row> rows = {
+      {500, 3, 167},  // 166.67: rounded, not cut
+      {2.5F, 1, 2},   // a half goes to the even side
+      {7.5F, 3, 2},
+      // Cycles no timer could hold leave the preview still instead of overflowing the interval.
+      {3e38F, 2, 0},
+      {std::numeric_limits<float>::infinity(), 1, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cycle);
+    World.Reset();
+    Mod_TileEngine::GrhTable.ReDim(0, 2);
+    Mod_TileEngine::GrhEntry& walk = Mod_TileEngine::GrhTable(2);
+    walk = {};
+    walk.FrameCount = r.frames;
+    walk.FrameList.ReDim(1, r.frames);
+    for (int i = 1; i <= r.frames; ++i) walk.FrameList(i) = 2;
+    walk.Duration = r.cycle;
+    GameIni::Data.Reset();
+    GameIni::Data.BodyTable.ReDim(1, 1);
+    GameIni::Data.BodyTable(1).Walk.Heading(3).GrhIndex = 2;
+    World.OwnCharIndex = 1;
+    World.CharacterTable(1).BodyNum = 1;
+    frmCambioRostro& dialog = ui::Forms::Get<frmCambioRostro>();
+    dialog.Show();
+    ui::DoEvents();
+    EXPECT_EQ(dialog.Ctl<ui::Timer>("tAnimacion").Interval(), r.interval);
+    dialog.Unload();
+    ui::DoEvents();
+  }
+  World.Reset();
+  GameIni::Data.Reset();
+  Mod_TileEngine::GrhTable = {};
 }
 
 TEST_F(AccountDialogsTest, AFaceDialogBeforeTheOwnIndexOffersNothing) {
