@@ -74,12 +74,10 @@ std::string ClientHarness::Text(const std::string& what) {
 }
 
 bool ClientHarness::WaitForState(const std::string& field, const std::string& value) {
-  for (int i = 0; i < 50; ++i) {
+  return Eventually([&] {
     const auto state = Query();
-    if (state.count(field) && state.at(field) == value) return true;
-    std::this_thread::sleep_for(Millis{20});
-  }
-  return false;
+    return state.count(field) && state.at(field) == value;
+  });
 }
 
 ::testing::AssertionResult ClientHarness::TypeLogin() {
@@ -134,6 +132,15 @@ std::optional<std::filesystem::path> FindNoCase(const std::string& root, const s
     at = *next;
   }
   return at;
+}
+
+bool Eventually(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + kDeadline;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(Millis{20});
+  }
 }
 
 ui::Rgb24Image CaptureWhen(ClientHarness& client,

@@ -84,6 +84,8 @@ class ClientCase : public ::testing::Test {
 std::string ReadFile(const std::filesystem::path& path);
 // A file of the client folder found without regard to letter case ("init" is "INIT").
 std::optional<std::filesystem::path> FindNoCase(const std::string& root, const std::string& rel);
+// Polls `done` until it holds, at most for the deadline; whether it held.
+bool Eventually(const std::function<bool()>& done);
 // Captures until `ready` holds for one, at most for the deadline; the last capture. A screen
 // is drawn by the loop's turns, so the first frame after a window shows may still be blank.
 ui::Rgb24Image CaptureWhen(ClientHarness& client,

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/net/ServerMessages.h"
@@ -98,12 +97,9 @@ TEST_F(GuildEndToEndTest, ListSheetNewsRequestAndADeclinedChallenge) {
   client->Send("text Hola, quiero entrar");
   Key(13);
   client->Send("text gracias");
-  bool typed = false;
-  for (int i = 0; i < 100 && !typed; ++i) {
-    typed = Text("frmGuildSol.Text1") == "Hola, quiero entrar\\r\\ngracias";
-    if (!typed) std::this_thread::sleep_for(Millis{20});
-  }
-  ASSERT_TRUE(typed) << Text("frmGuildSol.Text1");
+  ASSERT_TRUE(
+      Eventually([&] { return Text("frmGuildSol.Text1") == "Hola, quiero entrar\\r\\ngracias"; }))
+      << Text("frmGuildSol.Text1");
   ASSERT_TRUE(Click("frmGuildSol.imgEnviar"));
   const auto application = server.Expect(75, kDeadline);
   ASSERT_TRUE(application.has_value()) << ::testing::PrintToString(server.Errors());

@@ -10,7 +10,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/net/ServerMessages.h"
@@ -73,12 +72,7 @@ TEST_F(PartyEndToEndTest, AcceptARequestChatWithThePartyAndLeave) {
   details.count = 2;
   details.members = {{"Tester", 1500}, {"Pedro", 0}};
   server.SendFrame({details, Data("", "Tester*1500*50,Pedro*0*50")});
-  bool refilled = false;
-  for (int i = 0; i < 100 && !refilled; ++i) {
-    refilled = Text("frmParty.Label5(1)") == "Pedro";
-    if (!refilled) std::this_thread::sleep_for(Millis{20});
-  }
-  ASSERT_TRUE(refilled);
+  ASSERT_TRUE(Eventually([&] { return Text("frmParty.Label5(1)") == "Pedro"; }));
   EXPECT_EQ(Text("frmParty.Label8(1)"), "50");
   EXPECT_TRUE(Inspect("frmParty.List1")->items.empty());
   EXPECT_EQ(Inspect("frmParty.List2")->items, (std::vector<std::string>{"Tester", "Pedro"}));
@@ -99,13 +93,7 @@ TEST_F(PartyEndToEndTest, AcceptARequestChatWithThePartyAndLeave) {
   ASSERT_TRUE(client->WaitForLine("console fin"));
   client->Send("key down 13");
   client->Send("key up 13");
-  bool open = false;
-  for (int i = 0; i < 50 && !open; ++i) {
-    const auto state = client->Query();
-    open = state.count("chat") && state.at("chat") == "1";
-    if (!open) std::this_thread::sleep_for(Millis{20});
-  }
-  ASSERT_TRUE(open);
+  ASSERT_TRUE(client->WaitForState("chat", "1"));
   client->Send("text hola");
   client->Send("key down 13");
   client->Send("key up 13");

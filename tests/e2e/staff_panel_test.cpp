@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/net/ServerMessages.h"
@@ -39,12 +38,10 @@ class StaffPanelEndToEndTest : public ClientCase {
   // Waits until the control reads as `want` (its rows, selection and text).
   bool WaitForList(const std::string& what, const std::vector<std::string>& rows, int index,
                    const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
+    return Eventually([&] {
       const auto r = client->Inspect(what);
-      if (r && r->items == rows && r->listIndex == index && r->text == text) return true;
-      std::this_thread::sleep_for(Millis{20});
-    }
-    return false;
+      return r && r->items == rows && r->listIndex == index && r->text == text;
+    });
   }
   // Clicks a box of the delete dialog and types into it.
   void Fill(const std::string& box, const std::string& text) {
@@ -60,13 +57,7 @@ TEST_F(StaffPanelEndToEndTest, ThePanelListsNamesBansAfterTheQuestionAndKeepsSec
   // The chat line's search command opens the search window for a staff character.
   client->Send("key down 13");
   client->Send("key up 13");
-  bool open = false;
-  for (int i = 0; i < 50 && !open; ++i) {
-    const auto state = client->Query();
-    open = state.count("chat") && state.at("chat") == "1";
-    if (!open) std::this_thread::sleep_for(Millis{20});
-  }
-  ASSERT_TRUE(open);
+  ASSERT_TRUE(client->WaitForState("chat", "1"));
   client->Send("text /buscador");
   client->Send("key down 13");
   client->Send("key up 13");
@@ -89,8 +80,7 @@ TEST_F(StaffPanelEndToEndTest, ThePanelListsNamesBansAfterTheQuestionAndKeepsSec
   ASSERT_TRUE(client->Click("frmPanelGm.cmdONLINEMAP"));
   const auto onlineMap = server.Expect(167, kDeadline);
   ASSERT_TRUE(onlineMap.has_value()) << ::testing::PrintToString(server.Errors());
-  EXPECT_EQ(onlineMap->fields,
-            (std::vector<WireField>{WireField::Long(167), WireField::Long(1)}));
+  EXPECT_EQ(onlineMap->fields, (std::vector<WireField>{WireField::Long(167), WireField::Long(1)}));
 
   // Unban asks, and No sends nothing.
   ASSERT_TRUE(client->Click("frmPanelGm.cmdUNBAN"));
@@ -113,8 +103,8 @@ TEST_F(StaffPanelEndToEndTest, ThePanelListsNamesBansAfterTheQuestionAndKeepsSec
 
   // A composed line goes through the chat-line parser, which sends the teleport.
   ASSERT_TRUE(client->Click("frmPanelGm.cmdTELEP"));
-  ASSERT_TRUE(client->WaitForLine(
-      "msgbox Transportar a PEPE\tIndique la posici\xC3\xB3n (MAPA X Y)."));
+  ASSERT_TRUE(
+      client->WaitForLine("msgbox Transportar a PEPE\tIndique la posici\xC3\xB3n (MAPA X Y)."));
   client->Send("text 1 50 50");
   client->Send("answer Aceptar");
   const auto teleport = server.Expect(147, kDeadline);
@@ -134,8 +124,8 @@ TEST_F(StaffPanelEndToEndTest, ThePanelListsNamesBansAfterTheQuestionAndKeepsSec
   EXPECT_EQ(client->Text("frmBorrarPersonaje.txtPass"), std::string(8, '*'));
   EXPECT_EQ(client->Text("frmBorrarPersonaje.txtPin"), std::string(5, '*'));
   ASSERT_TRUE(client->Click("frmBorrarPersonaje.imgAceptar"));
-  ASSERT_TRUE(client->WaitForLine(
-      "msgbox Borrar personaje\tEst\xC3\xA1s seguro de borrar a \"Tester\"?"));
+  ASSERT_TRUE(
+      client->WaitForLine("msgbox Borrar personaje\tEst\xC3\xA1s seguro de borrar a \"Tester\"?"));
   client->Send("answer S\xC3\xAD");
   const auto erase = server.Expect(267, kDeadline);
   ASSERT_TRUE(erase.has_value()) << ::testing::PrintToString(server.Errors());
