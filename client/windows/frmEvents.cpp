@@ -8,6 +8,7 @@
 
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ProtocolCmdParse.h"
+#include "client/windows/SocialWindows.h"
 #include "client/windows/frmMain.h"
 #include "platform/runtime/Vb.h"
 #include "platform/ui/MsgBox.h"
@@ -16,6 +17,8 @@ EventsState Events;
 
 namespace {
 
+namespace L = SocialLayout;
+using SocialWindows::At;
 using ui::ControlKind;
 
 constexpr int kFields = 6;
@@ -44,6 +47,11 @@ const Field kFieldTable[kFields] = {
 const ui::Color kRed = ui::Rgb(255, 0, 0);
 const ui::Color kGreen = ui::Rgb(0, 255, 0);
 
+// A place moved right by `right` and down by `down` pixels.
+ui::Rect Offset(const L::Rect& Place, int right, int down) {
+  return At({Place.x + right, Place.y + down, Place.w, Place.h});
+}
+
 // A money value the server can carry: not negative and, rounded, within a Long.
 bool MoneyValid(double Value) {
   return Value >= 0 && vb::RoundHalfEven(Value) <= kMaxLong;
@@ -56,7 +64,7 @@ bool LevelValid(double Value) {
 }  // namespace
 
 frmEvents::frmEvents() : Form("frmEvents") {
-  Move(0, 0, 440, 430);
+  Move(L::kEventsWindow.x, L::kEventsWindow.y, L::kEventsWindow.w, L::kEventsWindow.h);
   SetBorderStyle(ui::vbFixedToolWindow);
   SetControlBox(true);
   SetCaption("Eventos automaticos");
@@ -68,63 +76,42 @@ frmEvents::frmEvents() : Form("frmEvents") {
   const ui::ColorRef green = ui::ToColorLong(kGreen);
   std::vector<ui::LayoutEntry> table;
   for (int i = 0; i < 4; ++i) {
-    table.push_back({"cmdSelectEvent",
-                     ControlKind::CommandButton,
-                     i,
-                     {8 + i * 106, 8, 100, 26},
+    table.push_back({"cmdSelectEvent", ControlKind::CommandButton, i,
+                     Offset(L::kEventsKind, i * L::kEventsKindStep, 0),
                      ui::LayoutProps().Caption(kKindButtons[i])});
   }
   for (int i = 0; i < kFields; ++i) {
-    const int y = 46 + i * 28;
-    table.push_back({"lblInfo",
-                     ControlKind::Label,
-                     i,
-                     {8, y + 2, 170, 16},
+    const int down = i * L::kEventsFieldStep;
+    table.push_back({"lblInfo", ControlKind::Label, i, Offset(L::kEventsFieldLabel, 0, down),
                      ui::LayoutProps()
                          .Caption(kFieldTable[i].Label)
                          .Transparent()
                          .ForeColor(white)
                          .Visible(false)});
-    table.push_back({"txtData",
-                     ControlKind::TextBox,
-                     i,
-                     {184, y, 100, 20},
+    table.push_back({"txtData", ControlKind::TextBox, i, Offset(L::kEventsFieldBox, 0, down),
                      ui::LayoutProps().Caption(kFieldTable[i].Default).Visible(false)});
-    table.push_back({"chkOption",
-                     ControlKind::CheckBox,
-                     i,
-                     {292, y, 140, 20},
+    table.push_back({"chkOption", ControlKind::CheckBox, i, Offset(L::kEventsFieldOption, 0, down),
                      ui::LayoutProps().BackColor(black).ForeColor(white).Visible(false)});
   }
-  table.push_back({"frameClases",
-                   ControlKind::Frame,
-                   -1,
-                   {8, 218, 424, 130},
+  table.push_back({"frameClases", ControlKind::Frame, -1, At(L::kEventsClasses),
                    ui::LayoutProps()
                        .Caption("Clases NO permitidas:")
                        .BackColor(black)
                        .ForeColor(white)
                        .Visible(false)});
   for (int i = 0; i < kClasses; ++i) {
-    table.push_back({"cp",
-                     ControlKind::CheckBox,
-                     i,
-                     {8 + (i % 4) * 104, 20 + (i / 4) * 32, 100, 20},
+    table.push_back({"cp", ControlKind::CheckBox, i,
+                     Offset(L::kEventsClass, (i % L::kEventsClassColumns) * L::kEventsClassStepX,
+                            (i / L::kEventsClassColumns) * L::kEventsClassStepY),
                      ui::LayoutProps()
                          .Caption(kClassNames[i])
                          .BackColor(black)
                          .ForeColor(green)
                          .In("frameClases")});
   }
-  table.push_back({"cmdCreateEvent",
-                   ControlKind::CommandButton,
-                   -1,
-                   {40, 360, 160, 30},
+  table.push_back({"cmdCreateEvent", ControlKind::CommandButton, -1, At(L::kEventsCreate),
                    ui::LayoutProps().Caption("CREAR Torneo").Visible(false)});
-  table.push_back({"cmdCancelEvent",
-                   ControlKind::CommandButton,
-                   -1,
-                   {240, 360, 160, 30},
+  table.push_back({"cmdCancelEvent", ControlKind::CommandButton, -1, At(L::kEventsCancel),
                    ui::LayoutProps().Caption("CANCELAR Torneo").Visible(false)});
   Build(table);
   BindArray(cmdSelectEvent, "cmdSelectEvent");

@@ -16,11 +16,11 @@
 
 namespace {
 
+namespace L = SocialLayout;
+using SocialWindows::At;
 using ui::ControlKind;
 
 constexpr int kRows = 5;
-constexpr int kRowHeight = 20;
-constexpr int kRowTop = 30;
 constexpr std::array<int, 7> kButtons{0, 1, 2, 3, 5, 6, 7};
 constexpr bool LeaderButton(int index) {
   return index == 3 || index == 5 || index == 6 || index == 7;
@@ -47,6 +47,11 @@ ui::Picture LoadButtonPicture(const std::string& file) {
   return path ? ui::Picture::FromFile(*path) : ui::Picture();
 }
 
+// A place moved down by `down` pixels.
+ui::Rect Below(const L::Rect& Place, int down) {
+  return At({Place.x, Place.y + down, Place.w, Place.h});
+}
+
 // The own character's name, or nothing when there is no own character.
 const CharacterSlot* OwnCharacter() {
   if (World.OwnCharIndex < 1 || World.OwnCharIndex > kMaxCharacters) return nullptr;
@@ -70,7 +75,7 @@ std::vector<std::string> SplitCommaList(const std::string& text) {
 }
 
 frmParty::frmParty() : Form("frmParty") {
-  Move(0, 0, 330, 300);
+  Move(L::kPartyWindow.x, L::kPartyWindow.y, L::kPartyWindow.w, L::kPartyWindow.h);
   SetBorderStyle(ui::vbBSNone);
   SetCaption("Party");
   SetStartUpPosition(ui::vbStartUpOwner);
@@ -82,41 +87,44 @@ frmParty::frmParty() : Form("frmParty") {
     return ui::LayoutProps().Caption(std::move(caption)).Transparent().ForeColor(white);
   };
   std::vector<ui::LayoutEntry> table{
-      {"Frame1", ControlKind::Frame, -1, {10, 24, 310, 180}, ui::LayoutProps().Border(0)},
-      {"lblPersonaje", ControlKind::Label, -1, {6, 6, 120, 16}, text("Personaje").In("Frame1")},
-      {"lblExperiencia", ControlKind::Label, -1, {130, 6, 90, 16},
+      {"Frame1", ControlKind::Frame, -1, At(L::kPartyTable), ui::LayoutProps().Border(0)},
+      {"lblPersonaje", ControlKind::Label, -1, At(L::kPartyNameHeader),
+       text("Personaje").In("Frame1")},
+      {"lblExperiencia", ControlKind::Label, -1, At(L::kPartyExperienceHeader),
        text("Experiencia").In("Frame1")},
-      {"lblPorcentaje", ControlKind::Label, -1, {226, 6, 80, 16},
+      {"lblPorcentaje", ControlKind::Label, -1, At(L::kPartyShareHeader),
        text("Porcentaje").In("Frame1")},
   };
   for (int i = 0; i < kRows; ++i) {
-    const int y = kRowTop + i * kRowHeight;
-    table.push_back({"Label5", ControlKind::Label, i, {6, y, 120, 16}, text("").In("Frame1")});
-    table.push_back({"Label7", ControlKind::Label, i, {130, y, 90, 16}, text("").In("Frame1")});
-    table.push_back({"Label8", ControlKind::Label, i, {226, y, 80, 16}, text("").In("Frame1")});
+    const int down = i * L::kPartyRowStep;
+    table.push_back(
+        {"Label5", ControlKind::Label, i, Below(L::kPartyName, down), text("").In("Frame1")});
+    table.push_back(
+        {"Label7", ControlKind::Label, i, Below(L::kPartyExperience, down), text("").In("Frame1")});
+    table.push_back(
+        {"Label8", ControlKind::Label, i, Below(L::kPartyShare, down), text("").In("Frame1")});
   }
-  table.push_back({"Label13", ControlKind::Label, -1, {6, 150, 120, 16},
+  table.push_back({"Label13", ControlKind::Label, -1, At(L::kPartyTotalLabel),
                    text("Experiencia total:").In("Frame1")});
-  table.push_back({"Label11", ControlKind::Label, -1, {130, 150, 120, 16}, text("0").In("Frame1")});
+  table.push_back({"Label11", ControlKind::Label, -1, At(L::kPartyTotal), text("0").In("Frame1")});
+  table.push_back({"Label2", ControlKind::Label, -1, At(L::kPartyMembersLabel),
+                   text("Integrantes:").Visible(false)});
   table.push_back(
-      {"Label2", ControlKind::Label, -1, {10, 24, 150, 16}, text("Integrantes:").Visible(false)});
-  table.push_back({"List2", ControlKind::ListBox, -1, {10, 42, 150, 160},
-                   ui::LayoutProps().Visible(false)});
-  table.push_back(
-      {"Label3", ControlKind::Label, -1, {170, 24, 150, 16}, text("Solicitudes:").Visible(false)});
-  table.push_back({"List1", ControlKind::ListBox, -1, {170, 42, 150, 160},
+      {"List2", ControlKind::ListBox, -1, At(L::kPartyMembers), ui::LayoutProps().Visible(false)});
+  table.push_back({"Label3", ControlKind::Label, -1, At(L::kPartyRequestsLabel),
+                   text("Solicitudes:").Visible(false)});
+  table.push_back({"List1", ControlKind::ListBox, -1, At(L::kPartyRequests),
                    ui::LayoutProps().Visible(false).Enabled(false)});
-  table.push_back({"Label6", ControlKind::Label, -1, {280, 4, 24, 16}, text(">>")});
-  table.push_back({"Label1", ControlKind::Label, -1, {310, 4, 16, 16}, text("X")});
-  table.push_back({"boton", ControlKind::Image, 0, {0, 0, 1, 1}, ui::LayoutProps().Visible(false)});
-  // Create and leave both show at design, so each has its own place: on one place the one on
-  // top would take every click.
-  table.push_back({"boton", ControlKind::Image, 1, {10, 215, 100, 30}, {}});
-  table.push_back({"boton", ControlKind::Image, 2, {10, 255, 100, 30}, {}});
-  table.push_back({"boton", ControlKind::Image, 3, {115, 215, 100, 30}, {}});
-  table.push_back({"boton", ControlKind::Image, 5, {220, 215, 100, 30}, {}});
-  table.push_back({"boton", ControlKind::Image, 6, {115, 255, 100, 30}, {}});
-  table.push_back({"boton", ControlKind::Image, 7, {220, 255, 100, 30}, {}});
+  table.push_back({"Label6", ControlKind::Label, -1, At(L::kPartyViews), text(">>")});
+  table.push_back({"Label1", ControlKind::Label, -1, At(L::kPartyClose), text("X")});
+  table.push_back(
+      {"boton", ControlKind::Image, 0, At(L::kPartyBlank), ui::LayoutProps().Visible(false)});
+  table.push_back({"boton", ControlKind::Image, 1, At(L::kPartyCrear), {}});
+  table.push_back({"boton", ControlKind::Image, 2, At(L::kPartySalir), {}});
+  table.push_back({"boton", ControlKind::Image, 3, At(L::kPartyRechazar), {}});
+  table.push_back({"boton", ControlKind::Image, 5, At(L::kPartyPorcentajes), {}});
+  table.push_back({"boton", ControlKind::Image, 6, At(L::kPartyExpulsar), {}});
+  table.push_back({"boton", ControlKind::Image, 7, At(L::kPartyAceptar), {}});
   Build(table);
   BindArray(Label5, "Label5");
   BindArray(Label7, "Label7");

@@ -15,9 +15,16 @@ PartySharesState PartyShares;
 
 namespace {
 
+namespace L = SocialLayout;
+using SocialWindows::At;
 using ui::ControlKind;
 
 constexpr int kRows = 5;
+
+// A place moved down by `down` pixels.
+ui::Rect Below(const L::Rect& Place, int down) {
+  return At({Place.x, Place.y + down, Place.w, Place.h});
+}
 
 // A share as typed: rounded half to even; 256 or more becomes 100; 0 or less becomes 1.
 uint8_t ShareOf(const std::string& text) {
@@ -40,7 +47,7 @@ uint8_t LoadedShare(const std::string& text) {
 }  // namespace
 
 frmPartyPorc::frmPartyPorc() : Form("frmPartyPorc") {
-  Move(0, 0, 220, 200);
+  Move(L::kPartyPorcWindow.x, L::kPartyPorcWindow.y, L::kPartyPorcWindow.w, L::kPartyPorcWindow.h);
   SetBorderStyle(ui::vbBSNone);
   SetCaption("Acomodar Porcentajes");
   SetStartUpPosition(ui::vbStartUpOwner);
@@ -49,21 +56,21 @@ frmPartyPorc::frmPartyPorc() : Form("frmPartyPorc") {
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   std::vector<ui::LayoutEntry> table;
   for (int i = 0; i < kRows; ++i) {
-    const int y = 30 + i * 24;
-    table.push_back({"Porc", ControlKind::TextBox, i, {140, y, 50, 20},
+    table.push_back({"Porc", ControlKind::TextBox, i,
+                     Below(L::kPartyPorcShare, i * L::kPartyPorcRowStep),
                      ui::LayoutProps().Caption("0").MaxLength(3).Visible(false)});
   }
   for (int i = 0; i < kRows; ++i) {
-    const int y = 32 + i * 24;
-    table.push_back({"Pj", ControlKind::Label, i, {10, y, 120, 16},
+    table.push_back({"Pj", ControlKind::Label, i,
+                     Below(L::kPartyPorcName, i * L::kPartyPorcRowStep),
                      ui::LayoutProps().Transparent().ForeColor(white).Visible(false)});
   }
-  table.push_back({"Label1", ControlKind::Label, -1, {10, 8, 120, 16},
+  table.push_back({"Label1", ControlKind::Label, -1, At(L::kPartyPorcNameHeader),
                    ui::LayoutProps().Caption("Personaje").Transparent().ForeColor(white)});
-  table.push_back({"Label2", ControlKind::Label, -1, {140, 8, 50, 16},
+  table.push_back({"Label2", ControlKind::Label, -1, At(L::kPartyPorcShareHeader),
                    ui::LayoutProps().Caption("%").Transparent().ForeColor(white)});
-  table.push_back({"Boton", ControlKind::Image, 0, {10, 160, 90, 30}, {}});
-  table.push_back({"Boton", ControlKind::Image, 1, {120, 160, 90, 30}, {}});
+  table.push_back({"Boton", ControlKind::Image, 0, At(L::kPartyPorcCancelar), {}});
+  table.push_back({"Boton", ControlKind::Image, 1, At(L::kPartyPorcAceptar), {}});
   Build(table);
   BindArray(Pj, "Pj");
   BindArray(Porc, "Porc");

@@ -15,6 +15,8 @@ PrepareCvcState PrepareCvc;
 
 namespace {
 
+namespace L = SocialLayout;
+using SocialWindows::At;
 using ui::ControlKind;
 
 const ui::Color kYellow = ui::Rgb(255, 255, 0);
@@ -62,7 +64,8 @@ std::vector<std::string> CvcNames(const std::string& Text, bool StripMarks) {
 
 frmPrepareCVC::frmPrepareCVC() : Form("frmPrepareCVC") {
   using SocialWindows::WhiteText;
-  SocialWindows::PlainFrame(*this, 460, 330, "Clan vs Clan", ui::Rgb(64, 64, 64));
+  SocialWindows::PlainFrame(*this, L::kPrepareCVCWindow.w, L::kPrepareCVCWindow.h, "Clan vs Clan",
+                            ui::Rgb(64, 64, 64));
   const ui::ColorRef yellow = ui::ToColorLong(kYellow);
   auto counter = ui::LayoutProps()
                      .Caption("0/0 jugadores seleccionados")
@@ -70,47 +73,26 @@ frmPrepareCVC::frmPrepareCVC() : Form("frmPrepareCVC") {
                      .ForeColor(yellow)
                      .Alignment(ui::vbCenter);
   Build({
-      {"lstParticipantes",
-       ControlKind::ListBox,
-       -1,
-       {12, 56, 180, 170},
+      {"lstParticipantes", ControlKind::ListBox, -1, At(L::kPrepareCVCParticipantes),
        ui::LayoutProps().Style(ui::vbListBoxCheckbox)},
-      {"lstParticipantesE",
-       ControlKind::ListBox,
-       -1,
-       {268, 56, 180, 170},
+      {"lstParticipantesE", ControlKind::ListBox, -1, At(L::kPrepareCVCParticipantesE),
        ui::LayoutProps().Style(ui::vbListBoxCheckbox).Enabled(false)},
-      {"cmdActualizarSel",
-       ControlKind::CommandButton,
-       -1,
-       {12, 256, 140, 26},
+      {"cmdActualizarSel", ControlKind::CommandButton, -1, At(L::kPrepareCVCActualizarSel),
        ui::LayoutProps().Caption("Actualizar seleccion")},
-      {"cmdConfirmarSel",
-       ControlKind::CommandButton,
-       -1,
-       {160, 256, 140, 26},
+      {"cmdConfirmarSel", ControlKind::CommandButton, -1, At(L::kPrepareCVCConfirmarSel),
        ui::LayoutProps().Caption("CONFIRMAR SELECCION")},
-      {"cmdStart",
-       ControlKind::CommandButton,
-       -1,
-       {308, 256, 140, 26},
+      {"cmdStart", ControlKind::CommandButton, -1, At(L::kPrepareCVCStart),
        ui::LayoutProps().Caption("Jugar!").Enabled(false)},
-      {"cmdCancelar",
-       ControlKind::CommandButton,
-       -1,
-       {160, 292, 140, 26},
+      {"cmdCancelar", ControlKind::CommandButton, -1, At(L::kPrepareCVCCancelar),
        ui::LayoutProps().Caption("Cancelar reto")},
-      {"lblClan", ControlKind::Label, -1, {12, 10, 180, 18}, WhiteText("")},
-      {"lblHonor", ControlKind::Label, -1, {12, 30, 180, 18}, WhiteText("")},
-      {"Label3",
-       ControlKind::Label,
-       -1,
-       {200, 20, 60, 18},
+      {"lblClan", ControlKind::Label, -1, At(L::kPrepareCVCClan), WhiteText("")},
+      {"lblHonor", ControlKind::Label, -1, At(L::kPrepareCVCHonor), WhiteText("")},
+      {"Label3", ControlKind::Label, -1, At(L::kPrepareCVCVs),
        WhiteText("VS").Alignment(ui::vbCenter)},
-      {"lblClanEnemigo", ControlKind::Label, -1, {268, 10, 180, 18}, WhiteText("")},
-      {"lblHonorEnemigo", ControlKind::Label, -1, {268, 30, 180, 18}, WhiteText("")},
-      {"lblInfo", ControlKind::Label, 0, {12, 232, 180, 18}, counter},
-      {"lblInfo", ControlKind::Label, 1, {268, 232, 180, 18}, counter},
+      {"lblClanEnemigo", ControlKind::Label, -1, At(L::kPrepareCVCClanEnemigo), WhiteText("")},
+      {"lblHonorEnemigo", ControlKind::Label, -1, At(L::kPrepareCVCHonorEnemigo), WhiteText("")},
+      {"lblInfo", ControlKind::Label, 0, At(L::kPrepareCVCInfo), counter},
+      {"lblInfo", ControlKind::Label, 1, At(L::kPrepareCVCInfoE), counter},
   });
   lstParticipantes().Click.On([this] { lstParticipantes_Click(); });
   lstParticipantesE().Click.On([this] { lstParticipantesE_Click(); });

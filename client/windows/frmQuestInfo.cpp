@@ -5,18 +5,18 @@
 #include "client/windows/SocialWindows.h"
 
 frmQuestInfo::frmQuestInfo() : Form("frmQuestInfo") {
+  namespace L = SocialLayout;
+  using SocialWindows::At;
   using SocialWindows::LabelButton;
-  SocialWindows::PlainFrame(*this, 320, 300, "Informaci\xF3n de la misi\xF3n", ui::Rgb(24, 24, 24));
+  SocialWindows::PlainFrame(*this, L::kQuestInfoWindow.w, L::kQuestInfoWindow.h,
+                            "Informaci\xF3n de la misi\xF3n", ui::Rgb(24, 24, 24));
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   const ui::ColorRef dark = ui::ToColorLong(ui::Rgb(40, 40, 40));
   Build({
-      {"txtInfo",
-       ui::ControlKind::TextBox,
-       -1,
-       {12, 12, 296, 240},
+      {"txtInfo", ui::ControlKind::TextBox, -1, At(L::kQuestInfoText),
        ui::LayoutProps().MultiLine().ScrollBars(2).Locked().BackColor(dark).ForeColor(white)},
-      {"cAceptar", ui::ControlKind::Label, -1, {30, 264, 110, 22}, LabelButton(" Aceptar")},
-      {"cRechazar", ui::ControlKind::Label, -1, {180, 264, 110, 22}, LabelButton("Rechazar")},
+      {"cAceptar", ui::ControlKind::Label, -1, At(L::kQuestInfoAceptar), LabelButton(" Aceptar")},
+      {"cRechazar", ui::ControlKind::Label, -1, At(L::kQuestInfoRechazar), LabelButton("Rechazar")},
   });
   Ctl("cAceptar").Click.On([this] { cAceptar_Click(); });
   Ctl("cRechazar").Click.On([this] { cRechazar_Click(); });

@@ -7,33 +7,27 @@
 
 namespace {
 
+namespace L = SocialLayout;
+using SocialWindows::At;
 using ui::ControlKind;
 
 }  // namespace
 
 frmQuests::frmQuests() : Form("frmQuests") {
   using SocialWindows::LabelButton;
-  SocialWindows::PlainFrame(*this, 420, 330, "Misiones", ui::Rgb(24, 24, 24));
+  SocialWindows::PlainFrame(*this, L::kQuestsWindow.w, L::kQuestsWindow.h, "Misiones",
+                            ui::Rgb(24, 24, 24));
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   const ui::ColorRef dark = ui::ToColorLong(ui::Rgb(40, 40, 40));
   Build({
-      {"lstQuests",
-       ControlKind::ListBox,
-       -1,
-       {12, 36, 150, 240},
+      {"lstQuests", ControlKind::ListBox, -1, At(L::kQuestsList),
        ui::LayoutProps().BackColor(dark).ForeColor(white)},
-      {"txtInfo",
-       ControlKind::TextBox,
-       -1,
-       {172, 36, 236, 240},
+      {"txtInfo", ControlKind::TextBox, -1, At(L::kQuestsInfo),
        ui::LayoutProps().MultiLine().ScrollBars(2).Locked().BackColor(dark).ForeColor(white)},
-      {"Label1",
-       ControlKind::Label,
-       -1,
-       {12, 10, 150, 18},
+      {"Label1", ControlKind::Label, -1, At(L::kQuestsTitle),
        LabelButton("Quests").Alignment(ui::vbLeftJustify)},
-      {"cAbandonar", ControlKind::Label, -1, {60, 292, 120, 22}, LabelButton("Abandonar")},
-      {"cVolver", ControlKind::Label, -1, {240, 292, 120, 22}, LabelButton("Volver")},
+      {"cAbandonar", ControlKind::Label, -1, At(L::kQuestsAbandonar), LabelButton("Abandonar")},
+      {"cVolver", ControlKind::Label, -1, At(L::kQuestsVolver), LabelButton("Volver")},
   });
   lstQuests().Click.On([this] { lstQuests_Click(); });
   Ctl("cAbandonar").Click.On([this] { cAbandonar_Click(); });

@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace L = SocialLayout;
+using SocialWindows::At;
 using ui::ControlKind;
 
 constexpr double kMaxGold = 2000000;
@@ -90,6 +92,11 @@ const std::vector<ModeSetup>& ModeTable() {
   return modes;
 }
 
+// A place moved down by `down` pixels.
+ui::Rect Below(const L::Rect& Place, int down) {
+  return At({Place.x, Place.y + down, Place.w, Place.h});
+}
+
 std::string KeyOf(const Ref& r) {
   return r.Index < 0 ? std::string(r.Name) : std::string(r.Name) + std::to_string(r.Index);
 }
@@ -103,7 +110,8 @@ double WholeAmount(const std::string& Text) {
 
 frmRetos::frmRetos() : Form("frmRetos") {
   using SocialWindows::WhiteText;
-  SocialWindows::PlainFrame(*this, 360, 372, "Retos", ui::Rgb(24, 24, 24));
+  SocialWindows::PlainFrame(*this, L::kRetosWindow.w, L::kRetosWindow.h, "Retos",
+                            ui::Rgb(24, 24, 24));
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   const ui::ColorRef dark = ui::ToColorLong(ui::Rgb(24, 24, 24));
   const ui::ColorRef face = ui::ToColorLong(ui::Rgb(72, 56, 40));
@@ -112,14 +120,11 @@ frmRetos::frmRetos() : Form("frmRetos") {
   };
   auto hidden = [&](std::string caption) { return WhiteText(std::move(caption)).Visible(false); };
   std::vector<ui::LayoutEntry> table{
-      {"ucu", ControlKind::OptionButton, -1, {10, 10, 56, 18}, option("1vs1").Value(1)},
-      {"doco", ControlKind::OptionButton, -1, {70, 10, 56, 18}, option("2vs2")},
-      {"treco", ControlKind::OptionButton, -1, {130, 10, 56, 18}, option("3vs3")},
-      {"boto", ControlKind::OptionButton, -1, {190, 10, 50, 18}, option("BOT")},
-      {"optclanVsClan",
-       ControlKind::OptionButton,
-       -1,
-       {244, 10, 110, 18},
+      {"ucu", ControlKind::OptionButton, -1, At(L::kRetosMode1vs1), option("1vs1").Value(1)},
+      {"doco", ControlKind::OptionButton, -1, At(L::kRetosMode2vs2), option("2vs2")},
+      {"treco", ControlKind::OptionButton, -1, At(L::kRetosMode3vs3), option("3vs3")},
+      {"boto", ControlKind::OptionButton, -1, At(L::kRetosModeBot), option("BOT")},
+      {"optclanVsClan", ControlKind::OptionButton, -1, At(L::kRetosModeClan),
        option("Clan    vs   Clan")},
   };
   // Only lblUno shows at design; the modes set the others before they show.
@@ -127,91 +132,54 @@ frmRetos::frmRetos() : Form("frmRetos") {
       "Personaje enemigo:", "Personaje enemigo:", "Personaje enemigo 2:", "Personaje enemigo 2:",
       "Personaje enemigo 3:"};
   for (int i = 0; i < 5; ++i) {
-    const int y = 42 + i * 24;
-    table.push_back(
-        {"txtNick", ControlKind::TextBox, i, {176, y, 170, 20}, ui::LayoutProps().Visible(i == 0)});
-    table.push_back({kNameCaptions[i],
-                     ControlKind::Label,
-                     -1,
-                     {10, y + 2, 160, 16},
+    const int down = i * L::kRetosNameStep;
+    table.push_back({"txtNick", ControlKind::TextBox, i, Below(L::kRetosNick, down),
+                     ui::LayoutProps().Visible(i == 0)});
+    table.push_back({kNameCaptions[i], ControlKind::Label, -1, Below(L::kRetosNameLabel, down),
                      WhiteText(designCaptions[i]).Visible(i == 0)});
   }
   const std::vector<ui::LayoutEntry> rest{
-      {"amount", ControlKind::TextBox, -1, {176, 166, 170, 20}, {}},
-      {"Label2",
-       ControlKind::Label,
-       -1,
-       {10, 168, 160, 16},
+      {"amount", ControlKind::TextBox, -1, At(L::kRetosAmount), {}},
+      {"Label2", ControlKind::Label, -1, At(L::kRetosAmountLabel),
        WhiteText("Cantidad de oro en juego:")},
-      {"chkRojas", ControlKind::CheckBox, -1, {10, 192, 160, 18}, option("Pociones rojas:")},
-      {"txtPotas",
-       ControlKind::TextBox,
-       -1,
-       {176, 192, 60, 20},
+      {"chkRojas", ControlKind::CheckBox, -1, At(L::kRetosRojas), option("Pociones rojas:")},
+      {"txtPotas", ControlKind::TextBox, -1, At(L::kRetosPotas),
        ui::LayoutProps().Caption("0").Visible(false)},
-      {"cmdSumarPotas",
-       ControlKind::CommandButton,
-       -1,
-       {240, 192, 24, 20},
+      {"cmdSumarPotas", ControlKind::CommandButton, -1, At(L::kRetosSumarPotas),
        ui::LayoutProps().Caption("+").Visible(false)},
-      {"cmdRestarPotas",
-       ControlKind::CommandButton,
-       -1,
-       {268, 192, 24, 20},
+      {"cmdRestarPotas", ControlKind::CommandButton, -1, At(L::kRetosRestarPotas),
        ui::LayoutProps().Caption("-").Visible(false)},
-      {"chkDrop", ControlKind::CheckBox, -1, {10, 216, 200, 18}, option("Por los items")},
-      {"chkResu",
-       ControlKind::CheckBox,
-       -1,
-       {10, 240, 200, 18},
+      {"chkDrop", ControlKind::CheckBox, -1, At(L::kRetosDrop), option("Por los items")},
+      {"chkResu", ControlKind::CheckBox, -1, At(L::kRetosResu),
        option("No vale Resucitar").Visible(false)},
-      {"lblMasOpciones", ControlKind::Label, -1, {10, 242, 160, 16}, WhiteText("M\xE1s opciones:")},
-      {"chkPlante", ControlKind::CheckBox, -1, {10, 262, 200, 18}, option("Plantados")},
-      {"chkCascoEscu",
-       ControlKind::CheckBox,
-       -1,
-       {10, 284, 340, 18},
+      {"lblMasOpciones", ControlKind::Label, -1, At(L::kRetosMasOpciones),
+       WhiteText("M\xE1s opciones:")},
+      {"chkPlante", ControlKind::CheckBox, -1, At(L::kRetosPlante), option("Plantados")},
+      {"chkCascoEscu", ControlKind::CheckBox, -1, At(L::kRetosCascoEscu),
        option("No permitir el uso de Cascos y Escudos")},
-      {"lstBotClass",
-       ControlKind::ListBox,
-       -1,
-       {10, 42, 150, 60},
+      {"lstBotClass", ControlKind::ListBox, -1, At(L::kRetosBotClass),
        ui::LayoutProps().Items({"Cl\xE9rigo", "Mago", "Cazador"}).Visible(false)},
-      {"HScroll",
-       ControlKind::HScrollBar,
-       -1,
-       {176, 42, 120, 18},
+      {"HScroll", ControlKind::HScrollBar, -1, At(L::kRetosDificultad),
        ui::LayoutProps().Range(1, 5).Value(1).Steps(1, 1).Visible(false)},
-      {"lblDificultad", ControlKind::Label, -1, {302, 44, 44, 16}, hidden("(1)")},
-      {"lblClan", ControlKind::Label, -1, {10, 44, 160, 16}, hidden("Clan enemigo")},
-      {"txtClan", ControlKind::TextBox, -1, {176, 42, 170, 20}, ui::LayoutProps().Visible(false)},
-      {"lblClanMaxUsers",
-       ControlKind::Label,
-       -1,
-       {10, 68, 160, 16},
+      {"lblDificultad", ControlKind::Label, -1, At(L::kRetosDificultadLabel), hidden("(1)")},
+      {"lblClan", ControlKind::Label, -1, At(L::kRetosClanLabel), hidden("Clan enemigo")},
+      {"txtClan", ControlKind::TextBox, -1, At(L::kRetosClanName),
+       ui::LayoutProps().Visible(false)},
+      {"lblClanMaxUsers", ControlKind::Label, -1, At(L::kRetosClanMaxUsersLabel),
        hidden("M\xE1x. cant. de jugadores")},
-      {"txtClanMaxUsers",
-       ControlKind::TextBox,
-       -1,
-       {176, 66, 60, 20},
+      {"txtClanMaxUsers", ControlKind::TextBox, -1, At(L::kRetosClanMaxUsers),
        ui::LayoutProps().Visible(false)},
       // The two button faces, and the transparent labels over them that take the clicks.
-      {"lblRetarFace",
-       ControlKind::Label,
-       -1,
-       {20, 320, 140, 36},
+      {"lblRetarFace", ControlKind::Label, -1, At(L::kRetosRetar),
        ui::LayoutProps().Caption("Retar").Alignment(ui::vbCenter).BackColor(face).ForeColor(white)},
-      {"lblCancelarFace",
-       ControlKind::Label,
-       -1,
-       {200, 320, 140, 36},
+      {"lblCancelarFace", ControlKind::Label, -1, At(L::kRetosCancelar),
        ui::LayoutProps()
            .Caption("Cancelar")
            .Alignment(ui::vbCenter)
            .BackColor(face)
            .ForeColor(white)},
-      {"lblRetar", ControlKind::Label, -1, {20, 320, 140, 36}, WhiteText("")},
-      {"lblCancelar", ControlKind::Label, -1, {200, 320, 140, 36}, WhiteText("")},
+      {"lblRetar", ControlKind::Label, -1, At(L::kRetosRetar), WhiteText("")},
+      {"lblCancelar", ControlKind::Label, -1, At(L::kRetosCancelar), WhiteText("")},
   };
   table.insert(table.end(), rest.begin(), rest.end());
   Build(table);
