@@ -575,18 +575,24 @@ std::map<std::string, std::string> ButtonPictures() {
   files[selected + "PMSG.jpg"] = Labelled(96, 24, P::kPictureButtonHover, "Party").Jpeg();
   files[selected + "CMSG.jpg"] = Labelled(96, 24, P::kPictureButtonHover, "Clan").Jpeg();
   // The party window's buttons: plain, hovered and, for the leader's, disabled.
+  // Each at its button's size (an image takes its picture's).
   const struct {
     const char* stem;
     const char* caption;
     bool leader;
-  } party[] = {{"bCreateParty", "Crear", false},   {"bQuitParty", "Salir", false},
-               {"bRejectParty", "Rechazar", true}, {"bChangePorc", "Porcentajes", true},
-               {"bRemoveParty", "Expulsar", true}, {"bAcceptParty", "Aceptar", true}};
+    L::Rect place;
+  } party[] = {{"bCreateParty", "Crear", false, S::kPartyCrear},
+               {"bQuitParty", "Salir", false, S::kPartySalir},
+               {"bRejectParty", "Rechazar", true, S::kPartyRechazar},
+               {"bChangePorc", "Porcentajes", true, S::kPartyPorcentajes},
+               {"bRemoveParty", "Expulsar", true, S::kPartyExpulsar},
+               {"bAcceptParty", "Aceptar", true, S::kPartyAceptar}};
   for (const auto& b : party) {
     const std::string at = std::string("GRAFICOS/Button/Party/") + b.stem;
-    files[at + ".jpg"] = Labelled(100, 30, P::kPictureButton, b.caption).Jpeg();
-    files[at + "S.jpg"] = Labelled(100, 30, P::kPictureButtonHover, b.caption).Jpeg();
-    if (b.leader) files[at + "N.jpg"] = Labelled(100, 30, P::kPictureButtonOff, b.caption).Jpeg();
+    const int w = b.place.w, h = b.place.h;
+    files[at + ".jpg"] = Labelled(w, h, P::kPictureButton, b.caption).Jpeg();
+    files[at + "S.jpg"] = Labelled(w, h, P::kPictureButtonHover, b.caption).Jpeg();
+    if (b.leader) files[at + "N.jpg"] = Labelled(w, h, P::kPictureButtonOff, b.caption).Jpeg();
   }
   return files;
 }
