@@ -24,6 +24,9 @@ constexpr int32_t kStackLimit = 10000;
 constexpr int kChatLimit = 160;
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
+constexpr int kDelete = 46;
+constexpr int kLeftArrow = 37;
+constexpr int kDownArrow = 40;
 
 ui::Rect At(const ScreenLayout::Rect& r) {
   return {r.x, r.y, r.w, r.h};
@@ -143,6 +146,7 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
   Img("imgRechazar").Click.On([this] { imgRechazar_Click(); });
   Img("imgCancelar").Click.On([this] { imgCancelar_Click(); });
   txtAgregar().Change.On([this] { txtAgregar_Change(); });
+  txtAgregar().KeyDown.On([this](int& k, int) { txtAgregar_KeyDown(k); });
   txtAgregar().KeyPress.On([this](int& k) { txtAgregar_KeyPress(k); });
   SendTxt().KeyPress.On([this](int& k) { SendTxt_KeyPress(k); });
   SendTxt().Change.On([this] { SendTxt_Change(); });
@@ -333,6 +337,14 @@ void frmComerciarUsu::txtAgregar_Change() {
   } else if (value > 2000000000.0) {
     txtAgregar().SetText("2000000000");
   }
+}
+
+void frmComerciarUsu::txtAgregar_KeyDown(int& KeyCode) {
+  // Only the keys that edit a number act: digits, Backspace, Delete and the arrows; Home, End
+  // and the rest do nothing. The characters typed are filtered at key press.
+  const bool digit = KeyCode >= '0' && KeyCode <= '9';
+  const bool arrow = KeyCode >= kLeftArrow && KeyCode <= kDownArrow;
+  if (!digit && !arrow && KeyCode != kBackspace && KeyCode != kDelete) KeyCode = 0;
 }
 
 void frmComerciarUsu::txtAgregar_KeyPress(int& KeyAscii) {

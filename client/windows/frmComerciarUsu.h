@@ -54,6 +54,7 @@ class frmComerciarUsu : public ui::Form {
   void imgRechazar_Click();
   void imgCancelar_Click();
   void txtAgregar_Change();
+  void txtAgregar_KeyDown(int& KeyCode);
   void txtAgregar_KeyPress(int& KeyAscii);
   void SendTxt_KeyPress(int& KeyAscii);
   void SendTxt_Change();
