@@ -3,6 +3,7 @@
 // and information line, their amount boxes, and the grids they let go of.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,19 @@ TEST(NpcTradePrices, UnitBuyAndSalePricesIn64Bits) {
   const int64_t unit = frmComerciar::UnitPrice(3e9f);
   EXPECT_EQ(unit, 3000000000LL);
   EXPECT_EQ(frmComerciar::BuyPrice(unit, 10000), 30000000000000LL);
+  // A Single from the server reaches beyond 64 bits: such prices are held at the limits, and
+  // one that is not a number counts as 0.
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(frmComerciar::UnitPrice(3e38f), kMax);
+  EXPECT_EQ(frmComerciar::UnitPrice(-3e38f), kMin);
+  EXPECT_EQ(frmComerciar::UnitPrice(std::numeric_limits<float>::infinity()), kMax);
+  EXPECT_EQ(frmComerciar::UnitPrice(std::numeric_limits<float>::quiet_NaN()), 0);
+  // 1e18 per unit fits; 10000 of them do not.
+  EXPECT_EQ(frmComerciar::UnitPrice(1e18f), 999999984306749440LL);
+  EXPECT_EQ(frmComerciar::BuyPrice(frmComerciar::UnitPrice(1e18f), 10000), kMax);
+  EXPECT_EQ(frmComerciar::BuyPrice(kMin, 2), kMin);
+  EXPECT_EQ(frmComerciar::SellPrice(kMax, "10000"), kMax);
 }
 
 TEST(ItemWindowsText, GoldLabelsAndAmountTexts) {
@@ -368,6 +382,26 @@ TEST_F(NpcTradeWindowTest, TheInformationLineByTypeAndSide) {
   TradeUserInventory.SetItem(3, 7, 1, 0, 12, 17, 0, 0, 6, 2, 100, "Casco");
   EXPECT_EQ(frmComerciar::InfoLine(TradeUserInventory, 3, false, "4", false),
             "Casco - Def: 2/6 Valor: 132");
+}
+
+TEST_F(NpcTradeWindowTest, AServerPriceBeyond64BitsIsShownAndRefusedAtTheLimit) {
+  ServerMsg::ChangeNPCInventorySlot g;
+  g.slot = 3;
+  g.name = "Corona";
+  g.amount = 1;
+  g.price = 1e30f;
+  g.graphic = 12;
+  g.objIndex = 7;
+  g.objType = 1;
+  Protocol::HandleChangeNPCInventorySlot(g);
+  Trade().cantidad().SetText("5");
+  ClickAt(GoodsCell(3));
+  EXPECT_EQ(Trade().lblData().Caption(), "Corona - Valor: 9223372036854775807");
+  gold = std::numeric_limits<int32_t>::max();
+  Press(Trade(), "Image1", 0);
+  ui::DoEvents();
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Console(), "No ten\xE9s suficiente oro.");
 }
 
 TEST_F(NpcTradeWindowTest, TheWheelScrollsTheGoodsWhereTheClicksFindThem) {
