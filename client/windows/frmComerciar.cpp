@@ -218,9 +218,25 @@ void frmComerciar::Form_MouseMove(int Button) {
   }
 }
 
+bool frmComerciar::GoodsBelowView() const {
+  const clsGraphInv& goods = TradeNpcInventory;
+  const int32_t columns = picComerciar().Width() / clsGraphInv::kCellSize;
+  const int32_t rows = picComerciar().Height() / clsGraphInv::kCellSize;
+  // The box's top-left pixel is the first slot shown.
+  const int32_t first = goods.ClickItem(0, 0);
+  if (first < 1) return false;
+  for (int32_t slot = first + rows * columns; slot <= goods.MaxObjs(); ++slot) {
+    if (goods.ObjIndex(slot) > 0) return true;
+  }
+  return false;
+}
+
 void frmComerciar::picComerciar_Wheel(int Notches) {
-  // A notch toward the player (negative) shows the next row; away, the previous one.
+  // A notch toward the player (negative) shows the next row, only while goods lie below the
+  // last whole row shown (the slot table's 50 would scroll a short list out of sight); away,
+  // the previous one.
   for (int i = 0; i < (Notches < 0 ? -Notches : Notches); ++i) {
+    if (Notches < 0 && !GoodsBelowView()) break;
     TradeNpcInventory.ScrollInventory(Notches < 0);
   }
   TradeNpcInventory.DrawInv();

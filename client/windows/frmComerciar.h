@@ -51,6 +51,8 @@ class frmComerciar : public ui::Form {
 
  private:
   void Select(bool OwnSide, bool Press);
+  // Whether a goods slot below the last whole row shown holds an object.
+  bool GoodsBelowView() const;
   void EndDrag();
 
   bool NpcTradeLastSide_ = false;

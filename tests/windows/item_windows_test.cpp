@@ -404,24 +404,30 @@ TEST_F(NpcTradeWindowTest, AServerPriceBeyond64BitsIsShownAndRefusedAtTheLimit) 
   EXPECT_EQ(Console(), "No ten\xE9s suficiente oro.");
 }
 
-TEST_F(NpcTradeWindowTest, TheWheelScrollsTheGoodsWhereTheClicksFindThem) {
-  for (int slot = 3; slot <= 40; ++slot) {
-    TradeNpcInventory.SetItem(slot, static_cast<int16_t>(slot), 1, 0, 10, 1, 0, 0, 0, 0, 1,
-                              "Objeto");
-  }
-  // 194 x 169 shows 5 whole rows of 6: 30 cells; two rows more bring 37..40 into the last row.
-  // With 30 goods or fewer the wheel changes nothing; here 40 of 50 slots hold goods.
+TEST_F(NpcTradeWindowTest, TheWheelScrollsTheGoodsOnlyWhileGoodsLieBelowTheView) {
+  auto fill = [](int from, int to) {
+    for (int slot = from; slot <= to; ++slot) {
+      TradeNpcInventory.SetItem(slot, static_cast<int16_t>(slot), 1, 0, 10, 1, 0, 0, 0, 0, 1,
+                                "Objeto");
+    }
+  };
+  // 194 x 169 shows 5 whole rows of 6: 30 cells. With 30 goods of the 50 slots nothing scrolls.
+  fill(3, 30);
   MoveTo(GoodsCell(8));
+  Wheel(-1);
+  ClickAt(GoodsCell(1));
+  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 1);
+  // 40 goods: two notches toward the player bring 37..40 into the last whole row; a third
+  // notch changes nothing (no goods below it, though the slot table goes on to 50).
+  fill(31, 40);
   Wheel(-2);
   ClickAt(GoodsCell(25));  // the fifth row of the box
   EXPECT_EQ(TradeNpcInventory.SelectedItem(), 37);
-  // The last row of the 50 slots is the ninth: one more notch shows it, a further one nothing.
-  Wheel(-1);
   Wheel(-1);
   ClickAt(GoodsCell(25));
-  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 49);
+  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 37);
   // Away from the player: back up, never above the first row.
-  Wheel(3);
+  Wheel(1);
   ClickAt(GoodsCell(1));
   EXPECT_EQ(TradeNpcInventory.SelectedItem(), 7);
   Wheel(5);
