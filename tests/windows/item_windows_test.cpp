@@ -376,6 +376,16 @@ TEST_F(NpcTradeWindowTest, TheInformationLineByTypeAndSide) {
   EXPECT_EQ(clicked, "T\xFAnica - Da\xF1o: 0/0 Valor: 55");
   EXPECT_EQ(frmComerciar::InfoLine(TradeNpcInventory, 2, true, "5", true),
             "T\xFAnica - Da\xF1o: 2/5 Valor: 55");
+  // In the window: the click writes the magic defence, the press (here of the middle button,
+  // which starts no drag) the hits until its release clicks.
+  ClickAt(GoodsCell(2));
+  EXPECT_EQ(Trade().lblData().Caption(), clicked);
+  clock.AdvanceMs(1000);
+  inject.MouseDown(4, GoodsCell(2).x, GoodsCell(2).y);
+  ui::DoEvents();
+  EXPECT_EQ(Trade().lblData().Caption(), "T\xFAnica - Da\xF1o: 2/5 Valor: 55");
+  inject.MouseUp(4, GoodsCell(2).x, GoodsCell(2).y);
+  ui::DoEvents();
   // The player's side: the sale price; other types the price alone.
   ClickAt(OwnCell(1));
   EXPECT_EQ(Trade().lblData().Caption(), "Manzana - Valor: 15");
@@ -467,6 +477,20 @@ TEST_F(AmountDialogTest, TheTypedAmountIsCappedForItemsAndForGold) {
   }
 }
 
+TEST_F(AmountDialogTest, OnlyDigitsAndBackspaceCanBeTyped) {
+  OwnItem(5, 4, 7, 15, "Manzana");
+  Select(5);
+  frmCantidad& d = Dialog();
+  d.Show(&Main());
+  ui::DoEvents();
+  d.Text1().SetFocus();
+  inject.Type("4a-.2");
+  inject.PressKey(8);  // Backspace takes the 2 back
+  inject.Type(" 7+");
+  ui::DoEvents();
+  EXPECT_EQ(d.Text1().Text(), "47");
+}
+
 TEST_F(AmountDialogTest, AcceptAndAllByModeGoldAndDeath) {
   OwnItem(5, 4, 7, 15, "Manzana");
   struct Case {
@@ -517,6 +541,7 @@ TEST_F(AmountDialogTest, AcceptAndAllByModeGoldAndDeath) {
        0,
        false},
       {"all without gold", 31, 0, false, false, "Command2", "500", {}, 0, true},
+      {"all the gold while dead", 31, 500, false, true, "Command2", "5", {}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -538,6 +563,14 @@ TEST_F(AmountDialogTest, AcceptAndAllByModeGoldAndDeath) {
     EXPECT_EQ(ui::Forms::IsLoaded<frmCantidad>(), c.stays);
     if (c.dead) {
       EXPECT_EQ(Console(), "Est\xE1s muerto!");
+      // In console row 3's colour and flags.
+      const GameIni::ConsoleFont& row3 = GameIni::Fonts.ConsoleFonts(3);
+      Main().RecTxt().SetSelStart(0);
+      Main().RecTxt().SetSelLength(1);
+      EXPECT_EQ(Main().RecTxt().SelColor(),
+                static_cast<uint32_t>(ui::ToColorLong(ui::Rgb(row3.Red, row3.Green, row3.Blue))));
+      EXPECT_EQ(Main().RecTxt().SelBold(), row3.Bold);
+      EXPECT_EQ(Main().RecTxt().SelItalic(), row3.Italic);
       EXPECT_EQ(Dialog().Text1().Text(), "");
     }
     if (ui::Forms::IsLoaded<frmCantidad>()) Dialog().Unload();
