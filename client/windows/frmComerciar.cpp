@@ -3,6 +3,7 @@
 #include "client/windows/frmComerciar.h"
 
 #include <cmath>
+#include <limits>
 
 #include "client/core/Mod_General.h"
 #include "client/core/ScreenLayout.h"
@@ -24,19 +25,38 @@ int32_t AmountOf(const ui::TextBox& box) {
   return vb::CLng(vb::Val(box.Text()));
 }
 
+// A whole number of gold as 64 bits: the server's Single prices reach far beyond them, and such
+// a price is held at the nearest limit instead of overflowing (not a number counts as 0).
+int64_t Saturated(double Whole) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (std::isnan(Whole)) return 0;
+  if (Whole >= kTwoTo63) return std::numeric_limits<int64_t>::max();
+  if (Whole < -kTwoTo63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(Whole);
+}
+
 }  // namespace
 
 int64_t frmComerciar::UnitPrice(float Valor) {
+  if (std::isnan(Valor)) return 0;
   const double whole = std::floor(static_cast<double>(Valor));
-  const int64_t unit = static_cast<int64_t>(whole);
+  const int64_t unit = Saturated(whole);
+  // Floats this large are whole, so the step up never passes the limit.
   return whole == static_cast<double>(Valor) ? unit : unit + 1;
+}
+
+int64_t frmComerciar::BuyPrice(int64_t Unit, int64_t Amount) {
+  int64_t price = 0;
+  if (!__builtin_mul_overflow(Unit, Amount, &price)) return price;
+  return (Unit < 0) != (Amount < 0) ? std::numeric_limits<int64_t>::min()
+                                    : std::numeric_limits<int64_t>::max();
 }
 
 int64_t frmComerciar::SellPrice(int64_t Unit, const std::string& AmountText) {
   const std::optional<double> amount = ItemWindows::NumericValue(AmountText);
   if (!amount) return Unit;
   // Fix truncates toward zero.
-  return static_cast<int64_t>(std::trunc(static_cast<double>(Unit / 3) * *amount));
+  return Saturated(std::trunc(static_cast<double>(Unit / 3) * *amount));
 }
 
 std::string frmComerciar::InfoLine(const clsGraphInv& Grid, int32_t Slot, bool Goods,
@@ -198,9 +218,25 @@ void frmComerciar::Form_MouseMove(int Button) {
   }
 }
 
+bool frmComerciar::GoodsBelowView() const {
+  const clsGraphInv& goods = TradeNpcInventory;
+  const int32_t columns = picComerciar().Width() / clsGraphInv::kCellSize;
+  const int32_t rows = picComerciar().Height() / clsGraphInv::kCellSize;
+  // The box's top-left pixel is the first slot shown.
+  const int32_t first = goods.ClickItem(0, 0);
+  if (first < 1) return false;
+  for (int32_t slot = first + rows * columns; slot <= goods.MaxObjs(); ++slot) {
+    if (goods.ObjIndex(slot) > 0) return true;
+  }
+  return false;
+}
+
 void frmComerciar::picComerciar_Wheel(int Notches) {
-  // A notch toward the player (negative) shows the next row; away, the previous one.
+  // A notch toward the player (negative) shows the next row, only while goods lie below the
+  // last whole row shown (the slot table's 50 would scroll a short list out of sight); away,
+  // the previous one.
   for (int i = 0; i < (Notches < 0 ? -Notches : Notches); ++i) {
+    if (Notches < 0 && !GoodsBelowView()) break;
     TradeNpcInventory.ScrollInventory(Notches < 0);
   }
   TradeNpcInventory.DrawInv();

@@ -15,10 +15,11 @@ class frmComerciar : public ui::Form {
  public:
   frmComerciar();
 
-  // ---- Prices, in 64 bits so no amount or value overflows them.
+  // ---- Prices, in 64 bits so no amount or value overflows them; a price beyond 64 bits (the
+  // server's Single reaches 3.4e38) is held at the nearest limit.
   // Int(Valor) when Valor is whole, else one more.
   static int64_t UnitPrice(float Valor);
-  static int64_t BuyPrice(int64_t Unit, int64_t Amount) { return Unit * Amount; }
+  static int64_t BuyPrice(int64_t Unit, int64_t Amount);
   // Fix(Fix(Unit / 3) x amount) for a numeric amount text; the unit price otherwise.
   static int64_t SellPrice(int64_t Unit, const std::string& AmountText);
   // The information line of a slot of Grid (the goods when Goods); PressInGoods shows the hit
@@ -50,6 +51,8 @@ class frmComerciar : public ui::Form {
 
  private:
   void Select(bool OwnSide, bool Press);
+  // Whether a goods slot below the last whole row shown holds an object.
+  bool GoodsBelowView() const;
   void EndDrag();
 
   bool NpcTradeLastSide_ = false;

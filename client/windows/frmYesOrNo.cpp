@@ -2,11 +2,11 @@
 #include "client/windows/frmYesOrNo.h"
 
 #include "client/core/GameIni.h"
-#include "client/core/Mod_General.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/MessageWindowFrame.h"
+#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/modConectarCaida.h"
@@ -26,14 +26,13 @@ ui::Label& ButtonFace(ui::Form& form, const std::string& name) {
 
 // "¡¡Estás muerto!!" in console font row 3, on the main console when there is one.
 void PrintDeadNotice() {
-  ui::RichTextBox* console = Mod_General::MainConsole();
   const auto& fonts = GameIni::Fonts.ConsoleFonts;
-  if (console == nullptr || !fonts.InBounds(kDeadNoticeFont)) return;
+  if (!fonts.InBounds(kDeadNoticeFont)) return;
   const GameIni::ConsoleFont& f = fonts(kDeadNoticeFont);
-  Mod_General::AppendConsoleText(*console,
-                                 "\xA1\xA1"
-                                 "Est\xE1s muerto!!",
-                                 f.Red, f.Green, f.Blue, f.Bold, f.Italic, true);
+  ProtocolCmdParse::PrintToConsole(
+      "\xA1\xA1"
+      "Est\xE1s muerto!!",
+      f.Red, f.Green, f.Blue, f.Bold, f.Italic);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/GameIni.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/frmCantidad.h"
@@ -236,6 +237,8 @@ TEST_F(ConfirmTest, YesAndNoSendByPurposeAndClearIt) {
     EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav"}));
     EXPECT_EQ(Session.YesNoPurpose, 0);
     EXPECT_FALSE(ui::Forms::IsLoaded<frmYesOrNo>());
+    // The map drop's amount is used once.
+    if (c.purpose == 3) EXPECT_EQ(Confirm.DropAmount, 0);
   }
 }
 
@@ -250,6 +253,11 @@ TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
     size_t sent;
     bool dialog;  // the amount dialog shows
   };
+  // The dead notice goes to the main console in row 3 of the console fonts.
+  GameIni::Fonts.Reset();
+  GameIni::FillConsoleFonts();
+  const GameIni::ConsoleFont& row3 = GameIni::Fonts.ConsoleFonts(3);
+  ui::RichTextBox& console = ui::Forms::Get<frmMain>().RecTxt();
   for (const Case& c :
        std::vector<Case>{{"one: dropped at once", 1, false, false, 5, 1, false},
                          {"several: the amount dialog asks", 6, false, false, 5, 0, true},
@@ -259,6 +267,7 @@ TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
                          {"the gold", 1, false, false, 31, 0, false}}) {
     SCOPED_TRACE(c.name);
     writer.Clear();
+    console.Clear();
     SelectOwnSlot(c.slot);
     if (c.slot >= 1 && c.slot <= 30) {
       OwnInventoryGrid.SetItem(c.slot, 1, c.amount, 0, 0, 0, 0, 0, 0, 0, 0, "Manzana");
@@ -277,6 +286,19 @@ TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
       EXPECT_EQ(f[2], WireField::Long(1));
     }
     EXPECT_EQ(Session.YesNoPurpose, 0);
+    if (c.dead) {
+      EXPECT_EQ(console.Text(),
+                "\xA1\xA1"
+                "Est\xE1s muerto!!");
+      console.SetSelStart(0);
+      console.SetSelLength(1);
+      EXPECT_EQ(console.SelColor(),
+                static_cast<uint32_t>(ui::ToColorLong(ui::Rgb(row3.Red, row3.Green, row3.Blue))));
+      EXPECT_EQ(console.SelBold(), row3.Bold);
+      EXPECT_EQ(console.SelItalic(), row3.Italic);
+    } else {
+      EXPECT_EQ(console.Text(), "");
+    }
     EXPECT_EQ(ui::Forms::IsVisible<frmCantidad>(), c.dialog);
     if (c.dialog) {
       EXPECT_FALSE(ui::Forms::Get<frmCantidad>().IsDrop);
@@ -284,6 +306,7 @@ TEST_F(ConfirmTest, DropAtTheFeetByAmountAndWhileDead) {
     }
     if (frmCantidad* d = ui::Forms::Find<frmCantidad>()) d->Unload();
   }
+  GameIni::Fonts.Reset();
 }
 
 TEST_F(ConfirmTest, EnterClosesWithoutAnAnswerAndKeepsThePurpose) {

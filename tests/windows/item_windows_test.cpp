@@ -3,6 +3,7 @@
 // and information line, their amount boxes, and the grids they let go of.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,19 @@ TEST(NpcTradePrices, UnitBuyAndSalePricesIn64Bits) {
   const int64_t unit = frmComerciar::UnitPrice(3e9f);
   EXPECT_EQ(unit, 3000000000LL);
   EXPECT_EQ(frmComerciar::BuyPrice(unit, 10000), 30000000000000LL);
+  // A Single from the server reaches beyond 64 bits: such prices are held at the limits, and
+  // one that is not a number counts as 0.
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(frmComerciar::UnitPrice(3e38f), kMax);
+  EXPECT_EQ(frmComerciar::UnitPrice(-3e38f), kMin);
+  EXPECT_EQ(frmComerciar::UnitPrice(std::numeric_limits<float>::infinity()), kMax);
+  EXPECT_EQ(frmComerciar::UnitPrice(std::numeric_limits<float>::quiet_NaN()), 0);
+  // 1e18 per unit fits; 10000 of them do not.
+  EXPECT_EQ(frmComerciar::UnitPrice(1e18f), 999999984306749440LL);
+  EXPECT_EQ(frmComerciar::BuyPrice(frmComerciar::UnitPrice(1e18f), 10000), kMax);
+  EXPECT_EQ(frmComerciar::BuyPrice(kMin, 2), kMin);
+  EXPECT_EQ(frmComerciar::SellPrice(kMax, "10000"), kMax);
 }
 
 TEST(ItemWindowsText, GoldLabelsAndAmountTexts) {
@@ -362,6 +376,16 @@ TEST_F(NpcTradeWindowTest, TheInformationLineByTypeAndSide) {
   EXPECT_EQ(clicked, "T\xFAnica - Da\xF1o: 0/0 Valor: 55");
   EXPECT_EQ(frmComerciar::InfoLine(TradeNpcInventory, 2, true, "5", true),
             "T\xFAnica - Da\xF1o: 2/5 Valor: 55");
+  // In the window: the click writes the magic defence, the press (here of the middle button,
+  // which starts no drag) the hits until its release clicks.
+  ClickAt(GoodsCell(2));
+  EXPECT_EQ(Trade().lblData().Caption(), clicked);
+  clock.AdvanceMs(1000);
+  inject.MouseDown(4, GoodsCell(2).x, GoodsCell(2).y);
+  ui::DoEvents();
+  EXPECT_EQ(Trade().lblData().Caption(), "T\xFAnica - Da\xF1o: 2/5 Valor: 55");
+  inject.MouseUp(4, GoodsCell(2).x, GoodsCell(2).y);
+  ui::DoEvents();
   // The player's side: the sale price; other types the price alone.
   ClickAt(OwnCell(1));
   EXPECT_EQ(Trade().lblData().Caption(), "Manzana - Valor: 15");
@@ -370,24 +394,50 @@ TEST_F(NpcTradeWindowTest, TheInformationLineByTypeAndSide) {
             "Casco - Def: 2/6 Valor: 132");
 }
 
-TEST_F(NpcTradeWindowTest, TheWheelScrollsTheGoodsWhereTheClicksFindThem) {
-  for (int slot = 3; slot <= 40; ++slot) {
-    TradeNpcInventory.SetItem(slot, static_cast<int16_t>(slot), 1, 0, 10, 1, 0, 0, 0, 0, 1,
-                              "Objeto");
-  }
-  // 194 x 169 shows 5 whole rows of 6: 30 cells; two rows more bring 37..40 into the last row.
-  // With 30 goods or fewer the wheel changes nothing; here 40 of 50 slots hold goods.
+TEST_F(NpcTradeWindowTest, AServerPriceBeyond64BitsIsShownAndRefusedAtTheLimit) {
+  ServerMsg::ChangeNPCInventorySlot g;
+  g.slot = 3;
+  g.name = "Corona";
+  g.amount = 1;
+  g.price = 1e30f;
+  g.graphic = 12;
+  g.objIndex = 7;
+  g.objType = 1;
+  Protocol::HandleChangeNPCInventorySlot(g);
+  Trade().cantidad().SetText("5");
+  ClickAt(GoodsCell(3));
+  EXPECT_EQ(Trade().lblData().Caption(), "Corona - Valor: 9223372036854775807");
+  gold = std::numeric_limits<int32_t>::max();
+  Press(Trade(), "Image1", 0);
+  ui::DoEvents();
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Console(), "No ten\xE9s suficiente oro.");
+}
+
+TEST_F(NpcTradeWindowTest, TheWheelScrollsTheGoodsOnlyWhileGoodsLieBelowTheView) {
+  auto fill = [](int from, int to) {
+    for (int slot = from; slot <= to; ++slot) {
+      TradeNpcInventory.SetItem(slot, static_cast<int16_t>(slot), 1, 0, 10, 1, 0, 0, 0, 0, 1,
+                                "Objeto");
+    }
+  };
+  // 194 x 169 shows 5 whole rows of 6: 30 cells. With 30 goods of the 50 slots nothing scrolls.
+  fill(3, 30);
   MoveTo(GoodsCell(8));
+  Wheel(-1);
+  ClickAt(GoodsCell(1));
+  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 1);
+  // 40 goods: two notches toward the player bring 37..40 into the last whole row; a third
+  // notch changes nothing (no goods below it, though the slot table goes on to 50).
+  fill(31, 40);
   Wheel(-2);
   ClickAt(GoodsCell(25));  // the fifth row of the box
   EXPECT_EQ(TradeNpcInventory.SelectedItem(), 37);
-  // The last row of the 50 slots is the ninth: one more notch shows it, a further one nothing.
-  Wheel(-1);
   Wheel(-1);
   ClickAt(GoodsCell(25));
-  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 49);
+  EXPECT_EQ(TradeNpcInventory.SelectedItem(), 37);
   // Away from the player: back up, never above the first row.
-  Wheel(3);
+  Wheel(1);
   ClickAt(GoodsCell(1));
   EXPECT_EQ(TradeNpcInventory.SelectedItem(), 7);
   Wheel(5);
@@ -425,6 +475,20 @@ TEST_F(AmountDialogTest, TheTypedAmountIsCappedForItemsAndForGold) {
     Dialog().Text1().SetText(c.typed);
     EXPECT_EQ(Dialog().Text1().Text(), c.shown);
   }
+}
+
+TEST_F(AmountDialogTest, OnlyDigitsAndBackspaceCanBeTyped) {
+  OwnItem(5, 4, 7, 15, "Manzana");
+  Select(5);
+  frmCantidad& d = Dialog();
+  d.Show(&Main());
+  ui::DoEvents();
+  d.Text1().SetFocus();
+  inject.Type("4a-.2");
+  inject.PressKey(8);  // Backspace takes the 2 back
+  inject.Type(" 7+");
+  ui::DoEvents();
+  EXPECT_EQ(d.Text1().Text(), "47");
 }
 
 TEST_F(AmountDialogTest, AcceptAndAllByModeGoldAndDeath) {
@@ -477,6 +541,7 @@ TEST_F(AmountDialogTest, AcceptAndAllByModeGoldAndDeath) {
        0,
        false},
       {"all without gold", 31, 0, false, false, "Command2", "500", {}, 0, true},
+      {"all the gold while dead", 31, 500, false, true, "Command2", "5", {}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -498,6 +563,14 @@ TEST_F(AmountDialogTest, AcceptAndAllByModeGoldAndDeath) {
     EXPECT_EQ(ui::Forms::IsLoaded<frmCantidad>(), c.stays);
     if (c.dead) {
       EXPECT_EQ(Console(), "Est\xE1s muerto!");
+      // In console row 3's colour and flags.
+      const GameIni::ConsoleFont& row3 = GameIni::Fonts.ConsoleFonts(3);
+      Main().RecTxt().SetSelStart(0);
+      Main().RecTxt().SetSelLength(1);
+      EXPECT_EQ(Main().RecTxt().SelColor(),
+                static_cast<uint32_t>(ui::ToColorLong(ui::Rgb(row3.Red, row3.Green, row3.Blue))));
+      EXPECT_EQ(Main().RecTxt().SelBold(), row3.Bold);
+      EXPECT_EQ(Main().RecTxt().SelItalic(), row3.Italic);
       EXPECT_EQ(Dialog().Text1().Text(), "");
     }
     if (ui::Forms::IsLoaded<frmCantidad>()) Dialog().Unload();
