@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -200,6 +201,11 @@ class frmMain : public ui::Form {
   void OnFormMouseMove(int Button, float X, float Y);
   void RecTxt_Change();
   void PlayClick();
+
+  // The keys whose key down this window saw. A key up without one belongs to a window that
+  // closed on the key down (a dialog's Alt+letter, the login panel's Enter) and acts here on
+  // nothing.
+  std::bitset<256> keysDownHere_;
 };
 
 // The status-toggle tooltips by index and state, and the console lines (empty: none).

@@ -90,6 +90,7 @@ void frmMain::CloseChatLines() {
 // Walk keys act at once, also while a chat line is open, and are consumed.
 void frmMain::Form_KeyDown(int& KeyCode) {
   static constexpr int32_t kHeadings[] = {1, 3, 4, 2};  // bindings 1..4: north, south, west, east
+  if (KeyCode >= 0 && KeyCode < static_cast<int>(keysDownHere_.size())) keysDownHere_.set(KeyCode);
   for (int16_t binding = 1; binding <= 4; ++binding) {
     if (!Bound(KeyCode, binding)) continue;
     Walk(kHeadings[binding - 1]);
@@ -104,6 +105,11 @@ void frmMain::Form_KeyPress(int& KeyAscii) {
 }
 
 void frmMain::Form_KeyUp(int& KeyCode, int Shift) {
+  if (KeyCode < 0 || KeyCode >= static_cast<int>(keysDownHere_.size()) ||
+      !keysDownHere_.test(KeyCode)) {
+    return;
+  }
+  keysDownHere_.reset(KeyCode);
   if (SendTxt().Visible()) SendTxt().SetFocus();
   // The readable name is asked only with no chat line open, and once: for a staff character it
   // also sends the invisibility command of key I.

@@ -142,9 +142,8 @@ TEST_F(InventoryRoadTest, GridDragDoubleClicksTabsAndDrops) {
     client->Send("key up 67");
     client->Send("key up 18");
     ASSERT_TRUE(Received(server, 33, {B(31), WireField::Long(50), B(2)}));
-    // The dialog is gone before C comes up, and the main window takes C's release as its
-    // combat-stance key.
-    ASSERT_TRUE(Received(server, 121, {}));
+    // The dialog is gone before C comes up; the main window, which did not see C go down, takes
+    // its release for nothing (the next message is the map drop's).
     EXPECT_TRUE(client->WaitForLine("form frmCantidad unloaded"));
     EXPECT_TRUE(client->WaitForState("invsel", "31"));
   }

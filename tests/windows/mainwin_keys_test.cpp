@@ -185,6 +185,21 @@ TEST_F(KeysTest, KeyTablesSendTheirMessages) {
   }
 }
 
+TEST_F(KeysTest, AReleaseWhosePressWentToAnotherWindowDoesNothing) {
+  // A dialog that closes on Alt+C's press leaves C's release to this window, and the login
+  // panel leaves Enter's: neither is the combat-stance key or opens the chat line.
+  ui::EventInjector in;
+  for (int vk : {int{'C'}, kEnter}) {
+    in.KeyUp(vk, 0);
+    Deliver();
+  }
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_FALSE(Main().SendTxt().Visible());
+  // Pressed and released here, C is the combat-stance key.
+  Key('C');
+  EXPECT_EQ(Sent(), (std::vector<WrittenMessage>{Msg(121)}));
+}
+
 TEST_F(KeysTest, LocalSwitchesAndTheirLines) {
   const bool names = Session.NamesVisible;
   Key('N');
