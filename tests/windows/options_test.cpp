@@ -2,13 +2,22 @@
 // and the key-binding editor (clash refusal, save refusal, defaults, typed characters).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/core/ClientConfig.h"
+#include "client/core/GameIni_Index.h"
 #include "client/core/clsTeclas.h"
+#include "client/engine/AmbientSounds.h"
 #include "client/engine/MainWindowState.h"
+#include "client/engine/SessionState.h"
+#include "client/engine/WorldState.h"
 #include "client/engine/modEngine_Audio.h"
+#include "client/net/Protocol_Writes.h"
+#include "client/net/modNetwork.h"
+#include "client/windows/frmConnect.h"
 #include "client/windows/clsAniCursor.h"
 #include "client/windows/frmCambiarTeclas.h"
 #include "client/windows/frmMain.h"
@@ -22,10 +31,55 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/VirtualKeys.h"
+#include "tests/support/OptionFiles.h"
+#include "tests/support/RecordingWriter.h"
+#include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
 #include "tests/windows/WidgetsFixture.h"
 
 namespace {
+
+// The engine's audio service: keeps the category volumes and writes down every stop.
+class FakeAudioService final : public IAudioService {
+ public:
+  std::vector<std::pair<int32_t, int32_t>> stops;  // handle, fade
+
+  int32_t QueryInterface(const AvGuid*, void** out) noexcept override {
+    if (out != nullptr) *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() noexcept override { return 2; }
+  uint32_t Release() noexcept override { return 1; }
+  int32_t SetListener(float, float, float) noexcept override { return S_OK; }
+  int32_t SetMasterVolume(float) noexcept override { return S_OK; }
+  int32_t GetMasterVolume(float* volume) noexcept override {
+    *volume = 1;
+    return S_OK;
+  }
+  int32_t SetCategoryVolume(int32_t category, float volume) noexcept override {
+    categories_.at(static_cast<size_t>(category)) = volume;
+    return S_OK;
+  }
+  int32_t GetCategoryVolume(int32_t category, float* volume) noexcept override {
+    *volume = categories_.at(static_cast<size_t>(category));
+    return S_OK;
+  }
+  int32_t Play(int32_t, IResourceItem*, ISoundEmitter*, bool, int32_t* handle) noexcept override {
+    *handle = 0;
+    return S_OK;
+  }
+  int32_t Resume(int32_t) noexcept override { return S_OK; }
+  int32_t Pause(int32_t) noexcept override { return S_OK; }
+  int32_t Stop(int32_t handle, int32_t fade) noexcept override {
+    stops.emplace_back(handle, fade);
+    return S_OK;
+  }
+  int32_t ReleaseEmitter(ISoundEmitter*, int32_t) noexcept override { return S_OK; }
+  int32_t StopAll(int32_t) noexcept override { return S_OK; }
+
+ private:
+  std::array<float, 3> categories_{1, 1, 1};
+};
 
 class OptionsTest : public ::testing::Test {
  protected:
@@ -46,6 +100,8 @@ class OptionsTest : public ::testing::Test {
     KeyBindings().LoadDefaults();
   }
   void TearDown() override {
+    KeyCommands.Reset();
+    World.Reset();
     ui::SetBeepHandler(nullptr);
     AniCursors.Reset();
     ui::App::Get().Shutdown();
@@ -288,6 +344,111 @@ TEST_F(OptionsTest, ASecondClickOnTheSmallScreenAsksNothing) {
   EXPECT_FALSE(ClientOptions.NoRes);
 }
 
+TEST_F(OptionsTest, EffectsOffStopsTheRainLoopAndOnPutsTheKnobBack) {
+  FakeAudioService kernelAudio;
+  modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio);
+  testsupport::FakeWorldAudio world;
+  GameIni::Data.MapRainFlags.ReDim(1, 1);
+  GameIni::Data.MapRainFlags(1) = 1;
+  UserStatus.CurrentMap = 1;
+  Session.Raining = true;
+  modEngine_Audio::SetEffectsVolume(40);
+  modEngine_Audio::SetEffectsEnabled(true);
+  Mod_TileEngine::UpdateAmbientSounds();
+  const int32_t rain = Mod_TileEngine::View.RainSoundHandle;
+  ASSERT_NE(rain, 0);
+
+  frmOpciones& form = Open();
+  ui::Control& knob = form.Ctl("Pic2", 1);
+  ui::Control& slider = form.Ctl("SliderSound");
+  EXPECT_EQ(form.Ctl<ui::CheckBox>("efectos").Value(), 1);
+  EXPECT_EQ(knob.Top(), 26);  // volume 40
+  inject.Click(form, "Label1");  // "Efectos" off
+  ui::DoEvents();
+  EXPECT_FALSE(modEngine_Audio::GetEffectsEnabled());
+  EXPECT_EQ(kernelAudio.stops, (std::vector<std::pair<int32_t, int32_t>>{{rain, 0}}));
+  EXPECT_EQ(Mod_TileEngine::View.RainSoundHandle, 0);
+  EXPECT_EQ(Mod_TileEngine::View.IsPlaying, 0);
+  EXPECT_FALSE(slider.Enabled());
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav"}));
+
+  knob.SetTop(0);
+  clock.AdvanceMs(1000);  // not a double click
+  inject.Click(form, "efectos");
+  ui::DoEvents();
+  EXPECT_TRUE(modEngine_Audio::GetEffectsEnabled());
+  EXPECT_TRUE(slider.Enabled());
+  EXPECT_EQ(knob.Top(), 26);  // back at the engine's effects volume
+  // The next ambient update starts one fresh loop.
+  world.Clear();
+  Mod_TileEngine::UpdateAmbientSounds();
+  Mod_TileEngine::UpdateAmbientSounds();
+  ASSERT_EQ(world.Of("effect").size(), 1U);
+  EXPECT_EQ(world.Of("effect")[0].name, "lluviaout.wav");
+  EXPECT_TRUE(world.Of("effect")[0].flag);
+
+  form.Unload();
+  modNetwork::State.EngineAudio = {};
+  Mod_TileEngine::View.Reset();
+  Session.Reset();
+  UserStatus.Reset();
+  GameIni::Data.MapRainFlags.Erase();
+}
+
+TEST_F(OptionsTest, EachOpenerOwnsTheScreen) {
+  modConectarCaida::Links.Reset();  // the program's opener
+  modConectarCaida::Links.PlayEffect = [this](const std::string& n) { sounds.push_back(n); };
+  frmConnect& menu = ui::Forms::Get<frmConnect>();
+  menu.Show();
+  ui::DoEvents();
+  modConectarCaida::Links.ShowOptions();
+  ui::DoEvents();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmOpciones>());
+  EXPECT_EQ(ui::Forms::Get<frmOpciones>().Owner(), &menu);
+  ui::Forms::Get<frmOpciones>().OAceptar_MouseDown();
+  ui::DoEvents();
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmOpciones>());
+  EXPECT_EQ(ui::App::Get().ActiveForm(), &menu);  // the focus goes back to the start menu
+
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  ui::DoEvents();
+  inject.Click(main, "imgOpciones");
+  ui::DoEvents();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmOpciones>());
+  EXPECT_EQ(ui::Forms::Get<frmOpciones>().Owner(), &main);
+  ui::Forms::Get<frmOpciones>().OAceptar_MouseDown();
+  ui::DoEvents();
+  EXPECT_EQ(ui::App::Get().ActiveForm(), &main);  // the main window before the start menu
+}
+
+TEST_F(OptionsTest, TheRestartNoticeOnlyForAChangedSmallScreenOutsideTheGame) {
+  struct Row {
+    bool flip, connected, notice;
+  };
+  for (const Row& r : {Row{false, false, false}, Row{true, false, true}, Row{true, true, false},
+                       Row{false, true, false}}) {
+    SCOPED_TRACE(std::to_string(r.flip) + " connected " + std::to_string(r.connected));
+    ClientOptions.NoRes = false;
+    modNetwork::State.Connected = r.connected;
+    frmOpciones& form = Open();
+    form.ShowVideoTab(true, true);
+    ui::DoEvents();
+    ui::DialogScript script;  // any other dialog throws
+    if (r.notice) script.Expect(ui::vbOK, "Reinicia el cliente para efectuar los cambios");
+    if (r.flip) inject.Click(form, "oNoRes");
+    ui::DoEvents();
+    form.OAceptar_MouseDown();
+    ui::DoEvents();
+    EXPECT_EQ(script.shown().size(), r.notice ? 1U : 0U);
+    EXPECT_EQ(ClientOptions.NoRes, r.flip);
+    EXPECT_NE(folder.ReadFile("init/Configs.ini").find(r.flip ? "NoRes=1" : "NoRes=0"),
+              std::string::npos);
+    clock.AdvanceMs(1000);
+  }
+  modNetwork::State.Connected = false;
+}
+
 TEST_F(OptionsTest, EditorBoxesShowTheNamesOfTheirBindings) {
   frmCambiarTeclas& editor = OpenEditor();
   clsTeclas& keys = KeyBindings();
@@ -339,6 +500,58 @@ TEST_F(OptionsTest, AKeyHeldElsewhereIsRefusedAndBlocksTheSave) {
   EXPECT_EQ(KeyBindings().BindedKey(5), 'P');
 }
 
+TEST_F(OptionsTest, EditorKeyTable) {
+  // As the program installs it: for a staff character, asking for the name of key I sends
+  // the invisibility command (152).
+  KeyCommands.SendInvisible = [] { Protocol_Writes::WriteCmdInvisible(); };
+  struct Press {
+    int box, key;
+  };
+  struct Row {
+    const char* what;
+    bool staff;
+    std::vector<Press> presses;
+    int box;            // the box and binding checked afterwards
+    const char* text;   // what that box shows
+    int16_t binding;    // the code its binding holds
+    int beeps;
+    bool refused;
+    int invisible;      // 152s sent
+  };
+  const std::vector<Row> rows = {
+      {"a free key", false, {{5, 'G'}}, 5, "G", 'G', 0, false, 0},
+      {"its own key", false, {{5, 'A'}}, 5, "A", 'A', 0, false, 0},
+      {"Q, held by binding 26", false, {{5, 'Q'}}, 5, "", 'A', 2, true, 0},
+      {"A, still held by the refused box 5", false, {{5, 'Q'}, {6, 'A'}}, 6, "", 'E', 4, true, 0},
+      {"5 has no name", false, {{5, '5'}}, 5, "A", 'A', 0, false, 0},
+      {"F, held only by the hidden 19", false, {{5, 'F'}}, 5, "F", 'F', 0, false, 0},
+      {"Home, held only by the hidden 24", false, {{5, 36}}, 5, "Inicio", 36, 0, false, 0},
+      {"I for a player", false, {{5, 'I'}}, 5, "I", 'I', 0, false, 0},
+      {"I for staff: each name request sends 152", true, {{5, 'I'}}, 5, "A", 'A', 0, false, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    KeyBindings().LoadDefaults();
+    World.Reset();
+    if (r.staff) {
+      World.OwnCharIndex = 7;
+      World.CharacterTable(7).StatusLevel = 2;
+    }
+    beeps = 0;
+    testsupport::RecordingWriter sent;
+    frmCambiarTeclas& editor = OpenEditor();
+    for (const Press& p : r.presses) Key(editor, p.box, p.key);
+    EXPECT_EQ(editor.Text1(r.box).Text(), r.text);
+    EXPECT_EQ(KeyBindings().BindedKey(static_cast<int16_t>(r.box)), r.binding);
+    EXPECT_EQ(editor.Refused(r.box), r.refused);
+    EXPECT_EQ(beeps, r.beeps);
+    EXPECT_EQ(sent.ids(), std::vector<int32_t>(static_cast<size_t>(r.invisible), 152));
+    editor.Unload();
+    ui::DoEvents();
+    clock.AdvanceMs(1000);  // the next row's first click is not a double click
+  }
+}
+
 TEST_F(OptionsTest, DefaultsThenSaveWritesTheDefaultBindings) {
   frmCambiarTeclas& editor = OpenEditor();
   Key(editor, 1, 'W');
@@ -350,11 +563,11 @@ TEST_F(OptionsTest, DefaultsThenSaveWritesTheDefaultBindings) {
   inject.Click(editor, "imgSave");  // the empty box 27 does not block it
   ui::DoEvents();
   EXPECT_FALSE(ui::Forms::IsLoaded<frmCambiarTeclas>());
-  const std::string bytes = folder.ReadFile("init/BindKeys.bin");
-  ASSERT_EQ(bytes.size(), 58U);
-  // The four arrows and A, as the bindings file's defaults begin.
-  EXPECT_EQ(bytes.substr(0, 10), std::string("\x26\0\x28\0\x25\0\x27\0\x41\0", 10));
-  EXPECT_EQ(bytes.substr(52, 2), std::string("\0\0", 2));  // binding 27: no key
+  // The default codes of bindings 1..29, binding 27 holding no key.
+  const std::vector<int> defaults = {38, 40, 37, 39, 65,  69,  68,  82,  79,  84,
+                                     85, 17, 13, 46, 77,  76,  78,  83,  70,  123,
+                                     119, 115, 106, 36, 35, 81, 0,   67,  120};
+  EXPECT_EQ(folder.ReadFile("init/BindKeys.bin"), testsupport::KeyBindingFileBytes(defaults));
   EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav", "Click.wav"}));
 }
 
