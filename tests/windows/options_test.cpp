@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "client/core/clsTeclas.h"
 #include "client/engine/AmbientSounds.h"
 #include "client/engine/MainWindowState.h"
+#include "client/engine/Mod_TileEngine.h"
 #include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
 #include "client/engine/modEngine_Audio.h"
@@ -23,6 +25,7 @@
 #include "client/windows/frmMain.h"
 #include "client/windows/frmOpciones.h"
 #include "client/windows/modConectarCaida.h"
+#include "client/windows/mod_Connect_Front.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dialogs.h"
@@ -153,6 +156,193 @@ TEST(OptionsKnobLaw, VolumesAndTopsMapBothWays) {
     const frmOpciones::KnobPlace place = frmOpciones::KnobForTop(r.wanted);
     EXPECT_EQ(place.Top, r.top) << "wanted " << r.wanted;
     EXPECT_EQ(place.Value, r.value) << "wanted " << r.wanted;
+  }
+}
+
+TEST_F(OptionsTest, FillingTableEachSettingChecksItsOwnBoxAlone) {
+  FakeAudioService kernelAudio;
+  modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio);
+  const std::vector<std::string> boxes = {
+      "efectos",   "musi",           "son3d",        "oNoRes",    "noche",
+      "efectcomb", "arbolest",       "limitar",      "alfa",      "chkTerrain",
+      "chkLockWindow", "chkNoMoverseAlHablar", "chkEquipStats", "cursoresnuevos",
+      "Rpassword", "news",           "chkScroll"};
+  struct Row {
+    const char* box;  // the one box checked; "" for none
+    std::function<void()> set;
+  };
+  ClientConfig& o = ClientOptions;
+  const std::vector<Row> rows = {
+      {"", [] {}},
+      {"efectos", [] { modEngine_Audio::SetEffectsEnabled(true); }},
+      {"musi", [] { modEngine_Audio::SetMusicEnabled(true); }},
+      {"oNoRes", [&] { o.NoRes = true; }},
+      {"noche", [&] { o.Noche = true; }},
+      {"efectcomb", [&] { o.EfectComb = true; }},
+      {"arbolest", [&] { o.Arboles = true; }},
+      {"limitar", [&] { o.Limitar = true; }},
+      {"alfa", [&] { o.UsarAlpha = true; }},
+      {"chkTerrain", [&] { o.TerrainAnim = 1; }},
+      {"chkLockWindow", [&] { o.LockWindow = 1; }},
+      {"chkNoMoverseAlHablar", [&] { o.NoMoverseAlHablar = 1; }},
+      {"chkScroll", [&] { o.ScrollHechi = 1; }},
+      {"cursoresnuevos", [&] { o.Cursors = true; }},
+      {"Rpassword", [] { mod_Connect_Front::Login.RememberPassword = true; }},
+      {"news", [] { SetupData.GuildNewsOn = true; }},
+      {"chkEquipStats", [this] { folder.WriteFile("init/Configs.ini", "[Init]\r\nShowEquipStats=1\r\n"); }},
+      // Bytes are checked for exactly 1.
+      {"", [&] { o.TerrainAnim = o.LockWindow = o.NoMoverseAlHablar = o.ScrollHechi = 2; }},
+      {"", [this] { folder.WriteFile("init/Configs.ini", "[Init]\r\nShowEquipStats=2\r\n"); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(*r.box ? r.box : "none");
+    ClientOptions = ClientConfig{};
+    SetupData = SetupRecord{};
+    mod_Connect_Front::Login.RememberPassword = false;
+    modEngine_Audio::SetMusicEnabled(false);
+    modEngine_Audio::SetEffectsEnabled(false);
+    folder.WriteFile("init/Configs.ini", "[Init]\r\n");
+    r.set();
+    const ClientConfig before = ClientOptions;
+    frmOpciones& form = Open();
+    for (const std::string& box : boxes) {
+      EXPECT_EQ(form.Ctl<ui::CheckBox>(box).Value(), box == r.box ? 1 : 0) << box;
+    }
+    EXPECT_FALSE(form.Ctl("noche").Enabled());
+    EXPECT_TRUE(form.Ctl("alfa").Enabled());
+    // Filling runs no change action: no sound, no setting changed, no cursor made.
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(ClientOptions.NoRes, before.NoRes);
+    EXPECT_EQ(ClientOptions.Cursors, before.Cursors);
+    EXPECT_EQ(ClientOptions.TerrainAnim, before.TerrainAnim);
+    EXPECT_FALSE(AniCursors.GameCursor);
+    form.Unload();
+    ui::DoEvents();
+  }
+  // The knobs sit at the volumes of the switches that are on.
+  modEngine_Audio::SetMusicVolume(50);
+  modEngine_Audio::SetMusicEnabled(true);
+  modEngine_Audio::SetEffectsVolume(30);
+  modEngine_Audio::SetEffectsEnabled(true);
+  frmOpciones& form = Open();
+  EXPECT_EQ(form.Ctl("Pic2", 0).Top(), 33);
+  EXPECT_EQ(form.Ctl("Pic2", 1).Top(), 20);
+  form.Unload();
+  modNetwork::State.EngineAudio = {};
+}
+
+TEST_F(OptionsTest, EquipStatsIsWrittenOnOpenOnlyWhenItReadOne) {
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  const std::vector<std::string> stats = {"lblArmor",      "lblHelm",       "lblShielder",
+                                          "lblWeapon",     "imgArmorIcon",  "imgHelmetIcon",
+                                          "imgShieldIcon", "imgWeaponIcon"};
+  struct Row {
+    const char* file;      // "init/Configs.ini" before the open
+    const char* after;     // and after it
+    bool shown;
+  };
+  // "01" reads as 1, so its rewrite as "1" shows that the open wrote the key.
+  for (const Row& r : {Row{"[Init]\r\nShowEquipStats=01\r\n", "[Init]\r\nShowEquipStats=1\r\n", true},
+                       Row{"[Init]\r\nShowEquipStats=2\r\n", "[Init]\r\nShowEquipStats=2\r\n", false},
+                       Row{"[Init]\r\n", "[Init]\r\n", false}}) {
+    SCOPED_TRACE(r.file);
+    folder.WriteFile("init/Configs.ini", r.file);
+    for (const std::string& name : stats) main.Ctl(name).SetVisible(false);
+    frmOpciones& form = Open();
+    EXPECT_EQ(folder.ReadFile("init/Configs.ini"), r.after);
+    for (const std::string& name : stats) EXPECT_EQ(main.Ctl(name).Visible(), r.shown) << name;
+    // A click writes and shows at once.
+    form.ShowVideoTab(true, true);
+    ui::DoEvents();
+    inject.Click(form, "chkEquipStats");
+    ui::DoEvents();
+    EXPECT_NE(folder.ReadFile("init/Configs.ini").find(r.shown ? "ShowEquipStats=0" : "ShowEquipStats=1"),
+              std::string::npos);
+    for (const std::string& name : stats) EXPECT_EQ(main.Ctl(name).Visible(), !r.shown) << name;
+    form.Unload();
+    ui::DoEvents();
+    clock.AdvanceMs(1000);
+  }
+}
+
+TEST_F(OptionsTest, BoxTableSettingsSoundsAndExtraActions) {
+  struct Row {
+    const char* what;
+    const char* click;                    // a box or a caption
+    int tab;
+    std::function<void()> before;
+    std::function<bool()> changed;        // the setting and the extra action after the click
+    bool sound;
+  };
+  ClientConfig& o = ClientOptions;
+  using Mod_TileEngine::Frame;
+  using Mod_TileEngine::View;
+  const std::vector<Row> rows = {
+      {"oNoRes", "oNoRes", 2, [] {}, [&] { return o.NoRes; }, true},
+      {"cNores", "cNores", 2, [] {}, [&] { return o.NoRes; }, true},
+      {"efectcomb", "efectcomb", 2, [] {}, [&] { return o.EfectComb; }, false},
+      {"arbolest", "Label7", 2, [] {}, [&] { return o.Arboles; }, false},
+      {"limitar", "Label5", 2, [] { Frame.FpsSecondStart = 1234; },
+       [&] { return o.Limitar && Frame.FpsSecondStart == 0; }, false},
+      {"alfa under a roof", "alfa", 2, [] { View.UnderRoof = true; Session.RoofAlpha = 77; },
+       [&] { return o.UsarAlpha && Session.RoofAlpha == 0; }, false},
+      {"alfa off the roof", "Label6", 2, [] { View.UnderRoof = false; Session.RoofAlpha = 77; },
+       [&] { return o.UsarAlpha && Session.RoofAlpha == 77; }, false},
+      {"chkTerrain", "chkTerrain", 2, [] {}, [&] { return o.TerrainAnim == 1; }, false},
+      {"lblTerrain takes no click", "lblTerrain", 2, [] {}, [&] { return o.TerrainAnim == 0; }, false},
+      {"chkNoMoverseAlHablar", "chkNoMoverseAlHablar", 2, [] {},
+       [&] { return o.NoMoverseAlHablar == 1; }, false},
+      {"Rpassword", "Label17", 3, [] { mod_Connect_Front::Login.RememberPassword = true; },
+       [] { return !mod_Connect_Front::Login.RememberPassword; }, true},
+      {"news", "lblNews", 3, [] {}, [] { return SetupData.GuildNewsOn; }, false},
+      {"chkScroll", "Label9", 3, [] {}, [&] { return o.ScrollHechi == 1; }, false},
+      {"son3d does nothing", "Label3", 1, [] {}, [&] { return o.NoRes == false; }, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ClientOptions = ClientConfig{};
+    SetupData = SetupRecord{};
+    r.before();
+    frmOpciones& form = Open();
+    if (r.tab == 2) form.ShowVideoTab(true, true);
+    if (r.tab == 3) form.ShowGeneralTab(true, true);
+    ui::DoEvents();
+    sounds.clear();
+    inject.Click(form, r.click);
+    ui::DoEvents();
+    EXPECT_TRUE(r.changed());
+    EXPECT_EQ(sounds, r.sound ? std::vector<std::string>{"Click.wav"} : std::vector<std::string>{});
+    form.Unload();
+    ui::DoEvents();
+    clock.AdvanceMs(1000);
+  }
+  Mod_TileEngine::View.Reset();
+  Session.Reset();
+  Frame.FpsSecondStart = 0;
+}
+
+TEST_F(OptionsTest, TheWindowLockIsAppliedOnlyWhileTheMainWindowIsLoaded) {
+  ClientOptions.NoRes = true;  // windowed: the unlocked main window drags by its top band
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  ui::DoEvents();
+  ASSERT_TRUE(main.OsDragBand().has_value());
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded);
+    ClientOptions.LockWindow = 0;
+    main.setLockedWindow();
+    MainWindow.MainFormLoaded = loaded;
+    frmOpciones& form = Open();
+    form.ShowVideoTab(true, true);
+    ui::DoEvents();
+    inject.Click(form, "chkLockWindow");
+    ui::DoEvents();
+    EXPECT_EQ(ClientOptions.LockWindow, 1);  // the setting follows the box either way
+    EXPECT_EQ(main.OsDragBand().has_value(), !loaded);
+    form.Unload();
+    ui::DoEvents();
+    clock.AdvanceMs(1000);
   }
 }
 
