@@ -371,6 +371,71 @@ TEST_F(OptionsTest, DraggingTheMusicKnobUpSetsTheVolumeAndShowsThePercentage) {
   EXPECT_EQ(ClientOptions.MusicVolume, 0);
 }
 
+TEST_F(OptionsTest, SliderTable) {
+  FakeAudioService kernelAudio;
+  modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio);
+  struct Row {
+    int knob, volume, dy;  // the knob, its volume on open, the drag
+    int top;
+    const char* percent;
+    int value;
+  };
+  for (const Row& r : {Row{0, 100, -20, 46, "70%", 70}, Row{0, 30, -50, 0, "0%", 0},
+                       Row{0, 30, 60, 66, "100%", 100}, Row{1, 50, -13, 20, "30%", 30},
+                       Row{1, 0, 1, 1, "1%", 1}}) {
+    SCOPED_TRACE("knob " + std::to_string(r.knob) + " from " + std::to_string(r.volume) +
+                 " by " + std::to_string(r.dy));
+    modEngine_Audio::SetMusicEnabled(true);
+    modEngine_Audio::SetMusicVolume(r.knob == 0 ? r.volume : 100);
+    modEngine_Audio::SetEffectsVolume(r.knob == 1 ? r.volume : 100);
+    modEngine_Audio::SetEffectsEnabled(true);
+    ClientOptions = ClientConfig{};
+    frmOpciones& form = Open();
+    ui::Control& knob = form.Ctl("Pic2", r.knob);
+    ASSERT_EQ(knob.Top(), frmOpciones::KnobTopForVolume(r.volume));
+    const ui::Point at = inject.CentreOf(form, "Pic2", r.knob);
+    inject.MouseMove(at.x, at.y);
+    inject.MouseDown(1, at.x, at.y);
+    inject.MouseMove(at.x, at.y + r.dy);
+    inject.MouseUp(1, at.x, at.y + r.dy);
+    ui::DoEvents();
+    EXPECT_EQ(knob.Top(), r.top);
+    const ui::Label& label = form.Ctl<ui::Label>("Label8");
+    EXPECT_EQ(label.Caption(), r.percent);
+    const ui::Control& slider = form.Ctl(r.knob == 0 ? "SliderMusic" : "SliderSound");
+    EXPECT_EQ(label.Left(), slider.Left() + 20);
+    EXPECT_EQ(label.Top(), slider.Top() + r.top);
+    if (r.knob == 0) {
+      EXPECT_EQ(modEngine_Audio::GetMusicVolume(), r.value);
+      EXPECT_EQ(ClientOptions.MusicVolume, r.value);
+      EXPECT_EQ(modEngine_Audio::GetEffectsVolume(), 100);
+    } else {
+      EXPECT_EQ(modEngine_Audio::GetEffectsVolume(), r.value);
+      EXPECT_EQ(ClientOptions.EffectVolume, r.value);
+      EXPECT_EQ(modEngine_Audio::GetMusicVolume(), 100);
+    }
+    form.Unload();
+    ui::DoEvents();
+  }
+  modNetwork::State.EngineAudio = {};
+}
+
+TEST_F(OptionsTest, AcceptOnAFreshFolderWritesTheAudioSection) {
+  FakeAudioService kernelAudio;
+  modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio);
+  modEngine_Audio::SetEffectsEnabled(true);
+  modEngine_Audio::SetMusicEnabled(true);
+  ClientOptions.MusicVolume = 70;
+  ClientOptions.EffectVolume = 100;
+  ASSERT_FALSE(folder.Exists("Configuration.toml"));
+  Open().OAceptar_MouseDown();
+  ui::DoEvents();
+  EXPECT_EQ(folder.ReadFile("Configuration.toml"),
+            "[Audio]\r\nEffectVolume=100\r\nMusicVolume=70\r\nMusicEnabled=true\r\n"
+            "EffectEnabled=true\r\n");
+  modNetwork::State.EngineAudio = {};
+}
+
 TEST_F(OptionsTest, BoxesAndCaptionsSetTheirSettingsOnceAndDisabledCaptionsDoNothing) {
   frmOpciones& form = Open();
   form.ShowVideoTab(true, true);
