@@ -31,6 +31,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/KeyText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/VirtualKeys.h"
@@ -399,6 +400,9 @@ TEST_F(OptionsTest, SliderTable) {
     inject.MouseMove(at.x, at.y + r.dy);
     inject.MouseUp(1, at.x, at.y + r.dy);
     ui::DoEvents();
+    // The press on the knob does not drag the screen.
+    EXPECT_EQ(form.Left(), 235);
+    EXPECT_EQ(form.Top(), 157);
     EXPECT_EQ(knob.Top(), r.top);
     const ui::Label& label = form.Ctl<ui::Label>("Label8");
     EXPECT_EQ(label.Caption(), r.percent);
@@ -726,6 +730,55 @@ TEST_F(OptionsTest, ATypedKeyBindsAndItsCharacterNeverReachesTheBox) {
   ui::DoEvents();
   EXPECT_EQ(editor.Text1(1).Text(), "W");
   EXPECT_EQ(KeyBindings().BindedKey(1), 'W');
+}
+
+TEST_F(OptionsTest, EditorBoxesNeverEditByThemselvesAndTabMovesTheFocus) {
+  frmCambiarTeclas& editor = OpenEditor();
+  inject.Click(editor, "Text1", 1);
+  ui::DoEvents();
+  ASSERT_EQ(editor.FocusedControl(), &editor.Text1(1));
+  inject.KeyDown(9);
+  inject.KeyUp(9);
+  ui::DoEvents();
+  EXPECT_EQ(editor.FocusedControl(), &editor.Text1(2));
+  EXPECT_EQ(editor.Text1(1).Text(), "Arriba");
+  EXPECT_EQ(editor.Text1(2).Text(), "Abajo");
+  EXPECT_EQ(KeyBindings().BindedKey(1), 38);
+  EXPECT_EQ(beeps, 0);
+
+  // Editing keys of a text box, each either bound or refused by the editor; after every one
+  // the box shows its binding's name (caret at the end), or nothing after a refusal.
+  clsTeclas& keys = KeyBindings();
+  auto honest = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const ui::TextBox& box = editor.Text1(5);
+    const std::string expected = editor.Refused(5) ? "" : keys.ReadableName(keys.BindedKey(5));
+    EXPECT_EQ(box.Text(), expected);
+    EXPECT_EQ(box.SelStart(), static_cast<int>(box.Text().size()));
+    EXPECT_EQ(box.SelLength(), 0);
+  };
+  clock.AdvanceMs(1000);
+  inject.Click(editor, "Text1", 5);
+  ui::DoEvents();
+  honest("the click");
+  for (const int vk : {8, 46, 37, 36, 35, 39, 8}) {
+    inject.KeyDown(vk);
+    inject.KeyUp(vk);
+    ui::DoEvents();
+    honest(("key " + std::to_string(vk)).c_str());
+  }
+  inject.KeyDown(17);
+  inject.KeyDown('V', ui::kCtrlMask);  // paste
+  inject.KeyUp('V', ui::kCtrlMask);
+  inject.KeyUp(17);
+  ui::DoEvents();
+  honest("Ctrl+V");
+  // V was bound; Control, which binding 12 holds, was refused again on its way up.
+  EXPECT_EQ(keys.BindedKey(5), 'V');
+  EXPECT_TRUE(editor.Refused(5));
+  inject.Type("g");
+  ui::DoEvents();
+  honest("a typed g");
 }
 
 TEST_F(OptionsTest, AKeyHeldElsewhereIsRefusedAndBlocksTheSave) {
