@@ -104,6 +104,15 @@ class OptionsTest : public ::testing::Test {
     KeyBindings().LoadDefaults();
   }
   void TearDown() override {
+    modNetwork::State.EngineAudio = {};
+    modNetwork::State.Connected = false;
+    Mod_TileEngine::View.Reset();
+    Mod_TileEngine::Frame.FpsSecondStart = 0;
+    Session.Reset();
+    UserStatus.Reset();
+    GameIni::Data.MapRainFlags.Erase();
+    SetupData = SetupRecord{};
+    mod_Connect_Front::Login.RememberPassword = true;
     KeyCommands.Reset();
     World.Reset();
     ui::SetBeepHandler(nullptr);
@@ -134,6 +143,10 @@ class OptionsTest : public ::testing::Test {
     ui::DoEvents();
   }
 
+  // The engine's audio on a fake kept here; the tear-down takes it away again.
+  void UseFakeAudio() { modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio); }
+
+  FakeAudioService kernelAudio;
   testsupport::TempClientFolder folder;
   testsupport::ScopedFakeClock clock;
   ui::EventInjector inject;
@@ -161,8 +174,7 @@ TEST(OptionsKnobLaw, VolumesAndTopsMapBothWays) {
 }
 
 TEST_F(OptionsTest, FillingTableEachSettingChecksItsOwnBoxAlone) {
-  FakeAudioService kernelAudio;
-  modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio);
+  UseFakeAudio();
   const std::vector<std::string> boxes = {
       "efectos",   "musi",           "son3d",        "oNoRes",    "noche",
       "efectcomb", "arbolest",       "limitar",      "alfa",      "chkTerrain",
@@ -229,7 +241,6 @@ TEST_F(OptionsTest, FillingTableEachSettingChecksItsOwnBoxAlone) {
   EXPECT_EQ(form.Ctl("Pic2", 0).Top(), 33);
   EXPECT_EQ(form.Ctl("Pic2", 1).Top(), 20);
   form.Unload();
-  modNetwork::State.EngineAudio = {};
 }
 
 TEST_F(OptionsTest, EquipStatsIsWrittenOnOpenOnlyWhenItReadOne) {
@@ -282,6 +293,7 @@ TEST_F(OptionsTest, BoxTableSettingsSoundsAndExtraActions) {
   const std::vector<Row> rows = {
       {"oNoRes", "oNoRes", 2, [] {}, [&] { return o.NoRes; }, true},
       {"cNores", "cNores", 2, [] {}, [&] { return o.NoRes; }, true},
+      {"noche is disabled", "noche", 2, [] {}, [&] { return !o.Noche; }, false},
       {"efectcomb", "efectcomb", 2, [] {}, [&] { return o.EfectComb; }, false},
       {"arbolest", "Label7", 2, [] {}, [&] { return o.Arboles; }, false},
       {"limitar", "Label5", 2, [] { Frame.FpsSecondStart = 1234; },
@@ -318,9 +330,6 @@ TEST_F(OptionsTest, BoxTableSettingsSoundsAndExtraActions) {
     ui::DoEvents();
     clock.AdvanceMs(1000);
   }
-  Mod_TileEngine::View.Reset();
-  Session.Reset();
-  Frame.FpsSecondStart = 0;
 }
 
 TEST_F(OptionsTest, TheWindowLockIsAppliedOnlyWhileTheMainWindowIsLoaded) {
@@ -373,8 +382,7 @@ TEST_F(OptionsTest, DraggingTheMusicKnobUpSetsTheVolumeAndShowsThePercentage) {
 }
 
 TEST_F(OptionsTest, SliderTable) {
-  FakeAudioService kernelAudio;
-  modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio);
+  UseFakeAudio();
   struct Row {
     int knob, volume, dy;  // the knob, its volume on open, the drag
     int top;
@@ -421,12 +429,10 @@ TEST_F(OptionsTest, SliderTable) {
     form.Unload();
     ui::DoEvents();
   }
-  modNetwork::State.EngineAudio = {};
 }
 
 TEST_F(OptionsTest, AcceptOnAFreshFolderWritesTheAudioSection) {
-  FakeAudioService kernelAudio;
-  modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio);
+  UseFakeAudio();
   modEngine_Audio::SetEffectsEnabled(true);
   modEngine_Audio::SetMusicEnabled(true);
   ClientOptions.MusicVolume = 70;
@@ -437,7 +443,6 @@ TEST_F(OptionsTest, AcceptOnAFreshFolderWritesTheAudioSection) {
   EXPECT_EQ(folder.ReadFile("Configuration.toml"),
             "[Audio]\r\nEffectVolume=100\r\nMusicVolume=70\r\nMusicEnabled=true\r\n"
             "EffectEnabled=true\r\n");
-  modNetwork::State.EngineAudio = {};
 }
 
 TEST_F(OptionsTest, BoxesAndCaptionsSetTheirSettingsOnceAndDisabledCaptionsDoNothing) {
@@ -604,8 +609,7 @@ TEST_F(OptionsTest, ASecondClickOnTheSmallScreenAsksNothing) {
 }
 
 TEST_F(OptionsTest, EffectsOffStopsTheRainLoopAndOnPutsTheKnobBack) {
-  FakeAudioService kernelAudio;
-  modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio);
+  UseFakeAudio();
   testsupport::FakeWorldAudio world;
   GameIni::Data.MapRainFlags.ReDim(1, 1);
   GameIni::Data.MapRainFlags(1) = 1;
@@ -647,11 +651,6 @@ TEST_F(OptionsTest, EffectsOffStopsTheRainLoopAndOnPutsTheKnobBack) {
   EXPECT_TRUE(world.Of("effect")[0].flag);
 
   form.Unload();
-  modNetwork::State.EngineAudio = {};
-  Mod_TileEngine::View.Reset();
-  Session.Reset();
-  UserStatus.Reset();
-  GameIni::Data.MapRainFlags.Erase();
 }
 
 TEST_F(OptionsTest, EachOpenerOwnsTheScreen) {
@@ -705,7 +704,6 @@ TEST_F(OptionsTest, TheRestartNoticeOnlyForAChangedSmallScreenOutsideTheGame) {
               std::string::npos);
     clock.AdvanceMs(1000);
   }
-  modNetwork::State.Connected = false;
 }
 
 TEST_F(OptionsTest, EditorBoxesShowTheNamesOfTheirBindings) {
