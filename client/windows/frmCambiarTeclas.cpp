@@ -85,8 +85,9 @@ void frmCambiarTeclas::Refill() {
 void frmCambiarTeclas::KeyInBox(int Index, int KeyCode) {
   clsTeclas& keys = KeyBindings();
   const int16_t code = static_cast<int16_t>(KeyCode);
-  const std::string name = clsTeclas::KeyName(code);
-  if (name.empty()) return;
+  // The key's name as the bindings give it: for a staff character key I has none (asking
+  // toggles invisibility), so it is never bound here.
+  if (keys.ReadableName(code).empty()) return;
   // The clash test runs on the bindings themselves, never on what the boxes show.
   for (int j = 1; j <= clsTeclas::kCount; ++j) {
     if (j == Index || !HasBox(j)) continue;

@@ -135,15 +135,23 @@ TEST_F(OptionsEndToEnd, KnobKeyBindingAndAcceptSurviveARestart) {
     ASSERT_TRUE(ini.has_value());
     EXPECT_EQ(Python("import sys, configparser; c = configparser.ConfigParser(); "
                      "c.optionxform = str; c.read(sys.argv[1]); i = c[\"Init\"]; "
-                     "print(len(i), i[\"NoRes\"], i[\"EfectoCaida\"])",
+                     "print(\" \".join(sorted(i)), i[\"NoRes\"], i[\"EfectoCaida\"])",
                      ini->string()),
-              "16 1 3\n");
+              "Arboles ConsolaFlotante Cursors EfectComb EfectoCaida EfectoDopa Limitar "
+              "LockWindow NoMoverseAlHablar NoRes Rpassword ScrollHechi TerrainAnim UsarAlpha "
+              "UserMemvideo VSync 1 3\n");
     EXPECT_EQ(Section(ReadFile(*ini), "Server"), Section(before, "Server"));
     const auto keys = FindNoCase(client->ClientDir(), "init/BindKeys.bin");
     ASSERT_TRUE(keys.has_value());
-    const std::string bytes = ReadFile(*keys);
-    ASSERT_EQ(bytes.size(), 58u);
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x57\0\x28\0", 4));
+    // W for binding 1, then the default codes of bindings 2..29 (27 holds no key).
+    std::string expected;
+    for (const int code : {87, 40, 37, 39, 65, 69, 68, 82, 79, 84, 85, 17, 13, 46, 77,
+                           76, 78, 83, 70, 123, 119, 115, 106, 36, 35, 81, 0, 67, 120}) {
+      expected += static_cast<char>(code);
+      expected += '\0';
+    }
+    ASSERT_EQ(expected.size(), 58u);
+    EXPECT_EQ(ReadFile(*keys), expected);
   }
   {
     SCOPED_TRACE("Esc ends the client at once");

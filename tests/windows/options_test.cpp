@@ -2,30 +2,88 @@
 // and the key-binding editor (clash refusal, save refusal, defaults, typed characters).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/core/ClientConfig.h"
+#include "client/core/GameIni_Index.h"
 #include "client/core/clsTeclas.h"
+#include "client/engine/AmbientSounds.h"
 #include "client/engine/MainWindowState.h"
+#include "client/engine/Mod_TileEngine.h"
+#include "client/engine/SessionState.h"
+#include "client/engine/WorldState.h"
 #include "client/engine/modEngine_Audio.h"
+#include "client/net/Protocol_Writes.h"
+#include "client/net/modNetwork.h"
+#include "client/windows/frmConnect.h"
 #include "client/windows/clsAniCursor.h"
 #include "client/windows/frmCambiarTeclas.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmOpciones.h"
 #include "client/windows/modConectarCaida.h"
+#include "client/windows/mod_Connect_Front.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/EventInjector.h"
+#include "platform/ui/KeyText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/VirtualKeys.h"
+#include "tests/support/OptionFiles.h"
+#include "tests/support/RecordingWriter.h"
+#include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
 #include "tests/windows/WidgetsFixture.h"
 
 namespace {
+
+// The engine's audio service: keeps the category volumes and writes down every stop.
+class FakeAudioService final : public IAudioService {
+ public:
+  std::vector<std::pair<int32_t, int32_t>> stops;  // handle, fade
+
+  int32_t QueryInterface(const AvGuid*, void** out) noexcept override {
+    if (out != nullptr) *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  uint32_t AddRef() noexcept override { return 2; }
+  uint32_t Release() noexcept override { return 1; }
+  int32_t SetListener(float, float, float) noexcept override { return S_OK; }
+  int32_t SetMasterVolume(float) noexcept override { return S_OK; }
+  int32_t GetMasterVolume(float* volume) noexcept override {
+    *volume = 1;
+    return S_OK;
+  }
+  int32_t SetCategoryVolume(int32_t category, float volume) noexcept override {
+    categories_.at(static_cast<size_t>(category)) = volume;
+    return S_OK;
+  }
+  int32_t GetCategoryVolume(int32_t category, float* volume) noexcept override {
+    *volume = categories_.at(static_cast<size_t>(category));
+    return S_OK;
+  }
+  int32_t Play(int32_t, IResourceItem*, ISoundEmitter*, bool, int32_t* handle) noexcept override {
+    *handle = 0;
+    return S_OK;
+  }
+  int32_t Resume(int32_t) noexcept override { return S_OK; }
+  int32_t Pause(int32_t) noexcept override { return S_OK; }
+  int32_t Stop(int32_t handle, int32_t fade) noexcept override {
+    stops.emplace_back(handle, fade);
+    return S_OK;
+  }
+  int32_t ReleaseEmitter(ISoundEmitter*, int32_t) noexcept override { return S_OK; }
+  int32_t StopAll(int32_t) noexcept override { return S_OK; }
+
+ private:
+  std::array<float, 3> categories_{1, 1, 1};
+};
 
 class OptionsTest : public ::testing::Test {
  protected:
@@ -46,6 +104,17 @@ class OptionsTest : public ::testing::Test {
     KeyBindings().LoadDefaults();
   }
   void TearDown() override {
+    modNetwork::State.EngineAudio = {};
+    modNetwork::State.Connected = false;
+    Mod_TileEngine::View.Reset();
+    Mod_TileEngine::Frame.FpsSecondStart = 0;
+    Session.Reset();
+    UserStatus.Reset();
+    GameIni::Data.MapRainFlags.Erase();
+    SetupData = SetupRecord{};
+    mod_Connect_Front::Login.RememberPassword = true;
+    KeyCommands.Reset();
+    World.Reset();
     ui::SetBeepHandler(nullptr);
     AniCursors.Reset();
     ui::App::Get().Shutdown();
@@ -74,6 +143,10 @@ class OptionsTest : public ::testing::Test {
     ui::DoEvents();
   }
 
+  // The engine's audio on a fake kept here; the tear-down takes it away again.
+  void UseFakeAudio() { modNetwork::State.EngineAudio = Aveloth::AudioService(&kernelAudio); }
+
+  FakeAudioService kernelAudio;
   testsupport::TempClientFolder folder;
   testsupport::ScopedFakeClock clock;
   ui::EventInjector inject;
@@ -100,6 +173,189 @@ TEST(OptionsKnobLaw, VolumesAndTopsMapBothWays) {
   }
 }
 
+TEST_F(OptionsTest, FillingTableEachSettingChecksItsOwnBoxAlone) {
+  UseFakeAudio();
+  const std::vector<std::string> boxes = {
+      "efectos",   "musi",           "son3d",        "oNoRes",    "noche",
+      "efectcomb", "arbolest",       "limitar",      "alfa",      "chkTerrain",
+      "chkLockWindow", "chkNoMoverseAlHablar", "chkEquipStats", "cursoresnuevos",
+      "Rpassword", "news",           "chkScroll"};
+  struct Row {
+    const char* box;  // the one box checked; "" for none
+    std::function<void()> set;
+  };
+  ClientConfig& o = ClientOptions;
+  const std::vector<Row> rows = {
+      {"", [] {}},
+      {"efectos", [] { modEngine_Audio::SetEffectsEnabled(true); }},
+      {"musi", [] { modEngine_Audio::SetMusicEnabled(true); }},
+      {"oNoRes", [&] { o.NoRes = true; }},
+      {"noche", [&] { o.Noche = true; }},
+      {"efectcomb", [&] { o.EfectComb = true; }},
+      {"arbolest", [&] { o.Arboles = true; }},
+      {"limitar", [&] { o.Limitar = true; }},
+      {"alfa", [&] { o.UsarAlpha = true; }},
+      {"chkTerrain", [&] { o.TerrainAnim = 1; }},
+      {"chkLockWindow", [&] { o.LockWindow = 1; }},
+      {"chkNoMoverseAlHablar", [&] { o.NoMoverseAlHablar = 1; }},
+      {"chkScroll", [&] { o.ScrollHechi = 1; }},
+      {"cursoresnuevos", [&] { o.Cursors = true; }},
+      {"Rpassword", [] { mod_Connect_Front::Login.RememberPassword = true; }},
+      {"news", [] { SetupData.GuildNewsOn = true; }},
+      {"chkEquipStats", [this] { folder.WriteFile("init/Configs.ini", "[Init]\r\nShowEquipStats=1\r\n"); }},
+      // Bytes are checked for exactly 1.
+      {"", [&] { o.TerrainAnim = o.LockWindow = o.NoMoverseAlHablar = o.ScrollHechi = 2; }},
+      {"", [this] { folder.WriteFile("init/Configs.ini", "[Init]\r\nShowEquipStats=2\r\n"); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(*r.box ? r.box : "none");
+    ClientOptions = ClientConfig{};
+    SetupData = SetupRecord{};
+    mod_Connect_Front::Login.RememberPassword = false;
+    modEngine_Audio::SetMusicEnabled(false);
+    modEngine_Audio::SetEffectsEnabled(false);
+    folder.WriteFile("init/Configs.ini", "[Init]\r\n");
+    r.set();
+    const ClientConfig before = ClientOptions;
+    frmOpciones& form = Open();
+    for (const std::string& box : boxes) {
+      EXPECT_EQ(form.Ctl<ui::CheckBox>(box).Value(), box == r.box ? 1 : 0) << box;
+    }
+    EXPECT_FALSE(form.Ctl("noche").Enabled());
+    EXPECT_TRUE(form.Ctl("alfa").Enabled());
+    // Filling runs no change action: no sound, no setting changed, no cursor made.
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(ClientOptions.NoRes, before.NoRes);
+    EXPECT_EQ(ClientOptions.Cursors, before.Cursors);
+    EXPECT_EQ(ClientOptions.TerrainAnim, before.TerrainAnim);
+    EXPECT_FALSE(AniCursors.GameCursor);
+    form.Unload();
+    ui::DoEvents();
+  }
+  // The knobs sit at the volumes of the switches that are on.
+  modEngine_Audio::SetMusicVolume(50);
+  modEngine_Audio::SetMusicEnabled(true);
+  modEngine_Audio::SetEffectsVolume(30);
+  modEngine_Audio::SetEffectsEnabled(true);
+  frmOpciones& form = Open();
+  EXPECT_EQ(form.Ctl("Pic2", 0).Top(), 33);
+  EXPECT_EQ(form.Ctl("Pic2", 1).Top(), 20);
+  form.Unload();
+}
+
+TEST_F(OptionsTest, EquipStatsIsWrittenOnOpenOnlyWhenItReadOne) {
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  const std::vector<std::string> stats = {"lblArmor",      "lblHelm",       "lblShielder",
+                                          "lblWeapon",     "imgArmorIcon",  "imgHelmetIcon",
+                                          "imgShieldIcon", "imgWeaponIcon"};
+  struct Row {
+    const char* file;      // "init/Configs.ini" before the open
+    const char* after;     // and after it
+    bool shown;
+  };
+  // "01" reads as 1, so its rewrite as "1" shows that the open wrote the key.
+  for (const Row& r : {Row{"[Init]\r\nShowEquipStats=01\r\n", "[Init]\r\nShowEquipStats=1\r\n", true},
+                       Row{"[Init]\r\nShowEquipStats=2\r\n", "[Init]\r\nShowEquipStats=2\r\n", false},
+                       Row{"[Init]\r\n", "[Init]\r\n", false}}) {
+    SCOPED_TRACE(r.file);
+    folder.WriteFile("init/Configs.ini", r.file);
+    for (const std::string& name : stats) main.Ctl(name).SetVisible(false);
+    frmOpciones& form = Open();
+    EXPECT_EQ(folder.ReadFile("init/Configs.ini"), r.after);
+    for (const std::string& name : stats) EXPECT_EQ(main.Ctl(name).Visible(), r.shown) << name;
+    // A click writes and shows at once.
+    form.ShowVideoTab(true, true);
+    ui::DoEvents();
+    inject.Click(form, "chkEquipStats");
+    ui::DoEvents();
+    EXPECT_NE(folder.ReadFile("init/Configs.ini").find(r.shown ? "ShowEquipStats=0" : "ShowEquipStats=1"),
+              std::string::npos);
+    for (const std::string& name : stats) EXPECT_EQ(main.Ctl(name).Visible(), !r.shown) << name;
+    form.Unload();
+    ui::DoEvents();
+    clock.AdvanceMs(1000);
+  }
+}
+
+TEST_F(OptionsTest, BoxTableSettingsSoundsAndExtraActions) {
+  struct Row {
+    const char* what;
+    const char* click;                    // a box or a caption
+    int tab;
+    std::function<void()> before;
+    std::function<bool()> changed;        // the setting and the extra action after the click
+    bool sound;
+  };
+  ClientConfig& o = ClientOptions;
+  using Mod_TileEngine::Frame;
+  using Mod_TileEngine::View;
+  const std::vector<Row> rows = {
+      {"oNoRes", "oNoRes", 2, [] {}, [&] { return o.NoRes; }, true},
+      {"cNores", "cNores", 2, [] {}, [&] { return o.NoRes; }, true},
+      {"noche is disabled", "noche", 2, [] {}, [&] { return !o.Noche; }, false},
+      {"efectcomb", "efectcomb", 2, [] {}, [&] { return o.EfectComb; }, false},
+      {"arbolest", "Label7", 2, [] {}, [&] { return o.Arboles; }, false},
+      {"limitar", "Label5", 2, [] { Frame.FpsSecondStart = 1234; },
+       [&] { return o.Limitar && Frame.FpsSecondStart == 0; }, false},
+      {"alfa under a roof", "alfa", 2, [] { View.UnderRoof = true; Session.RoofAlpha = 77; },
+       [&] { return o.UsarAlpha && Session.RoofAlpha == 0; }, false},
+      {"alfa off the roof", "Label6", 2, [] { View.UnderRoof = false; Session.RoofAlpha = 77; },
+       [&] { return o.UsarAlpha && Session.RoofAlpha == 77; }, false},
+      {"chkTerrain", "chkTerrain", 2, [] {}, [&] { return o.TerrainAnim == 1; }, false},
+      {"lblTerrain takes no click", "lblTerrain", 2, [] {}, [&] { return o.TerrainAnim == 0; }, false},
+      {"chkNoMoverseAlHablar", "chkNoMoverseAlHablar", 2, [] {},
+       [&] { return o.NoMoverseAlHablar == 1; }, false},
+      {"Rpassword", "Label17", 3, [] { mod_Connect_Front::Login.RememberPassword = true; },
+       [] { return !mod_Connect_Front::Login.RememberPassword; }, true},
+      {"news", "lblNews", 3, [] {}, [] { return SetupData.GuildNewsOn; }, false},
+      {"chkScroll", "Label9", 3, [] {}, [&] { return o.ScrollHechi == 1; }, false},
+      {"son3d does nothing", "Label3", 1, [] {}, [&] { return o.NoRes == false; }, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ClientOptions = ClientConfig{};
+    SetupData = SetupRecord{};
+    r.before();
+    frmOpciones& form = Open();
+    if (r.tab == 2) form.ShowVideoTab(true, true);
+    if (r.tab == 3) form.ShowGeneralTab(true, true);
+    ui::DoEvents();
+    sounds.clear();
+    inject.Click(form, r.click);
+    ui::DoEvents();
+    EXPECT_TRUE(r.changed());
+    EXPECT_EQ(sounds, r.sound ? std::vector<std::string>{"Click.wav"} : std::vector<std::string>{});
+    form.Unload();
+    ui::DoEvents();
+    clock.AdvanceMs(1000);
+  }
+}
+
+TEST_F(OptionsTest, TheWindowLockIsAppliedOnlyWhileTheMainWindowIsLoaded) {
+  ClientOptions.NoRes = true;  // windowed: the unlocked main window drags by its top band
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  ui::DoEvents();
+  ASSERT_TRUE(main.OsDragBand().has_value());
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded);
+    ClientOptions.LockWindow = 0;
+    main.setLockedWindow();
+    MainWindow.MainFormLoaded = loaded;
+    frmOpciones& form = Open();
+    form.ShowVideoTab(true, true);
+    ui::DoEvents();
+    inject.Click(form, "chkLockWindow");
+    ui::DoEvents();
+    EXPECT_EQ(ClientOptions.LockWindow, 1);  // the setting follows the box either way
+    EXPECT_EQ(main.OsDragBand().has_value(), !loaded);
+    form.Unload();
+    ui::DoEvents();
+    clock.AdvanceMs(1000);
+  }
+}
+
 TEST_F(OptionsTest, DraggingTheMusicKnobUpSetsTheVolumeAndShowsThePercentage) {
   frmOpciones& form = Open();
   ui::Control& knob = form.Ctl("Pic2", 0);
@@ -123,6 +379,70 @@ TEST_F(OptionsTest, DraggingTheMusicKnobUpSetsTheVolumeAndShowsThePercentage) {
   EXPECT_EQ(knob.Top(), 0);
   EXPECT_EQ(form.Ctl<ui::Label>("Label8").Caption(), "0%");
   EXPECT_EQ(ClientOptions.MusicVolume, 0);
+}
+
+TEST_F(OptionsTest, SliderTable) {
+  UseFakeAudio();
+  struct Row {
+    int knob, volume, dy;  // the knob, its volume on open, the drag
+    int top;
+    const char* percent;
+    int value;
+  };
+  for (const Row& r : {Row{0, 100, -20, 46, "70%", 70}, Row{0, 30, -50, 0, "0%", 0},
+                       Row{0, 30, 60, 66, "100%", 100}, Row{1, 50, -13, 20, "30%", 30},
+                       Row{1, 0, 1, 1, "1%", 1}}) {
+    SCOPED_TRACE("knob " + std::to_string(r.knob) + " from " + std::to_string(r.volume) +
+                 " by " + std::to_string(r.dy));
+    modEngine_Audio::SetMusicEnabled(true);
+    modEngine_Audio::SetMusicVolume(r.knob == 0 ? r.volume : 100);
+    modEngine_Audio::SetEffectsVolume(r.knob == 1 ? r.volume : 100);
+    modEngine_Audio::SetEffectsEnabled(true);
+    ClientOptions = ClientConfig{};
+    frmOpciones& form = Open();
+    ui::Control& knob = form.Ctl("Pic2", r.knob);
+    ASSERT_EQ(knob.Top(), frmOpciones::KnobTopForVolume(r.volume));
+    const ui::Point at = inject.CentreOf(form, "Pic2", r.knob);
+    inject.MouseMove(at.x, at.y);
+    inject.MouseDown(1, at.x, at.y);
+    inject.MouseMove(at.x, at.y + r.dy);
+    inject.MouseUp(1, at.x, at.y + r.dy);
+    ui::DoEvents();
+    // The press on the knob does not drag the screen.
+    EXPECT_EQ(form.Left(), 235);
+    EXPECT_EQ(form.Top(), 157);
+    EXPECT_EQ(knob.Top(), r.top);
+    const ui::Label& label = form.Ctl<ui::Label>("Label8");
+    EXPECT_EQ(label.Caption(), r.percent);
+    const ui::Control& slider = form.Ctl(r.knob == 0 ? "SliderMusic" : "SliderSound");
+    EXPECT_EQ(label.Left(), slider.Left() + 20);
+    EXPECT_EQ(label.Top(), slider.Top() + r.top);
+    if (r.knob == 0) {
+      EXPECT_EQ(modEngine_Audio::GetMusicVolume(), r.value);
+      EXPECT_EQ(ClientOptions.MusicVolume, r.value);
+      EXPECT_EQ(modEngine_Audio::GetEffectsVolume(), 100);
+    } else {
+      EXPECT_EQ(modEngine_Audio::GetEffectsVolume(), r.value);
+      EXPECT_EQ(ClientOptions.EffectVolume, r.value);
+      EXPECT_EQ(modEngine_Audio::GetMusicVolume(), 100);
+    }
+    form.Unload();
+    ui::DoEvents();
+  }
+}
+
+TEST_F(OptionsTest, AcceptOnAFreshFolderWritesTheAudioSection) {
+  UseFakeAudio();
+  modEngine_Audio::SetEffectsEnabled(true);
+  modEngine_Audio::SetMusicEnabled(true);
+  ClientOptions.MusicVolume = 70;
+  ClientOptions.EffectVolume = 100;
+  ASSERT_FALSE(folder.Exists("Configuration.toml"));
+  Open().OAceptar_MouseDown();
+  ui::DoEvents();
+  EXPECT_EQ(folder.ReadFile("Configuration.toml"),
+            "[Audio]\r\nEffectVolume=100\r\nMusicVolume=70\r\nMusicEnabled=true\r\n"
+            "EffectEnabled=true\r\n");
 }
 
 TEST_F(OptionsTest, BoxesAndCaptionsSetTheirSettingsOnceAndDisabledCaptionsDoNothing) {
@@ -288,6 +608,104 @@ TEST_F(OptionsTest, ASecondClickOnTheSmallScreenAsksNothing) {
   EXPECT_FALSE(ClientOptions.NoRes);
 }
 
+TEST_F(OptionsTest, EffectsOffStopsTheRainLoopAndOnPutsTheKnobBack) {
+  UseFakeAudio();
+  testsupport::FakeWorldAudio world;
+  GameIni::Data.MapRainFlags.ReDim(1, 1);
+  GameIni::Data.MapRainFlags(1) = 1;
+  UserStatus.CurrentMap = 1;
+  Session.Raining = true;
+  modEngine_Audio::SetEffectsVolume(40);
+  modEngine_Audio::SetEffectsEnabled(true);
+  Mod_TileEngine::UpdateAmbientSounds();
+  const int32_t rain = Mod_TileEngine::View.RainSoundHandle;
+  ASSERT_NE(rain, 0);
+
+  frmOpciones& form = Open();
+  ui::Control& knob = form.Ctl("Pic2", 1);
+  ui::Control& slider = form.Ctl("SliderSound");
+  EXPECT_EQ(form.Ctl<ui::CheckBox>("efectos").Value(), 1);
+  EXPECT_EQ(knob.Top(), 26);  // volume 40
+  inject.Click(form, "Label1");  // "Efectos" off
+  ui::DoEvents();
+  EXPECT_FALSE(modEngine_Audio::GetEffectsEnabled());
+  EXPECT_EQ(kernelAudio.stops, (std::vector<std::pair<int32_t, int32_t>>{{rain, 0}}));
+  EXPECT_EQ(Mod_TileEngine::View.RainSoundHandle, 0);
+  EXPECT_EQ(Mod_TileEngine::View.IsPlaying, 0);
+  EXPECT_FALSE(slider.Enabled());
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav"}));
+
+  knob.SetTop(0);
+  clock.AdvanceMs(1000);  // not a double click
+  inject.Click(form, "efectos");
+  ui::DoEvents();
+  EXPECT_TRUE(modEngine_Audio::GetEffectsEnabled());
+  EXPECT_TRUE(slider.Enabled());
+  EXPECT_EQ(knob.Top(), 26);  // back at the engine's effects volume
+  // The next ambient update starts one fresh loop.
+  world.Clear();
+  Mod_TileEngine::UpdateAmbientSounds();
+  Mod_TileEngine::UpdateAmbientSounds();
+  ASSERT_EQ(world.Of("effect").size(), 1U);
+  EXPECT_EQ(world.Of("effect")[0].name, "lluviaout.wav");
+  EXPECT_TRUE(world.Of("effect")[0].flag);
+
+  form.Unload();
+}
+
+TEST_F(OptionsTest, EachOpenerOwnsTheScreen) {
+  modConectarCaida::Links.Reset();  // the program's opener
+  modConectarCaida::Links.PlayEffect = [this](const std::string& n) { sounds.push_back(n); };
+  frmConnect& menu = ui::Forms::Get<frmConnect>();
+  menu.Show();
+  ui::DoEvents();
+  modConectarCaida::Links.ShowOptions();
+  ui::DoEvents();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmOpciones>());
+  EXPECT_EQ(ui::Forms::Get<frmOpciones>().Owner(), &menu);
+  ui::Forms::Get<frmOpciones>().OAceptar_MouseDown();
+  ui::DoEvents();
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmOpciones>());
+  EXPECT_EQ(ui::App::Get().ActiveForm(), &menu);  // the focus goes back to the start menu
+
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  ui::DoEvents();
+  inject.Click(main, "imgOpciones");
+  ui::DoEvents();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmOpciones>());
+  EXPECT_EQ(ui::Forms::Get<frmOpciones>().Owner(), &main);
+  ui::Forms::Get<frmOpciones>().OAceptar_MouseDown();
+  ui::DoEvents();
+  EXPECT_EQ(ui::App::Get().ActiveForm(), &main);  // the main window before the start menu
+}
+
+TEST_F(OptionsTest, TheRestartNoticeOnlyForAChangedSmallScreenOutsideTheGame) {
+  struct Row {
+    bool flip, connected, notice;
+  };
+  for (const Row& r : {Row{false, false, false}, Row{true, false, true}, Row{true, true, false},
+                       Row{false, true, false}}) {
+    SCOPED_TRACE(std::to_string(r.flip) + " connected " + std::to_string(r.connected));
+    ClientOptions.NoRes = false;
+    modNetwork::State.Connected = r.connected;
+    frmOpciones& form = Open();
+    form.ShowVideoTab(true, true);
+    ui::DoEvents();
+    ui::DialogScript script;  // any other dialog throws
+    if (r.notice) script.Expect(ui::vbOK, "Reinicia el cliente para efectuar los cambios");
+    if (r.flip) inject.Click(form, "oNoRes");
+    ui::DoEvents();
+    form.OAceptar_MouseDown();
+    ui::DoEvents();
+    EXPECT_EQ(script.shown().size(), r.notice ? 1U : 0U);
+    EXPECT_EQ(ClientOptions.NoRes, r.flip);
+    EXPECT_NE(folder.ReadFile("init/Configs.ini").find(r.flip ? "NoRes=1" : "NoRes=0"),
+              std::string::npos);
+    clock.AdvanceMs(1000);
+  }
+}
+
 TEST_F(OptionsTest, EditorBoxesShowTheNamesOfTheirBindings) {
   frmCambiarTeclas& editor = OpenEditor();
   clsTeclas& keys = KeyBindings();
@@ -310,6 +728,55 @@ TEST_F(OptionsTest, ATypedKeyBindsAndItsCharacterNeverReachesTheBox) {
   ui::DoEvents();
   EXPECT_EQ(editor.Text1(1).Text(), "W");
   EXPECT_EQ(KeyBindings().BindedKey(1), 'W');
+}
+
+TEST_F(OptionsTest, EditorBoxesNeverEditByThemselvesAndTabMovesTheFocus) {
+  frmCambiarTeclas& editor = OpenEditor();
+  inject.Click(editor, "Text1", 1);
+  ui::DoEvents();
+  ASSERT_EQ(editor.FocusedControl(), &editor.Text1(1));
+  inject.KeyDown(9);
+  inject.KeyUp(9);
+  ui::DoEvents();
+  EXPECT_EQ(editor.FocusedControl(), &editor.Text1(2));
+  EXPECT_EQ(editor.Text1(1).Text(), "Arriba");
+  EXPECT_EQ(editor.Text1(2).Text(), "Abajo");
+  EXPECT_EQ(KeyBindings().BindedKey(1), 38);
+  EXPECT_EQ(beeps, 0);
+
+  // Editing keys of a text box, each either bound or refused by the editor; after every one
+  // the box shows its binding's name (caret at the end), or nothing after a refusal.
+  clsTeclas& keys = KeyBindings();
+  auto honest = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const ui::TextBox& box = editor.Text1(5);
+    const std::string expected = editor.Refused(5) ? "" : keys.ReadableName(keys.BindedKey(5));
+    EXPECT_EQ(box.Text(), expected);
+    EXPECT_EQ(box.SelStart(), static_cast<int>(box.Text().size()));
+    EXPECT_EQ(box.SelLength(), 0);
+  };
+  clock.AdvanceMs(1000);
+  inject.Click(editor, "Text1", 5);
+  ui::DoEvents();
+  honest("the click");
+  for (const int vk : {8, 46, 37, 36, 35, 39, 8}) {
+    inject.KeyDown(vk);
+    inject.KeyUp(vk);
+    ui::DoEvents();
+    honest(("key " + std::to_string(vk)).c_str());
+  }
+  inject.KeyDown(17);
+  inject.KeyDown('V', ui::kCtrlMask);  // paste
+  inject.KeyUp('V', ui::kCtrlMask);
+  inject.KeyUp(17);
+  ui::DoEvents();
+  honest("Ctrl+V");
+  // V was bound; Control, which binding 12 holds, was refused again on its way up.
+  EXPECT_EQ(keys.BindedKey(5), 'V');
+  EXPECT_TRUE(editor.Refused(5));
+  inject.Type("g");
+  ui::DoEvents();
+  honest("a typed g");
 }
 
 TEST_F(OptionsTest, AKeyHeldElsewhereIsRefusedAndBlocksTheSave) {
@@ -339,6 +806,58 @@ TEST_F(OptionsTest, AKeyHeldElsewhereIsRefusedAndBlocksTheSave) {
   EXPECT_EQ(KeyBindings().BindedKey(5), 'P');
 }
 
+TEST_F(OptionsTest, EditorKeyTable) {
+  // As the program installs it: for a staff character, asking for the name of key I sends
+  // the invisibility command (152).
+  KeyCommands.SendInvisible = [] { Protocol_Writes::WriteCmdInvisible(); };
+  struct Press {
+    int box, key;
+  };
+  struct Row {
+    const char* what;
+    bool staff;
+    std::vector<Press> presses;
+    int box;            // the box and binding checked afterwards
+    const char* text;   // what that box shows
+    int16_t binding;    // the code its binding holds
+    int beeps;
+    bool refused;
+    int invisible;      // 152s sent
+  };
+  const std::vector<Row> rows = {
+      {"a free key", false, {{5, 'G'}}, 5, "G", 'G', 0, false, 0},
+      {"its own key", false, {{5, 'A'}}, 5, "A", 'A', 0, false, 0},
+      {"Q, held by binding 26", false, {{5, 'Q'}}, 5, "", 'A', 2, true, 0},
+      {"A, still held by the refused box 5", false, {{5, 'Q'}, {6, 'A'}}, 6, "", 'E', 4, true, 0},
+      {"5 has no name", false, {{5, '5'}}, 5, "A", 'A', 0, false, 0},
+      {"F, held only by the hidden 19", false, {{5, 'F'}}, 5, "F", 'F', 0, false, 0},
+      {"Home, held only by the hidden 24", false, {{5, 36}}, 5, "Inicio", 36, 0, false, 0},
+      {"I for a player", false, {{5, 'I'}}, 5, "I", 'I', 0, false, 0},
+      {"I for staff: each name request sends 152", true, {{5, 'I'}}, 5, "A", 'A', 0, false, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    KeyBindings().LoadDefaults();
+    World.Reset();
+    if (r.staff) {
+      World.OwnCharIndex = 7;
+      World.CharacterTable(7).StatusLevel = 2;
+    }
+    beeps = 0;
+    testsupport::RecordingWriter sent;
+    frmCambiarTeclas& editor = OpenEditor();
+    for (const Press& p : r.presses) Key(editor, p.box, p.key);
+    EXPECT_EQ(editor.Text1(r.box).Text(), r.text);
+    EXPECT_EQ(KeyBindings().BindedKey(static_cast<int16_t>(r.box)), r.binding);
+    EXPECT_EQ(editor.Refused(r.box), r.refused);
+    EXPECT_EQ(beeps, r.beeps);
+    EXPECT_EQ(sent.ids(), std::vector<int32_t>(static_cast<size_t>(r.invisible), 152));
+    editor.Unload();
+    ui::DoEvents();
+    clock.AdvanceMs(1000);  // the next row's first click is not a double click
+  }
+}
+
 TEST_F(OptionsTest, DefaultsThenSaveWritesTheDefaultBindings) {
   frmCambiarTeclas& editor = OpenEditor();
   Key(editor, 1, 'W');
@@ -350,11 +869,11 @@ TEST_F(OptionsTest, DefaultsThenSaveWritesTheDefaultBindings) {
   inject.Click(editor, "imgSave");  // the empty box 27 does not block it
   ui::DoEvents();
   EXPECT_FALSE(ui::Forms::IsLoaded<frmCambiarTeclas>());
-  const std::string bytes = folder.ReadFile("init/BindKeys.bin");
-  ASSERT_EQ(bytes.size(), 58U);
-  // The four arrows and A, as the bindings file's defaults begin.
-  EXPECT_EQ(bytes.substr(0, 10), std::string("\x26\0\x28\0\x25\0\x27\0\x41\0", 10));
-  EXPECT_EQ(bytes.substr(52, 2), std::string("\0\0", 2));  // binding 27: no key
+  // The default codes of bindings 1..29, binding 27 holding no key.
+  const std::vector<int> defaults = {38, 40, 37, 39, 65,  69,  68,  82,  79,  84,
+                                     85, 17, 13, 46, 77,  76,  78,  83,  70,  123,
+                                     119, 115, 106, 36, 35, 81, 0,   67,  120};
+  EXPECT_EQ(folder.ReadFile("init/BindKeys.bin"), testsupport::KeyBindingFileBytes(defaults));
   EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav", "Click.wav"}));
 }
 
