@@ -13,6 +13,7 @@
 #include "client/core/ClientConfig.h"
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
+#include "client/core/Resolution.h"
 #include "client/core/clsIniReader.h"
 #include "client/engine/Overlays.h"
 #include "client/engine/WorldState.h"
@@ -412,8 +413,9 @@ void frmMain::RecTxt_Change() {
 }
 
 void frmMain::setLockedWindow() {
-  // Only a window of its own (windowed mode) can be dragged, and only by its top band.
-  if (ClientOptions.LockWindow == 0 && ClientOptions.NoRes) {
+  // Only a window of its own (windowed mode) can be dragged, and only by its top band. The mode
+  // in effect decides: the options screen may have changed the option for the next start.
+  if (ClientOptions.LockWindow == 0 && Resolution::Display.WindowedMode) {
     SetOsDragBand(kDragBand);
   } else {
     SetOsDragBand(std::nullopt);

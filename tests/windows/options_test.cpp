@@ -10,6 +10,7 @@
 
 #include "client/core/ClientConfig.h"
 #include "client/core/GameIni_Index.h"
+#include "client/core/Resolution.h"
 #include "client/core/clsTeclas.h"
 #include "client/engine/AmbientSounds.h"
 #include "client/engine/MainWindowState.h"
@@ -122,6 +123,7 @@ class OptionsTest : public ::testing::Test {
     ReleaseKeyBindings();
     ClientOptions = ClientConfig{};
     MainWindow.Reset();
+    Resolution::Display = Resolution::DisplayState{};
   }
 
   frmOpciones& Open() {
@@ -333,7 +335,8 @@ TEST_F(OptionsTest, BoxTableSettingsSoundsAndExtraActions) {
 }
 
 TEST_F(OptionsTest, TheWindowLockIsAppliedOnlyWhileTheMainWindowIsLoaded) {
-  ClientOptions.NoRes = true;  // windowed: the unlocked main window drags by its top band
+  // Windowed: the unlocked main window drags by its top band.
+  Resolution::Display.WindowedMode = true;
   frmMain& main = ui::Forms::Get<frmMain>();
   main.Show();
   ui::DoEvents();
@@ -353,6 +356,21 @@ TEST_F(OptionsTest, TheWindowLockIsAppliedOnlyWhileTheMainWindowIsLoaded) {
     form.Unload();
     ui::DoEvents();
     clock.AdvanceMs(1000);
+  }
+}
+
+TEST_F(OptionsTest, TheDragBandFollowsTheModeInEffectNotTheOptionForTheNextStart) {
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.Show();
+  ui::DoEvents();
+  ClientOptions.LockWindow = 0;
+  for (const bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed);
+    Resolution::Display.WindowedMode = windowed;
+    // The options screen flips the option for the next start; the window is as it was.
+    ClientOptions.NoRes = !windowed;
+    main.setLockedWindow();
+    EXPECT_EQ(main.OsDragBand().has_value(), windowed);
   }
 }
 
