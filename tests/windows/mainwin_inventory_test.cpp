@@ -414,6 +414,20 @@ TEST_F(InventoryPanelTest, TabsSendTheSelectedSlotOnARealChangeOnly) {
   EXPECT_EQ(Sent().size(), 2u);
 }
 
+TEST_F(InventoryPanelTest, ReorderNeedsTheSpellPanelShown) {
+  // As loaded, before any tab click: the spell list is hidden under the inventory.
+  Items.UserSpells[0] = 2;
+  Items.UserSpells[1] = 10;
+  Main().SpellList.AddItem("Dardo m\xE1gico");
+  Main().SpellList.AddItem("Remover par\xE1lisis");
+  Main().SpellList.SetListIndex(0);
+  ASSERT_FALSE(Main().Ctl("picHechiz", 0).Visible());
+  Main().cmdMoverHechi_Click(1);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Items.UserSpells[0], 2);
+  EXPECT_EQ(Main().SpellList.List(0), "Dardo m\xE1gico");
+}
+
 class SpellPanelTest : public InventoryPanelTest {
  protected:
   void SetUp() override {
@@ -487,6 +501,14 @@ TEST_F(SpellPanelTest, ReorderMovesTheSpellLocallyAndTellsTheServer) {
   EXPECT_EQ(Items.UserSpells[2], 2);
   EXPECT_EQ(Main().SpellList.List(2), "Dardo m\xE1gico");
   EXPECT_EQ(Main().SpellList.ListIndex(), 2);
+  // With the inventory shown the spell list is hidden: no reorder.
+  Click(Main(), "Label4");
+  writer.Clear();
+  Main().SpellList.SetListIndex(0);
+  Main().cmdMoverHechi_Click(1);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Items.UserSpells[0], 10);
+  EXPECT_EQ(Main().SpellList.ListIndex(), 0);
 }
 
 TEST_F(SpellPanelTest, TheListsMouseSelectsAndTheStripOfAShortListScrollsNothing) {
