@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/ClientConfig.h"
 #include "client/core/Mod_General.h"
 #include "client/core/ScreenLayout.h"
 #include "client/core/clsTimer.h"
@@ -16,6 +17,8 @@
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ItemWindows.h"
 #include "client/windows/frmCantidad.h"
+#include "client/windows/frmCarp.h"
+#include "client/windows/frmHerrero.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/Pictures.h"
 #include "tests/windows/ItemWindowsFixture.h"
@@ -146,6 +149,25 @@ TEST_F(InventoryPanelTest, TheUseIntervalHoldsEvenWithTheTimerDue) {
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(3)}), Msg(39, {B(3)})}));
 }
 
+TEST_F(InventoryPanelTest, TheUseKeyAndTheDoubleClickEachHaveTheirOwnTimer) {
+  // Timer 3 (use key) and timer 4 (double click) at 1001 ms, every other at once.
+  SetActionIntervals(ActionTimers(), {0, 0, 0, 0, 0, 0, 1000, 1000});
+  Put(3, kApple, 20);
+  ClickSlot(3);
+  clock.AdvanceMs(1001);
+  writer.Clear();
+  Main().UseSelectedSlot(true);
+  clock.AdvanceMs(10);
+  Main().UseSelectedSlot(true);  // timer 3 restarted by the first
+  Main().picInv_DblClick();      // timer 4 still due
+  clock.AdvanceMs(10);
+  Main().picInv_DblClick();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(3)}), Msg(39, {B(3)})}));
+  clock.AdvanceMs(1001);
+  Main().UseSelectedSlot(true);
+  EXPECT_EQ(Sent().size(), 3u);
+}
+
 TEST_F(InventoryPanelTest, UseByTypeAndTheScrollsChecks) {
   struct Case {
     const char* name;
@@ -237,6 +259,21 @@ TEST_F(InventoryPanelTest, DoubleClickByTypeEquipmentAndBlockers) {
   DoubleClickSlot(1);
   EXPECT_FALSE(Main().Timer("macrotrabajo").Enabled());
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(1)})}));
+  // A crafting window on screen, or the spell panel shown: nothing, the macro left running.
+  writer.Clear();
+  Main().Timer("macrotrabajo").SetEnabled(true);
+  ui::Forms::Get<frmHerrero>().Show();
+  Main().picInv_DblClick();
+  ui::Forms::Get<frmHerrero>().Unload();
+  ui::Forms::Get<frmCarp>().Show();
+  Main().picInv_DblClick();
+  ui::Forms::Get<frmCarp>().Unload();
+  Click(Main(), "Label7");
+  writer.Clear();
+  Main().picInv_DblClick();
+  EXPECT_TRUE(Main().Timer("macrotrabajo").Enabled());
+  EXPECT_TRUE(Sent().empty());
+  Main().Timer("macrotrabajo").SetEnabled(false);
 }
 
 TEST_F(InventoryPanelTest, ARightDragSwapsOnTheFirstMoveAfterTheRelease) {
@@ -260,6 +297,82 @@ TEST_F(InventoryPanelTest, ARightDragSwapsOnTheFirstMoveAfterTheRelease) {
   EXPECT_FALSE(Main().DraggingItem);
   // A graphic whose texture cannot be read still starts a drag.
   EXPECT_EQ(OwnInventoryGrid.SelectedItem(), 7);
+}
+
+TEST_F(InventoryPanelTest, ARightClickDragsTheSelectedSlotOntoTheSlotReleasedOn) {
+  // The press drags what the last release selected; the release selects the target.
+  struct Case {
+    const char* name;
+    int32_t selected, pressed, released;
+    std::vector<Fields> sent;
+  };
+  const std::vector<Case> cases = {
+      {"slot 3 selected, a right click on slot 7", 3, 7, 7, {Msg(3, {B(3), B(7)})}},
+      {"a right click without moving", 4, 4, 4, {Msg(3, {B(4), B(4)})}},
+      {"an empty selected slot drags nothing", 9, 7, 7, {}},
+  };
+  for (int32_t slot : {3, 4, 7}) Put(slot, kApple, slot);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickSlot(c.selected);
+    writer.Clear();
+    clock.AdvanceMs(1000);
+    inject.MouseDown(2, Cell(c.pressed).x, Cell(c.pressed).y);
+    inject.MouseUp(2, Cell(c.released).x, Cell(c.released).y);
+    ui::DoEvents();
+    inject.MouseMove(Cell(c.released).x + 1, Cell(c.released).y);
+    ui::DoEvents();
+    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_FALSE(Main().DraggingItem);
+  }
+}
+
+TEST_F(InventoryPanelTest, HoveringTheTabsAndTheSpellButtons) {
+  auto hover = [&](const std::string& name) {
+    if (name == "Label4" || name == "Label7") {
+      Main().Label(name).MouseMove.Emit(0, 0, 5, 5);
+    } else {
+      Main().Image(name).MouseMove.Emit(0, 0, 5, 5);
+    }
+  };
+  struct Case {
+    const char* name;
+    const char* control;
+    bool cursorsOption;
+    int16_t usingSkill;
+    bool dragging;
+    int pointer;
+    bool hand;
+    bool draggingAfter;
+  };
+  const std::vector<Case> cases = {
+      {"inventory tab", "Label4", false, 0, false, ui::vbCustom, true, false},
+      {"spells tab", "Label7", true, 0, false, ui::vbCustom, true, false},
+      {"a tab during a target request", "Label4", false, 1, false, ui::vbDefault, false, false},
+      {"a tab ends a drag", "Label7", false, 0, true, ui::vbDefault, false, false},
+      {"cast button, option off", "CmdLanzar", false, 0, false, ui::vbCustom, true, false},
+      {"cast button ends a drag", "CmdLanzar", false, 0, true, ui::vbCustom, true, false},
+      {"information keeps a drag", "cmdInfo", false, 0, true, ui::vbCustom, true, true},
+      {"option on: nothing", "CmdLanzar", true, 0, true, ui::vbDefault, false, true},
+      {"a target request: nothing", "cmdInfo", false, 88, false, ui::vbDefault, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Main().SetMousePointer(ui::vbDefault);
+    Main().SetMouseIcon(ui::Cursor());
+    ClientOptions.Cursors = c.cursorsOption;
+    MainWindow.UsingSkill = c.usingSkill;
+    Main().DraggingItem = c.dragging;
+    hover(c.control);
+    EXPECT_EQ(Main().MousePointer(), c.pointer);
+    EXPECT_EQ(Main().MouseIcon() == ui::Cursor::SharedHand(), c.hand);
+    EXPECT_EQ(Main().DraggingItem, c.draggingAfter);
+    EXPECT_EQ(MainWindow.UsingSkill, c.usingSkill);
+  }
+  ClientOptions.Cursors = false;
+  MainWindow.UsingSkill = 0;
+  Main().DraggingItem = false;
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(InventoryPanelTest, TheDragCursorShowsTheItemsOwnPictureOfASharedTexture) {
@@ -325,6 +438,27 @@ TEST_F(InventoryPanelTest, DropByAmountTypeAndDeath) {
             "\xA1\xA1"
             "Est\xE1s muerto!!");
   EXPECT_EQ(ConsoleColour(), RowColour(3));
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(InventoryPanelTest, WhileTradingADropOfOneStillGoesButNothingElse) {
+  Put(1, kApple, 1);
+  Put(2, kApple, 5);
+  gold = 500;
+  UserStatus.UserTrading = true;
+  ClickSlot(1);
+  writer.Clear();
+  Main().DropSelectedSlot();
+  Main().EquipSelectedSlot();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(33, {B(1), L(1), B(2)})}));
+  ClickSlot(2);
+  writer.Clear();
+  Main().DropSelectedSlot();
+  EXPECT_FALSE(ui::Forms::IsVisible<frmCantidad>());
+  // The gold drop selects the gold but asks nothing.
+  Click(Main(), "lblDropGold");
+  EXPECT_EQ(OwnInventoryGrid.SelectedItem(), 31);
+  EXPECT_FALSE(ui::Forms::IsVisible<frmCantidad>());
   EXPECT_TRUE(Sent().empty());
 }
 
@@ -412,6 +546,17 @@ TEST_F(InventoryPanelTest, TabsSendTheSelectedSlotOnARealChangeOnly) {
   ui::DoEvents();
   EXPECT_EQ(sounds.size(), 5u);
   EXPECT_EQ(Sent().size(), 2u);
+  // SetInventory brings the inventory back silently; the tab stays as it was.
+  Click(Main(), "Label7");
+  writer.Clear();
+  sounds.clear();
+  Main().SetInventory();
+  EXPECT_TRUE(Main().picInv().Visible());
+  EXPECT_TRUE(Main().Label("lblSeguro").Visible());
+  EXPECT_FALSE(Main().Ctl("picHechiz", 0).Visible());
+  EXPECT_FALSE(Main().Image("cmdMoverHechi", 1).Visible());
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(InventoryPanelTest, ReorderNeedsTheSpellPanelShown) {
@@ -463,6 +608,29 @@ TEST_F(SpellPanelTest, CastOnceThenPromptAndTheRefusals) {
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(275, {B(2)})}));
   EXPECT_EQ(Console(), "Haz click sobre el objetivo...");
   EXPECT_EQ(ConsoleColour(), 100u | 100u << 8 | 120u << 16);
+}
+
+TEST_F(SpellPanelTest, CastWaitsForBothSpellTimersWithoutTakingThem) {
+  UserStatus.UserCombatMode = true;
+  // Timer 6 is the third interval, timer 10 the fifth.
+  for (const std::array<int32_t, 8>& intervals :
+       {std::array<int32_t, 8>{0, 0, 1000, 0, 0, 0, 0, 0},
+        std::array<int32_t, 8>{0, 0, 0, 0, 1000, 0, 0, 0}}) {
+    SetActionIntervals(ActionTimers(), intervals);
+    ActionTimers().Restart(6);
+    ActionTimers().Restart(10);
+    Main().SpellCasteado = 0;
+    writer.Clear();
+    Main().SpellList.SetListIndex(0);
+    Main().CmdLanzar_Click();
+    EXPECT_TRUE(Sent().empty());
+    clock.AdvanceMs(1001);
+    Main().CmdLanzar_Click();
+    // Checked without restart: a second row right after is cast too.
+    Main().SpellList.SetListIndex(2);
+    Main().CmdLanzar_Click();
+    EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(275, {B(1)}), Msg(275, {B(3)})}));
+  }
 }
 
 TEST_F(SpellPanelTest, InformationWithTheClassesManaRebate) {
