@@ -16,6 +16,7 @@
 #include "client/engine/Mod_TileEngine.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ItemWindows.h"
+#include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmCarp.h"
 #include "client/windows/frmHerrero.h"
@@ -134,6 +135,20 @@ TEST_F(InventoryPanelTest, PotionsAlternateTheirByteAcrossFirstAndRepeatedUses) 
   clock.AdvanceMs(10);
   Main().UseSelectedSlot(true);
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(271, {B(2), B(1)}), Msg(273)}));
+}
+
+TEST_F(InventoryPanelTest, TheLastUsedSlotOutlivesADisconnect) {
+  Put(2, kPotion, 5);
+  DoubleClickSlot(2);
+  Protocol::HandleDisconnect();
+  EXPECT_EQ(OwnInventoryGrid.ObjIndex(2), 0);
+  // The next session's first potion from the same slot is a repeat (the main window is hidden
+  // now: the slot is selected and used directly).
+  Put(2, kPotion, 5);
+  OwnInventoryGrid.InventoryWindow_MouseUp(1, 0, 48, 16);
+  clock.AdvanceMs(1000);
+  Main().UseSelectedSlot(false);
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(272, {B(2), B(2)}), Msg(274)}));
 }
 
 TEST_F(InventoryPanelTest, TheUseIntervalHoldsEvenWithTheTimerDue) {
