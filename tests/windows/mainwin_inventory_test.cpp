@@ -294,6 +294,7 @@ TEST_F(InventoryPanelTest, DoubleClickByTypeEquipmentAndBlockers) {
 TEST_F(InventoryPanelTest, ARightDragSwapsOnTheFirstMoveAfterTheRelease) {
   Put(2, kPotion, 5);
   ClickSlot(2);
+  // No graphic table here: a graphic that names no texture still starts the drag.
   inject.MouseDown(2, Cell(2).x, Cell(2).y);
   ui::DoEvents();
   EXPECT_TRUE(Main().DraggingItem);
@@ -310,7 +311,7 @@ TEST_F(InventoryPanelTest, ARightDragSwapsOnTheFirstMoveAfterTheRelease) {
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(3, {B(2), B(7)})}));
   EXPECT_EQ(Main().MousePointer(), ui::vbDefault);
   EXPECT_FALSE(Main().DraggingItem);
-  // A graphic whose texture cannot be read still starts a drag.
+  // The release selected the target.
   EXPECT_EQ(OwnInventoryGrid.SelectedItem(), 7);
 }
 
@@ -424,6 +425,23 @@ TEST_F(InventoryPanelTest, TheDragCursorShowsTheItemsOwnPictureOfASharedTexture)
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) ASSERT_EQ(image.Pixel(x, y), 0xFF0000FFu) << x << "," << y;
   inject.MouseUp(2, Cell(2).x, Cell(2).y);
+  inject.MouseMove(Cell(2).x + 1, Cell(2).y);
+  ui::DoEvents();
+  ASSERT_FALSE(Main().DraggingItem);
+
+  // Graphic 49's texture is not in the archive: the drag starts all the same.
+  Mod_TileEngine::GrhEntry& lost = GrhTable(49);
+  lost = blue;
+  lost.FrameList(1) = 49;
+  lost.TextureNum = 8;
+  OwnInventoryGrid.SetItem(3, kApple, 2, 0, 49, 1, 0, 0, 0, 0, 10, "Manzana");
+  ClickSlot(3);
+  inject.MouseDown(2, Cell(3).x, Cell(3).y);
+  ui::DoEvents();
+  EXPECT_TRUE(Main().DraggingItem);
+  EXPECT_EQ(Main().DragSourceSlot, 3);
+  EXPECT_EQ(Main().MousePointer(), ui::vbCustom);
+  inject.MouseUp(2, Cell(3).x, Cell(3).y);
   ui::DoEvents();
   GrhTable.Erase();
 }
