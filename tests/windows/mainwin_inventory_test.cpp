@@ -677,11 +677,11 @@ TEST_F(SpellPanelTest, InformationWithTheClassesManaRebate) {
            "a necesaria: 40\r\n" +
            std::string(33, '%');
   };
-  EXPECT_EQ(stars.size() * 2 + 18, 42u);
   Main().SpellList.SetListIndex(0);
   userClass = 8;  // Paladin
   Main().cmdInfo_Click();
   EXPECT_EQ(Console(), text(70));
+  EXPECT_EQ(Console().find("\r\n"), 42u);  // the heading's width
   EXPECT_EQ(ConsoleColour(), RowColour(3));
   Main().RecTxt().Clear();
   userClass = 1;  // a mage pays it all
