@@ -116,7 +116,7 @@ void frmMain::InstallItemLinks() {
 
 void frmMain::ShowInventoryControls(bool Inventory) {
   picInv().SetVisible(Inventory);
-  Ctl("picHechiz", 0).SetVisible(!Inventory);
+  SpellList.Setvisible(!Inventory);
   for (const char* name : {"CmdLanzar", "cmdInfo"}) Image(name).SetVisible(!Inventory);
   Image("cmdMoverHechi", 0).SetVisible(!Inventory);
   Image("cmdMoverHechi", 1).SetVisible(!Inventory);
@@ -371,7 +371,10 @@ void frmMain::cmdInfo_Click() {
 
 void frmMain::cmdMoverHechi_Click(int Index) {
   PlayClick();
-  if (!SpellList.visible() || SpellList.ListIndex() < 0) return;
+  // The list's own flag is true from the load on, before any tab has hidden it: its box says
+  // whether it shows.
+  const bool shown = SpellList.visible() && Ctl("picHechiz", 0).Visible();
+  if (!shown || SpellList.ListIndex() < 0) return;
   const int index = SpellList.ListIndex();
   const bool up = Index == 0;
   if ((up && index == 0) || (!up && index >= SpellList.ListCount() - 1)) return;

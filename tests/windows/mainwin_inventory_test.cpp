@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "client/core/ClientConfig.h"
 #include "client/core/Mod_General.h"
 #include "client/core/ScreenLayout.h"
 #include "client/core/clsTimer.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ItemWindows.h"
+#include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/frmCantidad.h"
+#include "client/windows/frmCarp.h"
+#include "client/windows/frmHerrero.h"
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/Pictures.h"
 #include "tests/windows/ItemWindowsFixture.h"
@@ -133,6 +137,20 @@ TEST_F(InventoryPanelTest, PotionsAlternateTheirByteAcrossFirstAndRepeatedUses) 
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(271, {B(2), B(1)}), Msg(273)}));
 }
 
+TEST_F(InventoryPanelTest, TheLastUsedSlotOutlivesADisconnect) {
+  Put(2, kPotion, 5);
+  DoubleClickSlot(2);
+  Protocol::HandleDisconnect();
+  EXPECT_EQ(OwnInventoryGrid.ObjIndex(2), 0);
+  // The next session's first potion from the same slot is a repeat (the main window is hidden
+  // now: the slot is selected and used directly).
+  Put(2, kPotion, 5);
+  OwnInventoryGrid.InventoryWindow_MouseUp(1, 0, 48, 16);
+  clock.AdvanceMs(1000);
+  Main().UseSelectedSlot(false);
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(272, {B(2), B(2)}), Msg(274)}));
+}
+
 TEST_F(InventoryPanelTest, TheUseIntervalHoldsEvenWithTheTimerDue) {
   Session.ItemUseInterval = 500;
   Put(3, kApple, 20);
@@ -144,6 +162,25 @@ TEST_F(InventoryPanelTest, TheUseIntervalHoldsEvenWithTheTimerDue) {
   clock.AdvanceMs(1);
   Main().UseSelectedSlot(true);
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(3)}), Msg(39, {B(3)})}));
+}
+
+TEST_F(InventoryPanelTest, TheUseKeyAndTheDoubleClickEachHaveTheirOwnTimer) {
+  // Timer 3 (use key) and timer 4 (double click) at 1001 ms, every other at once.
+  SetActionIntervals(ActionTimers(), {0, 0, 0, 0, 0, 0, 1000, 1000});
+  Put(3, kApple, 20);
+  ClickSlot(3);
+  clock.AdvanceMs(1001);
+  writer.Clear();
+  Main().UseSelectedSlot(true);
+  clock.AdvanceMs(10);
+  Main().UseSelectedSlot(true);  // timer 3 restarted by the first
+  Main().picInv_DblClick();      // timer 4 still due
+  clock.AdvanceMs(10);
+  Main().picInv_DblClick();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(3)}), Msg(39, {B(3)})}));
+  clock.AdvanceMs(1001);
+  Main().UseSelectedSlot(true);
+  EXPECT_EQ(Sent().size(), 3u);
 }
 
 TEST_F(InventoryPanelTest, UseByTypeAndTheScrollsChecks) {
@@ -237,11 +274,27 @@ TEST_F(InventoryPanelTest, DoubleClickByTypeEquipmentAndBlockers) {
   DoubleClickSlot(1);
   EXPECT_FALSE(Main().Timer("macrotrabajo").Enabled());
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(39, {B(1)})}));
+  // A crafting window on screen, or the spell panel shown: nothing, the macro left running.
+  writer.Clear();
+  Main().Timer("macrotrabajo").SetEnabled(true);
+  ui::Forms::Get<frmHerrero>().Show();
+  Main().picInv_DblClick();
+  ui::Forms::Get<frmHerrero>().Unload();
+  ui::Forms::Get<frmCarp>().Show();
+  Main().picInv_DblClick();
+  ui::Forms::Get<frmCarp>().Unload();
+  Click(Main(), "Label7");
+  writer.Clear();
+  Main().picInv_DblClick();
+  EXPECT_TRUE(Main().Timer("macrotrabajo").Enabled());
+  EXPECT_TRUE(Sent().empty());
+  Main().Timer("macrotrabajo").SetEnabled(false);
 }
 
 TEST_F(InventoryPanelTest, ARightDragSwapsOnTheFirstMoveAfterTheRelease) {
   Put(2, kPotion, 5);
   ClickSlot(2);
+  // No graphic table here: a graphic that names no texture still starts the drag.
   inject.MouseDown(2, Cell(2).x, Cell(2).y);
   ui::DoEvents();
   EXPECT_TRUE(Main().DraggingItem);
@@ -258,8 +311,84 @@ TEST_F(InventoryPanelTest, ARightDragSwapsOnTheFirstMoveAfterTheRelease) {
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(3, {B(2), B(7)})}));
   EXPECT_EQ(Main().MousePointer(), ui::vbDefault);
   EXPECT_FALSE(Main().DraggingItem);
-  // A graphic whose texture cannot be read still starts a drag.
+  // The release selected the target.
   EXPECT_EQ(OwnInventoryGrid.SelectedItem(), 7);
+}
+
+TEST_F(InventoryPanelTest, ARightClickDragsTheSelectedSlotOntoTheSlotReleasedOn) {
+  // The press drags what the last release selected; the release selects the target.
+  struct Case {
+    const char* name;
+    int32_t selected, pressed, released;
+    std::vector<Fields> sent;
+  };
+  const std::vector<Case> cases = {
+      {"slot 3 selected, a right click on slot 7", 3, 7, 7, {Msg(3, {B(3), B(7)})}},
+      {"a right click without moving", 4, 4, 4, {Msg(3, {B(4), B(4)})}},
+      {"an empty selected slot drags nothing", 9, 7, 7, {}},
+  };
+  for (int32_t slot : {3, 4, 7}) Put(slot, kApple, slot);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickSlot(c.selected);
+    writer.Clear();
+    clock.AdvanceMs(1000);
+    inject.MouseDown(2, Cell(c.pressed).x, Cell(c.pressed).y);
+    inject.MouseUp(2, Cell(c.released).x, Cell(c.released).y);
+    ui::DoEvents();
+    inject.MouseMove(Cell(c.released).x + 1, Cell(c.released).y);
+    ui::DoEvents();
+    EXPECT_EQ(Sent(), c.sent);
+    EXPECT_FALSE(Main().DraggingItem);
+  }
+}
+
+TEST_F(InventoryPanelTest, HoveringTheTabsAndTheSpellButtons) {
+  auto hover = [&](const std::string& name) {
+    if (name == "Label4" || name == "Label7") {
+      Main().Label(name).MouseMove.Emit(0, 0, 5, 5);
+    } else {
+      Main().Image(name).MouseMove.Emit(0, 0, 5, 5);
+    }
+  };
+  struct Case {
+    const char* name;
+    const char* control;
+    bool cursorsOption;
+    int16_t usingSkill;
+    bool dragging;
+    int pointer;
+    bool hand;
+    bool draggingAfter;
+  };
+  const std::vector<Case> cases = {
+      {"inventory tab", "Label4", false, 0, false, ui::vbCustom, true, false},
+      {"spells tab", "Label7", true, 0, false, ui::vbCustom, true, false},
+      {"a tab during a target request", "Label4", false, 1, false, ui::vbDefault, false, false},
+      {"a tab ends a drag", "Label7", false, 0, true, ui::vbDefault, false, false},
+      {"cast button, option off", "CmdLanzar", false, 0, false, ui::vbCustom, true, false},
+      {"cast button ends a drag", "CmdLanzar", false, 0, true, ui::vbCustom, true, false},
+      {"information keeps a drag", "cmdInfo", false, 0, true, ui::vbCustom, true, true},
+      {"option on: nothing", "CmdLanzar", true, 0, true, ui::vbDefault, false, true},
+      {"a target request: nothing", "cmdInfo", false, 88, false, ui::vbDefault, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Main().SetMousePointer(ui::vbDefault);
+    Main().SetMouseIcon(ui::Cursor());
+    ClientOptions.Cursors = c.cursorsOption;
+    MainWindow.UsingSkill = c.usingSkill;
+    Main().DraggingItem = c.dragging;
+    hover(c.control);
+    EXPECT_EQ(Main().MousePointer(), c.pointer);
+    EXPECT_EQ(Main().MouseIcon() == ui::Cursor::SharedHand(), c.hand);
+    EXPECT_EQ(Main().DraggingItem, c.draggingAfter);
+    EXPECT_EQ(MainWindow.UsingSkill, c.usingSkill);
+  }
+  ClientOptions.Cursors = false;
+  MainWindow.UsingSkill = 0;
+  Main().DraggingItem = false;
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(InventoryPanelTest, TheDragCursorShowsTheItemsOwnPictureOfASharedTexture) {
@@ -296,6 +425,23 @@ TEST_F(InventoryPanelTest, TheDragCursorShowsTheItemsOwnPictureOfASharedTexture)
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) ASSERT_EQ(image.Pixel(x, y), 0xFF0000FFu) << x << "," << y;
   inject.MouseUp(2, Cell(2).x, Cell(2).y);
+  inject.MouseMove(Cell(2).x + 1, Cell(2).y);
+  ui::DoEvents();
+  ASSERT_FALSE(Main().DraggingItem);
+
+  // Graphic 49's texture is not in the archive: the drag starts all the same.
+  Mod_TileEngine::GrhEntry& lost = GrhTable(49);
+  lost = blue;
+  lost.FrameList(1) = 49;
+  lost.TextureNum = 8;
+  OwnInventoryGrid.SetItem(3, kApple, 2, 0, 49, 1, 0, 0, 0, 0, 10, "Manzana");
+  ClickSlot(3);
+  inject.MouseDown(2, Cell(3).x, Cell(3).y);
+  ui::DoEvents();
+  EXPECT_TRUE(Main().DraggingItem);
+  EXPECT_EQ(Main().DragSourceSlot, 3);
+  EXPECT_EQ(Main().MousePointer(), ui::vbCustom);
+  inject.MouseUp(2, Cell(3).x, Cell(3).y);
   ui::DoEvents();
   GrhTable.Erase();
 }
@@ -325,6 +471,27 @@ TEST_F(InventoryPanelTest, DropByAmountTypeAndDeath) {
             "\xA1\xA1"
             "Est\xE1s muerto!!");
   EXPECT_EQ(ConsoleColour(), RowColour(3));
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(InventoryPanelTest, WhileTradingADropOfOneStillGoesButNothingElse) {
+  Put(1, kApple, 1);
+  Put(2, kApple, 5);
+  gold = 500;
+  UserStatus.UserTrading = true;
+  ClickSlot(1);
+  writer.Clear();
+  Main().DropSelectedSlot();
+  Main().EquipSelectedSlot();
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(33, {B(1), L(1), B(2)})}));
+  ClickSlot(2);
+  writer.Clear();
+  Main().DropSelectedSlot();
+  EXPECT_FALSE(ui::Forms::IsVisible<frmCantidad>());
+  // The gold drop selects the gold but asks nothing.
+  Click(Main(), "lblDropGold");
+  EXPECT_EQ(OwnInventoryGrid.SelectedItem(), 31);
+  EXPECT_FALSE(ui::Forms::IsVisible<frmCantidad>());
   EXPECT_TRUE(Sent().empty());
 }
 
@@ -412,6 +579,31 @@ TEST_F(InventoryPanelTest, TabsSendTheSelectedSlotOnARealChangeOnly) {
   ui::DoEvents();
   EXPECT_EQ(sounds.size(), 5u);
   EXPECT_EQ(Sent().size(), 2u);
+  // SetInventory brings the inventory back silently; the tab stays as it was.
+  Click(Main(), "Label7");
+  writer.Clear();
+  sounds.clear();
+  Main().SetInventory();
+  EXPECT_TRUE(Main().picInv().Visible());
+  EXPECT_TRUE(Main().Label("lblSeguro").Visible());
+  EXPECT_FALSE(Main().Ctl("picHechiz", 0).Visible());
+  EXPECT_FALSE(Main().Image("cmdMoverHechi", 1).Visible());
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(InventoryPanelTest, ReorderNeedsTheSpellPanelShown) {
+  // As loaded, before any tab click: the spell list is hidden under the inventory.
+  Items.UserSpells[0] = 2;
+  Items.UserSpells[1] = 10;
+  Main().SpellList.AddItem("Dardo m\xE1gico");
+  Main().SpellList.AddItem("Remover par\xE1lisis");
+  Main().SpellList.SetListIndex(0);
+  ASSERT_FALSE(Main().Ctl("picHechiz", 0).Visible());
+  Main().cmdMoverHechi_Click(1);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Items.UserSpells[0], 2);
+  EXPECT_EQ(Main().SpellList.List(0), "Dardo m\xE1gico");
 }
 
 class SpellPanelTest : public InventoryPanelTest {
@@ -451,6 +643,29 @@ TEST_F(SpellPanelTest, CastOnceThenPromptAndTheRefusals) {
   EXPECT_EQ(ConsoleColour(), 100u | 100u << 8 | 120u << 16);
 }
 
+TEST_F(SpellPanelTest, CastWaitsForBothSpellTimersWithoutTakingThem) {
+  UserStatus.UserCombatMode = true;
+  // Timer 6 is the third interval, timer 10 the fifth.
+  for (const std::array<int32_t, 8>& intervals :
+       {std::array<int32_t, 8>{0, 0, 1000, 0, 0, 0, 0, 0},
+        std::array<int32_t, 8>{0, 0, 0, 0, 1000, 0, 0, 0}}) {
+    SetActionIntervals(ActionTimers(), intervals);
+    ActionTimers().Restart(6);
+    ActionTimers().Restart(10);
+    Main().SpellCasteado = 0;
+    writer.Clear();
+    Main().SpellList.SetListIndex(0);
+    Main().CmdLanzar_Click();
+    EXPECT_TRUE(Sent().empty());
+    clock.AdvanceMs(1001);
+    Main().CmdLanzar_Click();
+    // Checked without restart: a second row right after is cast too.
+    Main().SpellList.SetListIndex(2);
+    Main().CmdLanzar_Click();
+    EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(275, {B(1)}), Msg(275, {B(3)})}));
+  }
+}
+
 TEST_F(SpellPanelTest, InformationWithTheClassesManaRebate) {
   const std::string stars(12, '%');
   auto text = [&](int mana) {
@@ -462,11 +677,11 @@ TEST_F(SpellPanelTest, InformationWithTheClassesManaRebate) {
            "a necesaria: 40\r\n" +
            std::string(33, '%');
   };
-  EXPECT_EQ(stars.size() * 2 + 18, 42u);
   Main().SpellList.SetListIndex(0);
   userClass = 8;  // Paladin
   Main().cmdInfo_Click();
   EXPECT_EQ(Console(), text(70));
+  EXPECT_EQ(Console().find("\r\n"), 42u);  // the heading's width
   EXPECT_EQ(ConsoleColour(), RowColour(3));
   Main().RecTxt().Clear();
   userClass = 1;  // a mage pays it all
@@ -487,6 +702,14 @@ TEST_F(SpellPanelTest, ReorderMovesTheSpellLocallyAndTellsTheServer) {
   EXPECT_EQ(Items.UserSpells[2], 2);
   EXPECT_EQ(Main().SpellList.List(2), "Dardo m\xE1gico");
   EXPECT_EQ(Main().SpellList.ListIndex(), 2);
+  // With the inventory shown the spell list is hidden: no reorder.
+  Click(Main(), "Label4");
+  writer.Clear();
+  Main().SpellList.SetListIndex(0);
+  Main().cmdMoverHechi_Click(1);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Items.UserSpells[0], 10);
+  EXPECT_EQ(Main().SpellList.ListIndex(), 0);
 }
 
 TEST_F(SpellPanelTest, TheListsMouseSelectsAndTheStripOfAShortListScrollsNothing) {
