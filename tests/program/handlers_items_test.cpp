@@ -96,8 +96,9 @@ class ItemHandlersTest : public HandlersTest {
     OwnInventoryGrid.Initialize(&device_, &Main().picInv(), 30, 7, 32, 32, 0, 0, true, true);
   }
   void TearDown() override {
-    for (clsGraphInv* g : {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory,
-                           &BankInventories[0], &BankInventories[1]}) {
+    for (clsGraphInv* g :
+         {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory, &BankInventories[0],
+          &BankInventories[1], &OfferInventories[0], &OfferInventories[1]}) {
       g->Release();
     }
     m_GameInfo::Tables.Reset();
@@ -376,13 +377,25 @@ TEST_F(ItemHandlersTest, OpeningAndClosingAgainAndAgainLeavesNoGridBehind) {
     }
     EXPECT_EQ(TradeNpcInventory.InventoryWindow(), nullptr);
     EXPECT_EQ(TradeUserInventory.InventoryWindow(), nullptr);
+    Deliver({ServerMsg::UserCommerceInit{"Gorlok"}});
+    OfferInventories[1].DrawInv();
+    EXPECT_NE(OfferInventories[1].BoxTarget().id, 0u);
+    if (round % 2 == 0) {
+      Deliver({ServerMsg::UserCommerceEnd{}});
+    } else {
+      ui::Forms::Find<frmComerciarUsu>()->Unload();
+    }
+    for (const clsGraphInv* g : {&TradeUserInventory, &OfferInventories[0], &OfferInventories[1]}) {
+      EXPECT_EQ(g->InventoryWindow(), nullptr);
+      EXPECT_EQ(g->BoxTarget().id, 0u);
+    }
   }
   // Every target a trade or bank grid made was destroyed again: only the engine's own targets
   // and the own grid's (never drawn here) may remain.
   using Kind = gfx::Call::Kind;
   const size_t made = device_.Lines(Kind::CreateTarget).size();
   const size_t destroyed = device_.Lines(Kind::DestroyTarget).size();
-  EXPECT_GE(made, 10u);
+  EXPECT_GE(made, 15u);
   EXPECT_EQ(made - destroyed, madeBefore);
 }
 
