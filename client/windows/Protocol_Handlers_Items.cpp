@@ -63,14 +63,13 @@ void CopySlot(const clsGraphInv& From, clsGraphInv& To, int32_t Slot) {
              From.MaxDef(Slot), From.MinDef(Slot), From.Valor(Slot), From.ItemName(Slot));
 }
 
-// The trade refresh: the amount alone when the object is the same, else the whole slot.
+// The trade refresh: the amount alone when the object is the same, else the whole slot (with
+// its equipped mark, as the opening copies it; goods are never equipped).
 void Refresh(clsGraphInv& Copy, int32_t Slot, const InventorySlot& Now) {
   if (Copy.ObjIndex(Slot) == Now.ObjIndex) {
     if (Copy.amount(Slot) != Now.Amount) Copy.ChangeSlotItemAmount(Slot, Now.Amount);
   } else {
-    InventorySlot s = Now;
-    s.Equipped = 0;
-    Put(Copy, Slot, s);
+    Put(Copy, Slot, Now);
   }
 }
 
@@ -253,7 +252,11 @@ void HandleCommerceChat(const ServerMsg::CommerceChat& m) {
 }
 
 void HandleUserCommerceEnd(const ServerMsg::UserCommerceEnd& /*m*/) {
-  TradeUserInventory.Release();
+  // The player's copy also serves the NPC trade: a late end must not take it from that window.
+  const frmComerciar* npcTrade = ui::Forms::Find<frmComerciar>();
+  if (npcTrade == nullptr || !ItemWindows::BoundTo(TradeUserInventory, &npcTrade->picUsuario())) {
+    TradeUserInventory.Release();
+  }
   OfferInventories[0].Release();
   OfferInventories[1].Release();
   if (frmComerciarUsu* form = ui::Forms::Find<frmComerciarUsu>()) form->Unload();

@@ -20,6 +20,7 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/kernel/MessageReader.h"
 #include "platform/kernel/MessageWriter.h"
+#include "platform/ui/App.h"
 #include "platform/ui/Form.h"
 #include "tests/fuzz/FuzzClientFolder.h"
 
@@ -160,7 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g->DrawInv();
   }
   device->ClearCalls();
-  // The trainer's list only grows: start each input with none.
+  // The trainer's list only grows: start each input with none. The unloaded windows are freed
+  // by the next turn of the event loop, as in the game's frame; without it every window an
+  // input opened would stay allocated until the fuzzer runs out of memory.
   ui::Forms::UnloadAllExcept<frmMain>();
+  ui::DoEvents();
   return 0;
 }

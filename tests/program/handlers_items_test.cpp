@@ -5,7 +5,10 @@
 #include "client/engine/InventoryGrid.h"
 #include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/frmBancoObj.h"
+#include "client/windows/frmCarp.h"
 #include "client/windows/frmComerciar.h"
+#include "client/windows/frmComerciarUsu.h"
+#include "client/windows/frmHerrero.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "tests/program/HandlersFixture.h"
 #include "tests/render/RenderFixture.h"
@@ -61,6 +64,22 @@ ServerMsg::ChangeBankSlot Vault(int32_t slot, int32_t object, int32_t amount) {
   return m;
 }
 
+template <class List>
+List Objects(std::vector<int32_t> objects) {
+  List m;
+  m.count = static_cast<int32_t>(objects.size());
+  m.objects = std::move(objects);
+  return m;
+}
+
+ServerMsg::ChangeUserTradeSlot Offered(int32_t slot, int32_t amount, int32_t object) {
+  ServerMsg::ChangeUserTradeSlot m;
+  m.slot = slot;
+  m.amount = amount;
+  m.objIndex = object;
+  return m;
+}
+
 class ItemHandlersTest : public HandlersTest {
  protected:
   void SetUp() override {
@@ -77,8 +96,9 @@ class ItemHandlersTest : public HandlersTest {
     OwnInventoryGrid.Initialize(&device_, &Main().picInv(), 30, 7, 32, 32, 0, 0, true, true);
   }
   void TearDown() override {
-    for (clsGraphInv* g : {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory,
-                           &BankInventories[0], &BankInventories[1]}) {
+    for (clsGraphInv* g :
+         {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory, &BankInventories[0],
+          &BankInventories[1], &OfferInventories[0], &OfferInventories[1]}) {
       g->Release();
     }
     m_GameInfo::Tables.Reset();
@@ -87,6 +107,42 @@ class ItemHandlersTest : public HandlersTest {
     HandlersTest::TearDown();
   }
   frmMain& Main() { return ui::Forms::Get<frmMain>(); }
+  // Objects 1..20 named "Objeto n", object n of graphic 30 + n, hits n/2n, price 3n.
+  static void FillObjectTable() {
+    auto& t = m_GameInfo::Tables;
+    t.ObjTable.ReDim(1, 20);
+    t.ObjCount = 20;
+    for (int16_t i = 1; i <= 20; ++i) {
+      m_GameInfo::ObjectDef& o = t.ObjTable(i);
+      o.Name = "Objeto " + std::to_string(i);
+      o.GrhIndex = static_cast<int16_t>(30 + i);
+      o.ObjType = 2;
+      o.MinHit = i;
+      o.MaxHit = static_cast<int16_t>(2 * i);
+      o.Valor = 3 * i;
+    }
+  }
+  // The last line of the trade console with its look.
+  static ui::StyledRun LastTradeLine() {
+    const std::vector<ui::StyledRun> runs =
+        ui::Forms::Find<frmComerciarUsu>()->CommerceConsole().Runs();
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+      std::string text = it->text;
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      if (text.empty()) continue;
+      // A run holds consecutive lines of one look: keep its last.
+      const size_t at = text.rfind("\r\n");
+      return ui::StyledRun{it->start, at == std::string::npos ? text : text.substr(at + 2),
+                           it->style};
+    }
+    return {};
+  }
+  static ui::TextStyle RowLook(int row) {
+    const GameIni::ConsoleFont& f = GameIni::Fonts.ConsoleFonts(row);
+    return ui::TextStyle{
+        f.Red | static_cast<uint32_t>(f.Green) << 8 | static_cast<uint32_t>(f.Blue) << 16, f.Bold,
+        f.Italic};
+  }
   int Records(const std::string& handler) const {
     const std::string log = ErrorLog();
     int n = 0;
@@ -223,15 +279,24 @@ TEST_F(ItemHandlersTest, TheNpcTradeOpensWithBothGridsAndTheEndReleasesThem) {
   Deliver({Goods(51, 31, 2)});
   EXPECT_EQ(Records("HandleChangeNPCInventorySlot"), 1);
 
-  // The refresh: an amount-only change, a new object, and an emptied own slot.
-  Deliver({Own(3, 4, "Manzana", 12, false, 15, 1), Own(5, 6, "Escudo", 1, false, 12, 16),
+  // The refresh: an amount-only change, a new (equipped) object copied whole, and an emptied
+  // own slot.
+  Deliver({Own(3, 4, "Manzana", 12, false, 15, 1), Own(5, 6, "Escudo", 1, true, 12, 16),
            Own(1, 0, "", 0, false, 0, 0)});
   Deliver({ServerMsg::TradeOK{}});
   EXPECT_EQ(TradeUserInventory.amount(3), 12);
   EXPECT_EQ(TradeUserInventory.ObjIndex(5), 6);
   EXPECT_EQ(TradeUserInventory.GrhIndex(5), 12);
+  EXPECT_TRUE(TradeUserInventory.Equipped(5));
   EXPECT_EQ(TradeUserInventory.ObjIndex(1), 0);
   EXPECT_EQ(TradeUserInventory.GrhIndex(1), 0);
+
+  // A late end of a trade between players leaves this window its copy of the inventory.
+  Deliver({ServerMsg::UserCommerceEnd{}});
+  EXPECT_EQ(Records("HandleUserCommerceEnd"), 0);
+  EXPECT_TRUE(TradeUserInventory.isInitialized());
+  EXPECT_EQ(TradeUserInventory.InventoryWindow(), &form->picUsuario());
+  EXPECT_EQ(TradeUserInventory.amount(3), 12);
 
   Deliver({ServerMsg::CommerceEnd{}});
   EXPECT_FALSE(ui::Forms::IsLoaded<frmComerciar>());
@@ -312,14 +377,168 @@ TEST_F(ItemHandlersTest, OpeningAndClosingAgainAndAgainLeavesNoGridBehind) {
     }
     EXPECT_EQ(TradeNpcInventory.InventoryWindow(), nullptr);
     EXPECT_EQ(TradeUserInventory.InventoryWindow(), nullptr);
+    Deliver({ServerMsg::UserCommerceInit{"Gorlok"}});
+    OfferInventories[1].DrawInv();
+    EXPECT_NE(OfferInventories[1].BoxTarget().id, 0u);
+    if (round % 2 == 0) {
+      Deliver({ServerMsg::UserCommerceEnd{}});
+    } else {
+      ui::Forms::Find<frmComerciarUsu>()->Unload();
+    }
+    for (const clsGraphInv* g : {&TradeUserInventory, &OfferInventories[0], &OfferInventories[1]}) {
+      EXPECT_EQ(g->InventoryWindow(), nullptr);
+      EXPECT_EQ(g->BoxTarget().id, 0u);
+    }
   }
   // Every target a trade or bank grid made was destroyed again: only the engine's own targets
   // and the own grid's (never drawn here) may remain.
   using Kind = gfx::Call::Kind;
   const size_t made = device_.Lines(Kind::CreateTarget).size();
   const size_t destroyed = device_.Lines(Kind::DestroyTarget).size();
-  EXPECT_GE(made, 10u);
+  EXPECT_GE(made, 15u);
   EXPECT_EQ(made - destroyed, madeBefore);
+}
+
+TEST_F(ItemHandlersTest, TheOtherPlayersMessagesPrintInTheirRows) {
+  FillObjectTable();
+  Deliver({ServerMsg::UserCommerceInit{"Gorlok"}});
+  frmComerciarUsu* form = ui::Forms::Find<frmComerciarUsu>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->IsVisible());
+  struct Case {
+    const char* name;
+    ServerMsg::Any message;
+    std::string line;
+    ui::TextStyle look;
+  };
+  const std::vector<Case> cases = {
+      {"gold offered", Offered(21, 1234567, 0), "Gorlok ha modificado su oferta (ORO).",
+       RowLook(7)},
+      {"item offered", Offered(2, 4, 7), "Gorlok ha modificado su oferta (ITEMS).", RowLook(7)},
+      {"item taken back", Offered(2, 0, 0), "Gorlok ha modificado su oferta (ITEMS).", RowLook(7)},
+      {"confirmed", ServerMsg::UserOfferConfirm{}, "Gorlok ha confirmado su oferta!", RowLook(19)},
+      {"refused item", ServerMsg::CancelOfferItem{3}, "\xA1No puedes comerciar ese objeto!",
+       RowLook(3)},
+      {"chat in a row", ServerMsg::CommerceChat{"hola", 7}, "hola", RowLook(7)},
+      {"coloured chat", ServerMsg::CommerceChat{"hola~255~0~0~1~0", 7}, "hola",
+       ui::TextStyle{0x0000FFu, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deliver({c.message});
+    const ui::StyledRun line = LastTradeLine();
+    EXPECT_EQ(line.text, c.line);
+    EXPECT_EQ(line.style.color & 0xFFFFFFu, c.look.color);
+    EXPECT_EQ(line.style.bold, c.look.bold);
+    EXPECT_EQ(line.style.italic, c.look.italic);
+  }
+  EXPECT_EQ(form->lblOroOtro().Caption(), "1.234.567");
+  EXPECT_TRUE(form->AcceptRejectEnabled());
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(ItemHandlersTest, EveryBadValueIsLoggedOnceChangesNothingAndTheFrameGoesOn) {
+  FillObjectTable();
+  // A bad list loads no window.
+  Deliver({Objects<ServerMsg::CarpenterObjects>({0})});
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmCarp>());
+  EXPECT_EQ(Records("HandleCarpenterObjects"), 1);
+
+  const std::string log = ErrorLog();
+  Deliver({Own(1, 3, "Espada corta", 1, true, 10, 2, 5, 2), ServerMsg::ChangeSpellSlot{1, 2},
+           Vault(1, 3, 3), Goods(1, 4, 5), Objects<ServerMsg::BlacksmithWeapons>({2, 3}),
+           Objects<ServerMsg::BlacksmithArmors>({4}), Objects<ServerMsg::CarpenterObjects>({5}),
+           ServerMsg::UserCommerceInit{"Gorlok"}, Offered(2, 4, 6), Offered(21, 50, 0)});
+  frmComerciarUsu& trade = *ui::Forms::Find<frmComerciarUsu>();
+  OfferInventories[0].SetItem(1, 3, 1, 0, 10, 2, 5, 2, 0, 0, 1, "Espada corta");
+  trade.HabilitarConfirmar(true);
+  trade.Label2().SetVisible(true);
+  frmHerrero& smith = *ui::Forms::Find<frmHerrero>();
+  frmCarp& carpenter = *ui::Forms::Find<frmCarp>();
+
+  // Everything a message of these handlers can change, as text.
+  auto state = [&] {
+    std::string out;
+    auto grid = [&out](const clsGraphInv& g) {
+      for (int32_t i = 1; i <= g.MaxObjs(); ++i) {
+        out += std::to_string(g.ObjIndex(i)) + "," + std::to_string(g.amount(i)) + "," +
+               std::to_string(g.GrhIndex(i)) + "," + std::to_string(g.MaxHit(i)) + "," +
+               g.ItemName(i) + (g.Equipped(i) ? "+" : "") + ";";
+      }
+      out += "|";
+    };
+    for (const clsGraphInv* g :
+         {&OwnInventoryGrid, &TradeUserInventory, &OfferInventories[0], &OfferInventories[1]}) {
+      grid(*g);
+    }
+    for (const InventorySlot& slot : Items.BankSlots) {
+      out += std::to_string(slot.ObjIndex) + "," + std::to_string(slot.GrhIndex) + "," +
+             std::to_string(slot.MinDef) + ";";
+    }
+    for (const InventorySlot& slot : Items.TraderGoods) {
+      out += std::to_string(slot.ObjIndex) + "," + std::to_string(slot.MaxHit) + ";";
+    }
+    for (const int16_t spell : Items.UserSpells) out += std::to_string(spell) + ",";
+    for (const auto* table :
+         {&Items.BlacksmithWeapons, &Items.BlacksmithArmors, &Items.CarpenterItems}) {
+      for (const int32_t object : *table) out += std::to_string(object) + ",";
+      out += "|";
+    }
+    for (const ui::ListBox* list :
+         {&smith.lstArmas(), &smith.lstArmaduras(), &carpenter.lstObjetos()}) {
+      for (int i = 0; i < list->ListCount(); ++i) out += list->List(i) + ";";
+      out += std::to_string(list->ListIndex()) + "|";
+    }
+    for (int i = 0; i < Main().SpellList.ListCount(); ++i) out += Main().SpellList.List(i) + ";";
+    out += Main().Label("lblWeapon").Caption() + "|" + trade.lblOroOtro().Caption() + "|" +
+           (trade.Label2().Visible() ? "waiting" : "") + "|" +
+           (trade.ConfirmEnabled() ? "confirm" : "") + "|" + trade.CommerceConsole().Text();
+    return out;
+  };
+  const std::string before = state();
+  ASSERT_EQ(ErrorLog(), log);  // the good messages were all applied
+
+  auto with = [](ServerMsg::ChangeBankSlot m, auto change) {
+    change(m);
+    return m;
+  };
+  struct Case {
+    const char* handler;
+    ServerMsg::Any bad;
+  };
+  const std::vector<Case> cases = {
+      {"HandleChangeBankSlot", Vault(0, 3, 1)},
+      {"HandleChangeBankSlot", Vault(41, 3, 1)},
+      {"HandleChangeBankSlot", with(Vault(1, 3, 1), [](auto& m) { m.graphic = 40000; })},
+      {"HandleChangeBankSlot", with(Vault(1, 3, 1), [](auto& m) { m.minDef = -32769; })},
+      {"HandleChangeBankSlot", Vault(1, 32768, 1)},
+      {"HandleChangeNPCInventorySlot", Goods(0, 4, 5)},
+      {"HandleChangeNPCInventorySlot", Goods(51, 4, 5)},
+      {"HandleChangeNPCInventorySlot", Goods(1, 40000, 5)},
+      {"HandleChangeSpellSlot", ServerMsg::ChangeSpellSlot{0, 1}},
+      {"HandleChangeUserTradeSlot", Offered(0, 4, 6)},
+      {"HandleChangeUserTradeSlot", Offered(22, 4, 6)},
+      {"HandleChangeUserTradeSlot", Offered(3, 4, 0)},
+      {"HandleChangeUserTradeSlot", Offered(3, 4, 21)},
+      {"HandleChangeUserTradeSlot", Offered(3, 4, 9999)},
+      {"HandleCancelOfferItem", ServerMsg::CancelOfferItem{0}},
+      {"HandleCancelOfferItem", ServerMsg::CancelOfferItem{21}},
+      {"HandleCommerceChat", ServerMsg::CommerceChat{"hola", 31}},
+      {"HandleBlacksmithWeapons", Objects<ServerMsg::BlacksmithWeapons>({3, 2, 9999})},
+      {"HandleBlacksmithArmors", Objects<ServerMsg::BlacksmithArmors>({0})},
+      {"HandleCarpenterObjects", Objects<ServerMsg::CarpenterObjects>({5, 21})},
+  };
+  int32_t next = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.handler) + " case " + std::to_string(next));
+    const int records = Records(c.handler);
+    ++next;
+    Deliver({c.bad, ServerMsg::UpdateBankGold{next}});
+    EXPECT_EQ(Records(c.handler), records + 1);
+    EXPECT_EQ(state(), before);
+    // The next message of the frame ran.
+    EXPECT_EQ(Items.UserBankGold, next);
+  }
 }
 
 }  // namespace
