@@ -28,7 +28,10 @@ frmEntrenador::frmEntrenador() : Form("frmEntrenador") {
 }
 
 void frmEntrenador::Boton_Click(int Index) {
-  // With no row selected the summon names creature 0, as the server expects.
-  if (Index == 1) Protocol_Writes::WriteTrainerSummon(lstCriaturas().ListIndex() + 1);
+  // With no row selected the summon names creature 0, as the server expects. The number goes
+  // out as one byte: a row past 255 (the list grows with every list message) cannot be named,
+  // and would otherwise summon the creature its number wraps to.
+  const int32_t creature = lstCriaturas().ListIndex() + 1;
+  if (Index == 1 && creature <= 255) Protocol_Writes::WriteTrainerSummon(creature);
   Unload();
 }

@@ -242,6 +242,24 @@ TEST_F(CraftingTest, TheTrainerSummonsTheRowPlusOneOrZero) {
   Click(*ui::Forms::Find<frmEntrenador>(), "Boton", 0);
   EXPECT_EQ(Sent().size(), 1u);
   EXPECT_FALSE(ui::Forms::IsLoaded<frmEntrenador>());
+
+  // Rows 255 and 256 of a list grown by two messages: the last a byte can name, then nothing
+  // rather than the creature 256 wraps to.
+  writer.Clear();
+  std::string names;
+  for (int i = 0; i < 128; ++i) names += (i == 0 ? "" : std::string(1, '\0')) + "Lobo";
+  m.list = names;
+  for (const int row : {254, 255}) {
+    Protocol::HandleTrainerCreatureList(m);
+    Protocol::HandleTrainerCreatureList(m);
+    frmEntrenador* trainer = ui::Forms::Find<frmEntrenador>();
+    ASSERT_NE(trainer, nullptr);
+    ASSERT_EQ(trainer->lstCriaturas().ListCount(), 256);
+    trainer->lstCriaturas().SetListIndex(row);
+    Click(*trainer, "Boton", 1);
+    EXPECT_FALSE(ui::Forms::IsLoaded<frmEntrenador>());
+  }
+  EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(47, {WireField::Byte(255)})}));
 }
 
 }  // namespace
