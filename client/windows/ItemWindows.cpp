@@ -6,10 +6,10 @@
 
 #include "client/core/Application.h"
 #include "client/core/GameIni.h"
-#include "client/core/Mod_General.h"
 #include "client/core/modCompression.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_TileEngine.h"
+#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/modConectarCaida.h"
 #include "client/windows/modIconMouse.h"
 #include "platform/paths/Paths.h"
@@ -19,11 +19,11 @@
 namespace ItemWindows {
 
 void PrintConsoleRow(const std::string& Text, int32_t Row) {
-  ui::RichTextBox* console = Mod_General::MainConsole();
   const auto& fonts = GameIni::Fonts.ConsoleFonts;
-  if (console == nullptr || !fonts.InBounds(Row)) return;
+  if (!fonts.InBounds(Row)) return;
   const GameIni::ConsoleFont& f = fonts(Row);
-  Mod_General::AppendConsoleText(*console, Text, f.Red, f.Green, f.Blue, f.Bold, f.Italic, true);
+  // The windows' notices take the one road every console line of the game takes.
+  ProtocolCmdParse::PrintToConsole(Text, f.Red, f.Green, f.Blue, f.Bold, f.Italic);
 }
 
 void PlayClick() {

@@ -11,6 +11,7 @@
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ItemWindows.h"
+#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmMain.h"
@@ -339,7 +340,7 @@ void frmMain::CmdLanzar_Click() {
   clsTimer& timers = ActionTimers();
   if (!timers.Check(kCastTimerA, false, 0) || !timers.Check(kCastTimerB, false, 0)) return;
   if (SpellCasteado == row) {
-    PrintToConsole("Haz click sobre el objetivo...", 100, 100, 120, false, false);
+    ProtocolCmdParse::PrintToConsole("Haz click sobre el objetivo...", 100, 100, 120, false, false);
     PlayClick();
   } else {
     SpellCasteado = static_cast<int16_t>(row);
