@@ -313,6 +313,9 @@ TEST_F(ItemHandlersTest, TheBankOpensFilledRefreshesTheCopyAndTheEndReleasesItsG
   // Vault slots before the bank opens: the table only (the vault grid is not bound).
   Deliver({Vault(1, 3, 3), Vault(31, 5, 4)});
   EXPECT_EQ(Items.BankSlots[0].Amount, 3);
+  // 7 without the bank window: read and nothing else (the window is not loaded for it).
+  Deliver({ServerMsg::BankOK{}});
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmBancoObj>());
   Deliver({ServerMsg::BankInit{7}});
   frmBancoObj* form = ui::Forms::Find<frmBancoObj>();
   ASSERT_NE(form, nullptr);

@@ -1,6 +1,7 @@
 // The bank window, the NPC trade window and the amount dialog, headless, opened by their
 // handlers and driven by the mouse and keys: the messages they send (or not), their prices
-// and information line, their amount boxes, and the grids they let go of.
+// and information line, their amount boxes, and the grids they let go of; and the place every
+// item window opens at over the main window.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -11,7 +12,12 @@
 #include "client/windows/ItemWindows.h"
 #include "client/windows/frmBancoObj.h"
 #include "client/windows/frmCantidad.h"
+#include "client/windows/frmCarp.h"
 #include "client/windows/frmComerciar.h"
+#include "client/windows/frmComerciarUsu.h"
+#include "client/windows/frmEntrenador.h"
+#include "client/windows/frmEstadisticas.h"
+#include "client/windows/frmHerrero.h"
 #include "tests/windows/ItemWindowsFixture.h"
 
 namespace {
@@ -443,6 +449,58 @@ TEST_F(NpcTradeWindowTest, TheWheelScrollsTheGoodsOnlyWhileGoodsLieBelowTheView)
   Wheel(5);
   ClickAt(GoodsCell(1));
   EXPECT_EQ(TradeNpcInventory.SelectedItem(), 1);
+}
+
+// ---- Where the windows open.
+
+class ItemWindowPlaceTest : public ItemWindowFixture {};
+
+// Every item window opens centred on the 800 x 600 main window, at ((800 - w) \ 2,
+// (600 - h) \ 2) of its own outside size.
+TEST_F(ItemWindowPlaceTest, EachWindowOpensCentredOnTheMainWindow) {
+  ASSERT_EQ(Main().Left(), 0);
+  ASSERT_EQ(Main().Top(), 0);
+  ASSERT_EQ(Main().Width(), 800);
+  ASSERT_EQ(Main().Height(), 600);
+  struct Case {
+    const char* name;
+    ui::Form& (*open)();
+    int w, h;  // 0: the size the layout gives (the Parts name none)
+    int x, y;
+  };
+  const std::vector<Case> cases = {
+      {"frmComerciar", []() -> ui::Form& { return ui::Forms::Get<frmComerciar>(); }, 444, 238, 178,
+       181},
+      {"frmBancoObj", []() -> ui::Form& { return ui::Forms::Get<frmBancoObj>(); }, 411, 378, 194,
+       111},
+      {"frmComerciarUsu", []() -> ui::Form& { return ui::Forms::Get<frmComerciarUsu>(); }, 665, 592,
+       67, 4},
+      {"frmHerrero", []() -> ui::Form& { return ui::Forms::Get<frmHerrero>(); }, 307, 307, 246,
+       146},
+      {"frmCarp", []() -> ui::Form& { return ui::Forms::Get<frmCarp>(); }, 318, 291, 241, 154},
+      {"frmEntrenador", []() -> ui::Form& { return ui::Forms::Get<frmEntrenador>(); }, 287, 274,
+       256, 163},
+      {"frmEstadisticas", []() -> ui::Form& { return ui::Forms::Get<frmEstadisticas>(); }, 457, 418,
+       171, 91},
+      {"frmCantidad", []() -> ui::Form& { return ui::Forms::Get<frmCantidad>(); }, 0, 0, 292, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Form& form = c.open();
+    form.Show(&Main());
+    ui::DoEvents();
+    ASSERT_TRUE(form.IsVisible());
+    if (c.w != 0) {
+      EXPECT_EQ(form.Width(), c.w);
+      EXPECT_EQ(form.Height(), c.h);
+    }
+    EXPECT_EQ(form.Left(), (800 - form.Width()) / 2);
+    EXPECT_EQ(form.Top(), (600 - form.Height()) / 2);
+    EXPECT_EQ(form.Left(), c.x);
+    EXPECT_EQ(form.Top(), c.y);
+    form.Unload();
+    ui::DoEvents();
+  }
 }
 
 // ---- Amount dialog.
