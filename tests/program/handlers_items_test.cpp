@@ -199,20 +199,24 @@ TEST_F(ItemHandlersTest, ABadOwnSlotChangesNothingAndTheNextMessageOfTheFrameRun
   struct Case {
     const char* name;
     ServerMsg::ChangeInventorySlot bad;
+    int error;  // 9 out of range, 6 overflow
   };
   const std::vector<Case> cases = {
-      {"slot 31", Own(31, 4, "Manzana", 20, true, 15, 2, 9, 9)},
-      {"slot 0", Own(0, 4, "Manzana", 20, true, 15, 2, 9, 9)},
-      {"graphic beyond 16 bits", Own(1, 4, "Manzana", 20, false, 40000, 1)},
-      {"hit beyond 16 bits", Own(1, 4, "Manzana", 20, true, 15, 2, 70000, 1)},
-      {"object beyond 16 bits", Own(1, 40000, "Manzana", 20, false, 15, 1)},
+      {"slot 31", Own(31, 4, "Manzana", 20, true, 15, 2, 9, 9), 9},
+      {"slot 0", Own(0, 4, "Manzana", 20, true, 15, 2, 9, 9), 9},
+      {"graphic beyond 16 bits", Own(1, 4, "Manzana", 20, false, 40000, 1), 6},
+      {"hit beyond 16 bits", Own(1, 4, "Manzana", 20, true, 15, 2, 70000, 1), 6},
+      {"object beyond 16 bits", Own(1, 40000, "Manzana", 20, false, 15, 1), 6},
   };
   int records = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const size_t logged = ErrorLog().size();
     Deliver({c.bad, Own(2, 9, "Poci\xF3n roja", 5 + records, false, 16, 11)});
     ++records;
     EXPECT_EQ(Records("HandleChangeInventorySlot"), records);
+    EXPECT_NE(ErrorLog().find("Error: " + std::to_string(c.error) + "\r\n", logged),
+              std::string::npos);
     EXPECT_EQ(Main().Label("lblWeapon").Caption(), "2/5");
     EXPECT_EQ(Items.EquippedWeaponSlot, 1);
     EXPECT_EQ(OwnInventoryGrid.ObjIndex(1), 3);
@@ -505,39 +509,48 @@ TEST_F(ItemHandlersTest, EveryBadValueIsLoggedOnceChangesNothingAndTheFrameGoesO
     change(m);
     return m;
   };
+  // A slot, row or index outside its table raises 9; a value too wide for its 16-bit field, 6.
+  constexpr int kOutOfRange = 9;
+  constexpr int kOverflow = 6;
   struct Case {
     const char* handler;
     ServerMsg::Any bad;
+    int error;
   };
   const std::vector<Case> cases = {
-      {"HandleChangeBankSlot", Vault(0, 3, 1)},
-      {"HandleChangeBankSlot", Vault(41, 3, 1)},
-      {"HandleChangeBankSlot", with(Vault(1, 3, 1), [](auto& m) { m.graphic = 40000; })},
-      {"HandleChangeBankSlot", with(Vault(1, 3, 1), [](auto& m) { m.minDef = -32769; })},
-      {"HandleChangeBankSlot", Vault(1, 32768, 1)},
-      {"HandleChangeNPCInventorySlot", Goods(0, 4, 5)},
-      {"HandleChangeNPCInventorySlot", Goods(51, 4, 5)},
-      {"HandleChangeNPCInventorySlot", Goods(1, 40000, 5)},
-      {"HandleChangeSpellSlot", ServerMsg::ChangeSpellSlot{0, 1}},
-      {"HandleChangeUserTradeSlot", Offered(0, 4, 6)},
-      {"HandleChangeUserTradeSlot", Offered(22, 4, 6)},
-      {"HandleChangeUserTradeSlot", Offered(3, 4, 0)},
-      {"HandleChangeUserTradeSlot", Offered(3, 4, 21)},
-      {"HandleChangeUserTradeSlot", Offered(3, 4, 9999)},
-      {"HandleCancelOfferItem", ServerMsg::CancelOfferItem{0}},
-      {"HandleCancelOfferItem", ServerMsg::CancelOfferItem{21}},
-      {"HandleCommerceChat", ServerMsg::CommerceChat{"hola", 31}},
-      {"HandleBlacksmithWeapons", Objects<ServerMsg::BlacksmithWeapons>({3, 2, 9999})},
-      {"HandleBlacksmithArmors", Objects<ServerMsg::BlacksmithArmors>({0})},
-      {"HandleCarpenterObjects", Objects<ServerMsg::CarpenterObjects>({5, 21})},
+      {"HandleChangeBankSlot", Vault(0, 3, 1), kOutOfRange},
+      {"HandleChangeBankSlot", Vault(41, 3, 1), kOutOfRange},
+      {"HandleChangeBankSlot", with(Vault(1, 3, 1), [](auto& m) { m.graphic = 40000; }), kOverflow},
+      {"HandleChangeBankSlot", with(Vault(1, 3, 1), [](auto& m) { m.minDef = -32769; }), kOverflow},
+      {"HandleChangeBankSlot", Vault(1, 32768, 1), kOverflow},
+      {"HandleChangeNPCInventorySlot", Goods(0, 4, 5), kOutOfRange},
+      {"HandleChangeNPCInventorySlot", Goods(51, 4, 5), kOutOfRange},
+      {"HandleChangeNPCInventorySlot", Goods(1, 40000, 5), kOverflow},
+      {"HandleChangeSpellSlot", ServerMsg::ChangeSpellSlot{0, 1}, kOutOfRange},
+      {"HandleChangeSpellSlot", ServerMsg::ChangeSpellSlot{1, 40000}, kOverflow},
+      {"HandleChangeUserTradeSlot", Offered(0, 4, 6), kOutOfRange},
+      {"HandleChangeUserTradeSlot", Offered(22, 4, 6), kOutOfRange},
+      {"HandleChangeUserTradeSlot", Offered(3, 4, 0), kOutOfRange},
+      {"HandleChangeUserTradeSlot", Offered(3, 4, 21), kOutOfRange},
+      {"HandleChangeUserTradeSlot", Offered(3, 4, 9999), kOutOfRange},
+      {"HandleCancelOfferItem", ServerMsg::CancelOfferItem{0}, kOutOfRange},
+      {"HandleCancelOfferItem", ServerMsg::CancelOfferItem{21}, kOutOfRange},
+      {"HandleCommerceChat", ServerMsg::CommerceChat{"hola", 31}, kOutOfRange},
+      {"HandleBlacksmithWeapons", Objects<ServerMsg::BlacksmithWeapons>({3, 2, 9999}), kOutOfRange},
+      {"HandleBlacksmithArmors", Objects<ServerMsg::BlacksmithArmors>({0}), kOutOfRange},
+      {"HandleCarpenterObjects", Objects<ServerMsg::CarpenterObjects>({5, 21}), kOutOfRange},
   };
   int32_t next = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.handler) + " case " + std::to_string(next));
     const int records = Records(c.handler);
+    const size_t logged = ErrorLog().size();
     ++next;
     Deliver({c.bad, ServerMsg::UpdateBankGold{next}});
     EXPECT_EQ(Records(c.handler), records + 1);
+    const std::string record = ErrorLog().substr(logged);
+    EXPECT_NE(record.find("Error: " + std::to_string(c.error) + "\r\n"), std::string::npos)
+        << record;
     EXPECT_EQ(state(), before);
     // The next message of the frame ran.
     EXPECT_EQ(Items.UserBankGold, next);
