@@ -14,6 +14,7 @@
 #include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/frmBorrarPersonaje.h"
+#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/frmCambioRostro.h"
 #include "client/windows/frmMain.h"
@@ -22,7 +23,9 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogScript.h"
+#include "platform/ui/EventInjector.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/RecordingPainter.h"
 #include "platform/ui/RichTextBox.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/Seams.h"
@@ -161,6 +164,137 @@ TEST_F(AccountDialogsTest, PasswordDialogComparesAndSendsWhatTheLoginCouldSend) 
   }
 }
 
+TEST_F(AccountDialogsTest, OnlyTheSecretBoxesAreMaskedAndTheirTextsCannotBeCopied) {
+  frmBorrarPersonaje& erase = ui::Forms::Get<frmBorrarPersonaje>();
+  erase.Show();
+  frmNewPassword& change = ui::Forms::Get<frmNewPassword>();
+  change.Show();
+  ui::DoEvents();
+  EXPECT_EQ(erase.txtNick().PasswordChar(), 0);
+  EXPECT_EQ(erase.txtEmail().PasswordChar(), 0);
+  struct Secret {
+    ui::Form* form;
+    ui::TextBox* box;
+  };
+  const std::vector<Secret> secrets = {{&erase, &erase.txtPass()},   {&erase, &erase.txtPin()},
+                                       {&change, &change.Text1()}, {&change, &change.Text2()},
+                                       {&change, &change.Text3()}};
+  ui::EventInjector inject;
+  for (const Secret& s : secrets) {
+    SCOPED_TRACE(s.form->Name() + "." + s.box->Name());
+    EXPECT_EQ(s.box->PasswordChar(), '*');
+    // Something known on the clipboard, copied from the plain name box.
+    erase.txtNick().SetFocus();
+    erase.txtNick().SetText("kept");
+    erase.txtNick().SetSelStart(0);
+    erase.txtNick().SetSelLength(4);
+    inject.KeyPress(3);
+    ui::DoEvents();
+    s.box->SetFocus();
+    s.box->SetText("");
+    inject.Type("hidden");
+    ui::DoEvents();
+    ui::App::Get().Compose();
+    const auto* drawn = ui::App::Get().Recording()->Find(s.form->Name(), s.box->Name());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->text == "******") << "the box is drawn without its mask";
+    // Copy and cut of the whole text leave the clipboard and the box as they were.
+    s.box->SetSelStart(0);
+    s.box->SetSelLength(6);
+    inject.KeyPress(3);
+    s.box->SetSelStart(0);
+    s.box->SetSelLength(6);
+    inject.KeyPress(24);
+    ui::DoEvents();
+    EXPECT_TRUE(s.box->Text() == "hidden") << "the masked text changed";
+    erase.txtNick().SetFocus();
+    erase.txtNick().SetText("");
+    inject.KeyPress(22);
+    ui::DoEvents();
+    EXPECT_EQ(erase.txtNick().Text(), "kept");
+  }
+}
+
+TEST_F(AccountDialogsTest, TheDialogsImagesClickExceptThePasswordCancel) {
+  std::vector<std::string> sounds;
+  modConectarCaida::Links.PlayEffect = [&](const std::string& name) { sounds.push_back(name); };
+  const std::vector<std::string> click{"Click.wav"};
+
+  frmNewPassword& change = ui::Forms::Get<frmNewPassword>();
+  change.Show();
+  ui::DoEvents();
+  change.Text1().SetText("vieja");
+  change.Text2().SetText("nueva");
+  change.Text3().SetText("nueva");
+  change.ImgCancelar_Click();
+  ui::DoEvents();
+  EXPECT_TRUE(sounds.empty());
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmNewPassword>());
+  EXPECT_TRUE(writer.messages().empty());
+  ui::Forms::Get<frmNewPassword>().Show();
+  ui::DoEvents();
+  {
+    ui::DialogScript script;
+    script.Expect(ui::vbOK, "Ingrese un password.");
+    ui::Forms::Get<frmNewPassword>().imgAceptar_Click();
+  }
+  EXPECT_EQ(sounds, click);
+  ui::Forms::Get<frmNewPassword>().Unload();
+
+  sounds.clear();
+  frmBorrarPersonaje& erase = ui::Forms::Get<frmBorrarPersonaje>();
+  erase.Show();
+  ui::DoEvents();
+  erase.imgAceptar_Click();  // "Nick demasiado corto."
+  EXPECT_EQ(sounds, click);
+  erase.imgCerrar_Click();
+  ui::DoEvents();
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Click.wav", "Click.wav"}));
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmBorrarPersonaje>());
+
+  sounds.clear();
+  World.Reset();
+  Session.Reset();
+  UserStatus.Reset();
+  Session.UserGender = 1;
+  Session.UserRace = 1;
+  frmCambioRostro& face = ui::Forms::Get<frmCambioRostro>();
+  face.Show();
+  ui::DoEvents();
+  face.DirPJ_Click(0);
+  face.DirPJ_Click(1);
+  {
+    ui::DialogScript script;
+    script.Expect(ui::vbNo);
+    face.ImgCambiarHead_Click();
+  }
+  face.imgCerrar_Click();
+  ui::DoEvents();
+  EXPECT_EQ(sounds, std::vector<std::string>(4, "Click.wav"));
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmCambioRostro>());
+  EXPECT_TRUE(writer.messages().empty());
+  Session.Reset();
+}
+
+TEST_F(AccountDialogsTest, ThePasswordCommandOpensTheDialogOnceOverTheMainWindow) {
+  const frmMain& main = ui::Forms::Get<frmMain>();
+  ProtocolCmdParse::Windows.ShowNewPassword = nullptr;
+  frmNewPassword::InstallOpener();
+  ASSERT_TRUE(ProtocolCmdParse::Windows.ShowNewPassword);
+  ProtocolCmdParse::Windows.ShowNewPassword();
+  ui::DoEvents();
+  ASSERT_TRUE(ui::Forms::IsVisible<frmNewPassword>());
+  frmNewPassword& dialog = ui::Forms::Get<frmNewPassword>();
+  EXPECT_EQ(dialog.Owner(), &main);
+  // A second command keeps what is typed: the same dialog comes forward.
+  dialog.Text1().SetText("x");
+  ProtocolCmdParse::Windows.ShowNewPassword();
+  ui::DoEvents();
+  EXPECT_EQ(&ui::Forms::Get<frmNewPassword>(), &dialog);
+  EXPECT_TRUE(dialog.Text1().Text() == "x");
+  ProtocolCmdParse::Windows.ShowNewPassword = nullptr;
+}
+
 TEST(FaceHeads, NextHeadWalksTheRangeOfGenderAndRace) {
   struct Row {
     uint8_t gender, race;
@@ -278,6 +412,7 @@ TEST_F(AccountDialogsTest, AFaceDialogBeforeTheOwnIndexOffersNothing) {
 }
 
 TEST_F(AccountDialogsTest, HandlersOpenTheDialogsOverTheMainWindow) {
+  const frmMain& main = ui::Forms::Get<frmMain>();
   Session.Reset();
   World.Reset();
   World.OwnCharIndex = 2;
@@ -289,12 +424,12 @@ TEST_F(AccountDialogsTest, HandlersOpenTheDialogsOverTheMainWindow) {
   ASSERT_TRUE(ui::Forms::IsVisible<frmCambioRostro>());
   frmCambioRostro& face = ui::Forms::Get<frmCambioRostro>();
   EXPECT_EQ(face.OfferedHead, 272);
-  EXPECT_EQ(face.Owner(), ui::Forms::Find<frmMain>());
+  EXPECT_EQ(face.Owner(), &main);
   Protocol::HandleShowBorrarPjForm({});
   Protocol::HandleShowBorrarPjForm({});
   ui::DoEvents();
   ASSERT_TRUE(ui::Forms::IsVisible<frmBorrarPersonaje>());
-  EXPECT_EQ(ui::Forms::Get<frmBorrarPersonaje>().Owner(), ui::Forms::Find<frmMain>());
+  EXPECT_EQ(ui::Forms::Get<frmBorrarPersonaje>().Owner(), &main);
   World.Reset();
   Session.Reset();
 }

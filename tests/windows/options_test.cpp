@@ -388,6 +388,9 @@ TEST_F(OptionsTest, DraggingTheMusicKnobUpSetsTheVolumeAndShowsThePercentage) {
   EXPECT_EQ(form.Ctl<ui::Label>("Label8").Caption(), "70%");
   EXPECT_EQ(ClientOptions.MusicVolume, 70);
   EXPECT_EQ(modEngine_Audio::State.Music.Volume, 70);
+  // A press on a knob moves the knob, never the screen.
+  EXPECT_EQ(form.Left(), 235);
+  EXPECT_EQ(form.Top(), 157);
   // Past the top of the slider: 0.
   const ui::Point again = inject.CentreOf(form, "Pic2", 0);
   inject.MouseDown(1, again.x, again.y);
@@ -582,6 +585,7 @@ TEST_F(OptionsTest, AcceptSavesTheOptionsAndTheAudioSwitchesAndClosesTheEditor) 
   inject.Click(form, "lblCambiarTeclas");
   ui::DoEvents();
   ASSERT_TRUE(ui::Forms::IsVisible<frmCambiarTeclas>());
+  EXPECT_EQ(ui::Forms::Get<frmCambiarTeclas>().Owner(), &form);
   // The editor lies over the accept area; accept is the area's button-down.
   form.OAceptar_MouseDown();
   ui::DoEvents();

@@ -656,10 +656,11 @@ TEST_F(SearchWindowTest, TheCloseLabelUnloadsAndTheChatCommandOpensItOverTheMain
   Find(search, "esp", true);
   Press(search, "Label");
   EXPECT_FALSE(ui::Forms::IsLoaded<frmBuscar>());
+  const frmMain& main = ui::Forms::Get<frmMain>();
   frmBuscar::InstallOpener();
   ProtocolCmdParse::Windows.ShowSearch();
   ASSERT_TRUE(ui::Forms::IsVisible<frmBuscar>());
-  EXPECT_EQ(ui::Forms::Get<frmBuscar>().Owner(), ui::Forms::Find<frmMain>());
+  EXPECT_EQ(ui::Forms::Get<frmBuscar>().Owner(), &main);
   EXPECT_EQ(ui::Forms::Get<frmBuscar>().ListNombres().ListCount(), 0);
 }
 
