@@ -450,6 +450,13 @@ TEST_F(GuildWindowsTest, LeaderPanelButtonsSendTheirMessages) {
   EXPECT_TRUE(GuildBrief.EsLeader);
   EXPECT_EQ(GuildBrief.ClanSeleccionado, 3);
   EXPECT_EQ(GuildBrief.ClanSeleccionado_Nombre, "Gamma");
+
+  // Pasted news carry bare line ends; each leaves as one "|".
+  frmGuildLeader& panel = Leader();
+  panel.txtguildnews().SetText("Hoy\nMa\xF1" "ana\rfin");
+  Clear();
+  panel.Ctl("imgActualizar").Click.Emit();
+  EXPECT_EQ(Sent(), (Messages{{I(72), S("Hoy|Ma\xF1" "ana|fin")}}));
 }
 
 TEST_F(GuildWindowsTest, LeaderPanelElectionsAskFirstAndTheOtherButtonsOpenOrClose) {
