@@ -86,6 +86,11 @@ TEST_F(GuildEndToEndTest, ListSheetNewsRequestAndADeclinedChallenge) {
   EXPECT_EQ(Text("frmGuildBrief.Desc"), "Primera l\xC3\xADnea\\r\\nSegunda");
   EXPECT_EQ(Text("frmGuildNews.news"), "Hoy\\r\\nMa\xC3\xB1" "ana");
   EXPECT_EQ(Text("frmGuildNews.txtClanesGuerra"), "Omega\\r\\n");
+  EXPECT_EQ(Text("frmGuildNews.txtClanesAliados"), "Gamma\\r\\n");
+  // A stranger's sheet: no diplomacy.
+  const auto war = Inspect("frmGuildBrief.imgDeclararGuerra");
+  ASSERT_TRUE(war.has_value());
+  EXPECT_FALSE(war->visible);
 
   // A player without a guild asks to join: two lines with a comma.
   const auto request = Inspect("frmGuildBrief.imgSolicitarIngreso");

@@ -114,12 +114,21 @@ TEST_F(PartyHandlersTest, PartyDataFillsTheRequestsAndTotalForTheLeaderOnly) {
 }
 
 TEST_F(PartyHandlersTest, TheDisconnectEmptiesThePartyAndEndsPartyChat) {
-  Deliver({Details({{"Tester", 1500}})});
-  ui::Forms::Get<frmMain>().SetPMSG();
+  Deliver({Details({{"Tester", 1500}, {"Pedro", 0}}), Data(true, "", 1500)});
+  folder_.MakeDir("GRAFICOS/Button/Selected");
+  folder_.WriteFile("GRAFICOS/Button/Selected/PMSG.jpg",
+                    testsupport::Bmp24FromArgb(2, 2, std::vector<uint32_t>(4, 0xFF204060)));
+  frmMain& main = ui::Forms::Get<frmMain>();
+  main.SetPMSG();
   ASSERT_TRUE(MainWindow.PartyChatMode);
+  ASSERT_NE(main.Image("imgPMSG").PictureSource(), "");
   Deliver({ServerMsg::Disconnect{}});
-  EXPECT_EQ(mDx8_Party::Party.PartyMembers(1).Name, "");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(mDx8_Party::Party.PartyMembers(i).Name, "") << i;
   EXPECT_FALSE(MainWindow.PartyChatMode);
+  // The main window stays loaded (hidden) for the next login, without the party chat picture.
+  ASSERT_EQ(ui::Forms::Find<frmMain>(), &main);
+  EXPECT_EQ(main.Image("imgPMSG").PictureSource(), "");
+  EXPECT_EQ(ui::Forms::Find<frmParty>(), nullptr);
 }
 
 }  // namespace

@@ -266,6 +266,8 @@ TEST_F(GuildSheetsTest, DiplomacyTextRefusesAnEmptyTextAndSendsOffersAndRejectio
        "No, gracias\r\nadi\xF3s",
        "",
        {{L(70), S("Pedro"), S("No  gracias adi\xF3s")}}},
+      {"rejection, pasted bare line feeds", 3, "No\ngracias\radi\xF3s", "",
+       {{L(70), S("Pedro"), S("No gracias adi\xF3s")}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

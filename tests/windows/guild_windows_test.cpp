@@ -12,6 +12,7 @@
 #include "client/core/GameIni.h"
 #include "client/engine/WorldState.h"
 #include "client/windows/GuildWindows.h"
+#include "client/windows/SocialLayout.h"
 #include "client/windows/Protocol_Handlers_Guild.h"
 #include "client/windows/frmCharInfo.h"
 #include "client/windows/frmCommet.h"
@@ -24,11 +25,14 @@
 #include "client/windows/frmGuildSol.h"
 #include "client/windows/frmGuildURL.h"
 #include "client/windows/frmMain.h"
+#include "client/windows/frmUserRequest.h"
+#include "client/windows/mod_Gui.h"
 #include "platform/ui/App.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
@@ -64,6 +68,8 @@ class GuildWindowsTest : public ::testing::Test {
   void TearDown() override {
     ui::TestHooks::OnModal(nullptr);
     ui::App::Get().Shutdown();
+    mod_Gui::SetArchiveReader({});
+    mod_Gui::State.Reset();
     testsupport::ResetWorldForTests();
     GuildBrief.Reset();
     GuildFoundation.Reset();
@@ -122,6 +128,75 @@ class GuildWindowsTest : public ::testing::Test {
   testsupport::FakeWorldAudio audio;
   testsupport::RecordingWriter writer;
 };
+
+// A window of a known place, to show the guild windows over.
+class SkinOwner : public ui::Form {
+ public:
+  SkinOwner() : Form("SkinOwner") { Move(40, 20, 700, 570); }
+};
+
+// A window loaded (not shown), as a handler's first write loads it.
+template <class T>
+ui::Form& Loaded() {
+  return ui::Forms::Get<T>();
+}
+
+// ---- Skins and places.
+
+// Each skinned window asks the interface archive for its own skin when it loads; without the
+// skin it stays plain dark grey. Either way it opens centred on its owner.
+TEST_F(GuildWindowsTest, EachWindowLoadsItsSkinOrStaysDarkGreyAndOpensOverItsOwner) {
+  struct Case {
+    const char* skin;
+    SocialLayout::Rect size;
+    ui::Form& (*load)();
+  };
+  const std::vector<Case> cases{
+      {"975.bmp", SocialLayout::kGuildAdmWindow, &Loaded<frmGuildAdm>},
+      {"973.bmp", SocialLayout::kGuildFoundationWindow, &Loaded<frmGuildFoundation>},
+      {"969.bmp", SocialLayout::kGuildDetailsWindow, &Loaded<frmGuildDetails>},
+      {"974.bmp", SocialLayout::kGuildLeaderWindow, &Loaded<frmGuildLeader>},
+      {"972.bmp", SocialLayout::kGuildNewsWindow, &Loaded<frmGuildNews>},
+      {"971.bmp", SocialLayout::kGuildURLWindow, &Loaded<frmGuildURL>},
+      {"966.bmp", SocialLayout::kGuildSolWindow, &Loaded<frmGuildSol>},
+      {"989.bmp", SocialLayout::kGuildBriefWindow, &Loaded<frmGuildBrief>},
+      {"986.bmp", SocialLayout::kCharInfoWindow, &Loaded<frmCharInfo>},
+      {"996.bmp", SocialLayout::kUserRequestWindow, &Loaded<frmUserRequest>},
+  };
+  SkinOwner& owner = ui::Forms::Get<SkinOwner>();
+  owner.Show();
+  ASSERT_EQ(owner.Left(), 40);
+  ASSERT_EQ(owner.Top(), 20);
+  std::vector<std::string> asked;
+  for (const bool present : {false, true}) {
+    mod_Gui::State.Reset();
+    mod_Gui::SetArchiveReader([present, &asked](int16_t, const std::string&,
+                                                const std::string& name,
+                                                std::vector<uint8_t>& bytes) {
+      asked.push_back(name);
+      if (!present) return false;
+      const std::string bmp =
+          testsupport::Bmp24FromArgb(2, 2, std::vector<uint32_t>(4, 0xFF304050u));
+      bytes.assign(bmp.begin(), bmp.end());
+      return true;
+    });
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.skin) + (present ? " present" : " missing"));
+      asked.clear();
+      ui::Form& window = c.load();
+      EXPECT_EQ(asked, Strings{c.skin});
+      EXPECT_EQ(window.PictureSource(), present ? c.skin : "");
+      EXPECT_EQ(window.BackColor(), ui::ToColorLong(ui::Rgb(64, 64, 64)));
+      window.Show(&owner);
+      EXPECT_EQ(window.Width(), c.size.w);
+      EXPECT_EQ(window.Height(), c.size.h);
+      EXPECT_EQ(window.Left(), 40 + (700 - c.size.w) / 2);
+      EXPECT_EQ(window.Top(), 20 + (570 - c.size.h) / 2);
+      window.Unload();
+    }
+  }
+  owner.Unload();
+}
 
 // ---- Registered guilds.
 
@@ -375,6 +450,13 @@ TEST_F(GuildWindowsTest, LeaderPanelButtonsSendTheirMessages) {
   EXPECT_TRUE(GuildBrief.EsLeader);
   EXPECT_EQ(GuildBrief.ClanSeleccionado, 3);
   EXPECT_EQ(GuildBrief.ClanSeleccionado_Nombre, "Gamma");
+
+  // Pasted news carry bare line ends; each leaves as one "|".
+  frmGuildLeader& panel = Leader();
+  panel.txtguildnews().SetText("Hoy\nMa\xF1" "ana\rfin");
+  Clear();
+  panel.Ctl("imgActualizar").Click.Emit();
+  EXPECT_EQ(Sent(), (Messages{{I(72), S("Hoy|Ma\xF1" "ana|fin")}}));
 }
 
 TEST_F(GuildWindowsTest, LeaderPanelElectionsAskFirstAndTheOtherButtonsOpenOrClose) {
