@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -16,12 +17,25 @@
 #include "tests/e2e/ClientHarness.h"
 #include "tests/support/SampleWorld.h"
 #include "tests/support/ScriptedServer.h"
+#include "tools/samplegen/Palette.h"
 
 namespace e2e {
 namespace {
 
 using testsupport::ScriptedServer;
 using testsupport::WireField;
+
+// Whether the pixel is the sample's picture-button colour, give or take what JPEG makes of a
+// flat colour.
+bool IsButtonPicture(uint32_t rgb) {
+  const uint32_t want = samplegen::palette::kPictureButtonHover;
+  for (int shift : {0, 8, 16}) {
+    const int got = static_cast<int>((rgb >> shift) & 0xFF);
+    const int expected = static_cast<int>((want >> shift) & 0xFF);
+    if (std::abs(got - expected) > 6) return false;
+  }
+  return true;
+}
 
 class PartyEndToEndTest : public ClientCase {
  protected:
@@ -77,9 +91,17 @@ TEST_F(PartyEndToEndTest, AcceptARequestChatWithThePartyAndLeave) {
   EXPECT_TRUE(Inspect("frmParty.List1")->items.empty());
   EXPECT_EQ(Inspect("frmParty.List2")->items, (std::vector<std::string>{"Tester", "Pedro"}));
 
-  // Party chat needs the first member that 68 brought.
+  // Party chat needs the first member that 68 brought. The button then shows "PMSG.jpg".
+  const std::optional<Reading> button = Inspect("frmMain.imgPMSG");
+  ASSERT_TRUE(button.has_value());
+  const auto buttonPixel = [&button](const ui::Rgb24Image& shot) {
+    return ColourAt(shot, button->x + 3, button->y + 3);
+  };
+  EXPECT_FALSE(IsButtonPicture(buttonPixel(client->Capture())));
   ASSERT_TRUE(Click("frmMain.imgPMSG"));
   EXPECT_TRUE(client->WaitForLine("console Todo lo que digas sera escuchado por tu Party. "));
+  EXPECT_TRUE(IsButtonPicture(buttonPixel(CaptureWhen(
+      *client, [&](const ui::Rgb24Image& shot) { return IsButtonPicture(buttonPixel(shot)); }))));
 
   ASSERT_TRUE(Click("frmParty.boton(2)"));
   const auto leave = server.Expect(122, kDeadline);
@@ -91,6 +113,8 @@ TEST_F(PartyEndToEndTest, AcceptARequestChatWithThePartyAndLeave) {
   // console line after it in the same frame shows that the exit was applied.
   server.SendFrame({ServerMsg::PartyExit{}, ServerMsg::ConsoleMessage{"fin", 1, 1}});
   ASSERT_TRUE(client->WaitForLine("console fin"));
+  EXPECT_FALSE(IsButtonPicture(buttonPixel(CaptureWhen(
+      *client, [&](const ui::Rgb24Image& shot) { return !IsButtonPicture(buttonPixel(shot)); }))));
   client->Send("key down 13");
   client->Send("key up 13");
   ASSERT_TRUE(client->WaitForState("chat", "1"));
