@@ -19,11 +19,9 @@
 namespace ItemWindows {
 
 void PrintConsoleRow(const std::string& Text, int32_t Row) {
-  const auto& fonts = GameIni::Fonts.ConsoleFonts;
-  if (!fonts.InBounds(Row)) return;
-  const GameIni::ConsoleFont& f = fonts(Row);
-  // The windows' notices take the one road every console line of the game takes.
-  ProtocolCmdParse::PrintToConsole(Text, f.Red, f.Green, f.Blue, f.Bold, f.Italic);
+  // The windows' notices take the one road every console line of the game takes; a row the
+  // font table lacks prints nothing rather than raising.
+  if (GameIni::Fonts.ConsoleFonts.InBounds(Row)) ProtocolCmdParse::PrintInRow(Text, Row);
 }
 
 void PlayClick() {

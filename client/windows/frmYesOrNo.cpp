@@ -1,12 +1,11 @@
 // The confirmation dialog: layout, Enter, and the answers by purpose.
 #include "client/windows/frmYesOrNo.h"
 
-#include "client/core/GameIni.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
+#include "client/windows/ItemWindows.h"
 #include "client/windows/MessageWindowFrame.h"
-#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/modConectarCaida.h"
@@ -26,13 +25,10 @@ ui::Label& ButtonFace(ui::Form& form, const std::string& name) {
 
 // "¡¡Estás muerto!!" in console font row 3, on the main console when there is one.
 void PrintDeadNotice() {
-  const auto& fonts = GameIni::Fonts.ConsoleFonts;
-  if (!fonts.InBounds(kDeadNoticeFont)) return;
-  const GameIni::ConsoleFont& f = fonts(kDeadNoticeFont);
-  ProtocolCmdParse::PrintToConsole(
+  ItemWindows::PrintConsoleRow(
       "\xA1\xA1"
       "Est\xE1s muerto!!",
-      f.Red, f.Green, f.Blue, f.Bold, f.Italic);
+      kDeadNoticeFont);
 }
 
 }  // namespace
