@@ -27,6 +27,17 @@ std::vector<Binding>& Bindings() {
   return bindings;
 }
 
+// The boxes showing an engine texture for the compose under way.
+std::vector<ui::PictureBox*>& Shown() {
+  static std::vector<ui::PictureBox*> shown;
+  return shown;
+}
+
+void ForgetShown() {
+  for (ui::PictureBox* box : Shown()) box->SetShownTexture(nullptr);
+  Shown().clear();
+}
+
 }  // namespace
 
 void Bind(std::function<gfx::Target()> engineTarget, std::function<ui::PictureBox*()> box) {
@@ -34,10 +45,12 @@ void Bind(std::function<gfx::Target()> engineTarget, std::function<ui::PictureBo
 }
 
 void Clear() {
+  ForgetShown();
   Bindings().clear();
 }
 
 void CopyIntoBoxes() {
+  ForgetShown();
   auto* device = dynamic_cast<gfx::SdlDevice*>(Mod_TileEngine::Frame.D3DDevice);
   if (device == nullptr || Mod_TileEngine::Frame.Released) return;
   SDL_Renderer* renderer = device->renderer();
@@ -54,6 +67,14 @@ void CopyIntoBoxes() {
     int width = 0;
     int height = 0;
     SDL_QueryTexture(dest, nullptr, nullptr, &width, &height);
+    // An engine target that covers the whole box is composed straight from where the engine
+    // finished it: the same pixels, one copy of the frame fewer.
+    if (target.width >= width && target.height >= height && width == box->Width() &&
+        height == box->Height()) {
+      box->SetShownTexture(source);
+      Shown().push_back(box);
+      continue;
+    }
     // The engine's box target has the box's size; a smaller one lands top-left, as a box shows
     // a smaller picture.
     const SDL_Rect area{0, 0, std::min(width, target.width), std::min(height, target.height)};
@@ -71,6 +92,7 @@ void InstallComposeHooks() {
     CopyIntoBoxes();
   };
   app.AfterCompose = [] {
+    ForgetShown();
     if (gfx::Device* device = Mod_TileEngine::Frame.D3DDevice) device->Rebind();
   };
 }

@@ -17,8 +17,10 @@ namespace EngineBoxes {
 void Bind(std::function<gfx::Target()> engineTarget, std::function<ui::PictureBox*()> box);
 void Clear();
 
-// Copies every bound engine target into its box's texture, opaquely. Nothing happens unless
-// the engine draws with the SDL renderer the window composes with.
+// Fills every bound box from its engine target, opaquely, for the compose that follows: a
+// target that covers the whole box is shown by the box as it is (until the compose's end),
+// a smaller one is copied into the box's texture. Nothing happens unless the engine draws with
+// the SDL renderer the window composes with.
 void CopyIntoBoxes();
 
 // Installs the window's compose hooks: the engine's queued quads go out to their target, the

@@ -66,7 +66,8 @@ class VbArray {
   bool sized_ = false;
 };
 
-// Two-dimensional twin, first index varying slowest (MapCells 1..100 x 1..100).
+// Two-dimensional twin, first index varying fastest as in the original arrays (MapCells(X, Y),
+// 1..100 x 1..100): a row of the map is contiguous, so row-by-row passes read memory in order.
 template <class T>
 class VbArray2 {
  public:
@@ -110,7 +111,7 @@ class VbArray2 {
 
  private:
   size_t Index(int64_t i, int64_t j) const {
-    return static_cast<size_t>((i - lo1_) * (hi2_ - lo2_ + 1) + (j - lo2_));
+    return static_cast<size_t>((j - lo2_) * (hi1_ - lo1_ + 1) + (i - lo1_));
   }
   std::vector<T> data_;
   int64_t lo1_ = 0, hi1_ = -1, lo2_ = 0, hi2_ = -1;

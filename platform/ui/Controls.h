@@ -159,6 +159,11 @@ class PictureBox final : public Control {
   // The toolkit's painter sets and resets the target texture.
   void SetTargetTexture(SDL_Texture* texture) { target_ = texture; }
   SDL_Texture* TargetTexture() const { return target_; }
+  // For the compose under way: a texture composed in place of the target, its top-left
+  // Width() x Height() (not owned). Whoever fills the box from a texture of its own sets it
+  // just before a compose and clears it after, and need not copy into the target first.
+  void SetShownTexture(SDL_Texture* texture) { shown_ = texture; }
+  SDL_Texture* ShownTexture() const { return shown_; }
   void LoseTarget();
 
  private:
@@ -168,6 +173,7 @@ class PictureBox final : public Control {
   void Touched();
   bool engineTarget_ = false;
   SDL_Texture* target_ = nullptr;
+  SDL_Texture* shown_ = nullptr;
   Rgba32Image layer_;
   uint64_t layerVersion_ = 1;
   std::vector<BoxDraw> drawLog_;

@@ -379,13 +379,19 @@ void SdlPainter::Draw(const DrawOp& op) {
   switch (op.kind) {
     case DrawKind::FormBack: {
       const Form& f = *op.formPtr;
-      // A keyed form has no back colour of its own under the keyed pixels.
-      if (!f.TransparentKey() && !f.GetHitMask()) Fill(r, op.backColor, alpha);
       const Point o = f.ClientOrigin();
       const auto& px = f.BackgroundPixels();
-      if (SDL_Texture* t = Upload(-1000000 - f.Id(), f.BackgroundVersion(), f.ScaleWidth(),
-                                  f.ScaleHeight(), px)) {
-        const SDL_Rect dest{o.x, o.y, f.ScaleWidth(), f.ScaleHeight()};
+      SDL_Texture* t =
+          Upload(-1000000 - f.Id(), f.BackgroundVersion(), f.ScaleWidth(), f.ScaleHeight(), px);
+      const SDL_Rect dest{o.x, o.y, f.ScaleWidth(), f.ScaleHeight()};
+      // A keyed form has no back colour of its own under the keyed pixels. An unkeyed
+      // background is opaque (the back colour is in it), so where it covers the whole form at
+      // full alpha the fill under it would be overwritten pixel for pixel.
+      const bool keyed = f.TransparentKey() || f.GetHitMask();
+      const bool covered = t != nullptr && alpha == 255 && dest.x <= r.x && dest.y <= r.y &&
+                           dest.x + dest.w >= r.x + r.w && dest.y + dest.h >= r.y + r.h;
+      if (!keyed && !covered) Fill(r, op.backColor, alpha);
+      if (t) {
         SDL_SetTextureBlendMode(t, f.TransparentKey() ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureAlphaMod(t, static_cast<Uint8>(alpha));
         if (alpha < 255) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -429,6 +435,14 @@ void SdlPainter::Draw(const DrawOp& op) {
     case DrawKind::PictureBox: {
       const auto* box = dynamic_cast<const PictureBox*>(op.controlPtr);
       if (!box) break;
+      const SDL_Rect dest = ToSdl(r);
+      if (SDL_Texture* shown = box->ShownTexture()) {
+        const SDL_Rect area{0, 0, box->Width(), box->Height()};
+        SDL_SetTextureBlendMode(shown, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(shown, 255);
+        SDL_RenderCopy(renderer_, shown, &area, &dest);
+        break;
+      }
       SDL_Texture* t = box->TargetTexture();
       if (!t) {
         const Rgba32Image& img = box->ReadImage();
@@ -438,7 +452,6 @@ void SdlPainter::Draw(const DrawOp& op) {
         // Opaque: whatever alpha the engine left in its target.
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
         SDL_SetTextureAlphaMod(t, 255);
-        const SDL_Rect dest = ToSdl(r);
         SDL_RenderCopy(renderer_, t, nullptr, &dest);
       }
       break;
