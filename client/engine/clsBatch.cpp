@@ -2,7 +2,9 @@
 #include "client/engine/clsBatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 clsBatch QuadBatch;
@@ -10,8 +12,16 @@ clsBatch QuadBatch;
 namespace {
 
 SDL_Color ToSdlColor(uint32_t argb) {
-  return SDL_Color{static_cast<Uint8>((argb >> 16) & 255), static_cast<Uint8>((argb >> 8) & 255),
-                   static_cast<Uint8>(argb & 255), static_cast<Uint8>(argb >> 24)};
+  // SDL_Color is r, g, b, a in memory: ARGB with red and blue swapped, read as one word.
+  const uint32_t abgr = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+  SDL_Color c;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&c, &abgr, sizeof c);
+  } else {
+    c = SDL_Color{static_cast<Uint8>((argb >> 16) & 255), static_cast<Uint8>((argb >> 8) & 255),
+                  static_cast<Uint8>(argb & 255), static_cast<Uint8>(argb >> 24)};
+  }
+  return c;
 }
 
 // The renderer rejects a whole call for one coordinate outside [0, 1] (NaN included).
@@ -69,30 +79,32 @@ void clsBatch::AddQuad(float X, float Y, float Width, float Height, const ColorA
   U2 = ClampUv(U2);
   V2 = ClampUv(V2);
   BatchVertex* v = &vertices_[static_cast<size_t>(vertexCount_)];
-  const float px[4] = {X, X, X + Width, X + Width};
-  const float py[4] = {Y + Height, Y, Y + Height, Y};
-  const float pu[4] = {U1, U1, U2, U2};
-  const float pv[4] = {V2, V1, V2, V1};
-  const bool rotate = Angle != 0.0f && Angle != 360.0f;
-  float negCos = 0, negSin = 0, cx = 0, cy = 0;
-  if (rotate) {
+  if (Angle == 0.0f || Angle == 360.0f) {
+    // Upright, as nearly every quad is: the corners as they stand.
+    const float x2 = X + Width;
+    const float y2 = Y + Height;
+    v[0] = BatchVertex{SDL_FPoint{X, y2}, ToSdlColor(Colors[0]), SDL_FPoint{U1, V2}};
+    v[1] = BatchVertex{SDL_FPoint{X, Y}, ToSdlColor(Colors[1]), SDL_FPoint{U1, V1}};
+    v[2] = BatchVertex{SDL_FPoint{x2, y2}, ToSdlColor(Colors[2]), SDL_FPoint{U2, V2}};
+    v[3] = BatchVertex{SDL_FPoint{x2, Y}, ToSdlColor(Colors[3]), SDL_FPoint{U2, V1}};
+  } else {
+    const float px[4] = {X, X, X + Width, X + Width};
+    const float py[4] = {Y + Height, Y, Y + Height, Y};
+    const float pu[4] = {U1, U1, U2, U2};
+    const float pv[4] = {V2, V1, V2, V1};
+    // Turns by Angle + 180 degrees: the projectile pictures are drawn for that.
     const float radians = Angle * 0.017453292f;
-    negCos = -std::cos(radians);
-    negSin = -std::sin(radians);
-    cx = X + Width / 2;
-    cy = Y + Height / 2;
-  }
-  for (int k = 0; k < 4; ++k) {
-    float x = px[k];
-    float y = py[k];
-    if (rotate) {
-      // Turns by Angle + 180 degrees: the projectile pictures are drawn for that.
-      x = cx + (px[k] - cx) * negCos - (py[k] - cy) * negSin;
-      y = cy + (py[k] - cy) * negCos + (px[k] - cx) * negSin;
+    const float negCos = -std::cos(radians);
+    const float negSin = -std::sin(radians);
+    const float cx = X + Width / 2;
+    const float cy = Y + Height / 2;
+    for (int k = 0; k < 4; ++k) {
+      const float x = cx + (px[k] - cx) * negCos - (py[k] - cy) * negSin;
+      const float y = cy + (py[k] - cy) * negCos + (px[k] - cx) * negSin;
+      v[k].position = SDL_FPoint{x, y};
+      v[k].color = ToSdlColor(Colors[static_cast<size_t>(k)]);
+      v[k].tex_coord = SDL_FPoint{pu[k], pv[k]};
     }
-    v[k].position = SDL_FPoint{x, y};
-    v[k].color = ToSdlColor(Colors[static_cast<size_t>(k)]);
-    v[k].tex_coord = SDL_FPoint{pu[k], pv[k]};
   }
   vertexCount_ += 4;
   if (vertexCount_ >= capacity_ - 1) Flush();
