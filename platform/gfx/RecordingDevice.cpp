@@ -3,11 +3,40 @@
 
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx/Picture.h"
 
 namespace gfx {
 
 namespace {
+
+// Whether no texture coordinate lies below 0 or above 1; a NaN is neither, as the renderer
+// sees it. Every draw of every recorded frame comes through here, so the smallest and largest
+// are kept two coordinates at a time (a NaN never replaces what is kept).
+bool TexCoordsInRange(std::span<const SDL_Vertex> vertices) {
+#if defined(__SSE2__)
+  __m128 low = _mm_setzero_ps();
+  __m128 high = _mm_setzero_ps();
+  for (const SDL_Vertex& v : vertices) {
+    const __m128 uv = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.tex_coord)));
+    low = _mm_min_ps(uv, low);
+    high = _mm_max_ps(uv, high);
+  }
+  const __m128 outside =
+      _mm_or_ps(_mm_cmplt_ps(low, _mm_setzero_ps()), _mm_cmpgt_ps(high, _mm_set1_ps(1.0f)));
+  return _mm_movemask_ps(outside) == 0;
+#else
+  for (const SDL_Vertex& v : vertices) {
+    if (v.tex_coord.x < 0 || v.tex_coord.x > 1 || v.tex_coord.y < 0 || v.tex_coord.y > 1) {
+      return false;
+    }
+  }
+  return true;
+#endif
+}
 
 std::string RectText(const Rect& r) {
   return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
@@ -171,13 +200,9 @@ bool RecordingDevice::DrawGeometry(const Texture* texture, Blend blend,
   c.indexCount = static_cast<int>(indices.size());
   calls_.push_back(std::move(c));
   // The renderer refuses a textured call with any texture coordinate outside [0, 1].
-  if (texture != nullptr) {
-    for (const SDL_Vertex& v : vertices) {
-      if (v.tex_coord.x < 0 || v.tex_coord.x > 1 || v.tex_coord.y < 0 || v.tex_coord.y > 1) {
-        lastError_ = "Values of 'uv' out of bounds";
-        return false;
-      }
-    }
+  if (texture != nullptr && !TexCoordsInRange(vertices)) {
+    lastError_ = "Values of 'uv' out of bounds";
+    return false;
   }
   return true;
 }

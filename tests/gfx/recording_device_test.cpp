@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Pictures.h"
@@ -123,6 +125,28 @@ TEST_F(Recording, TextureCoordinateOutsideTheUnitSquareIsRefusedLikeTheRenderer)
   }
   const SDL_Vertex edge[2] = {V(0, 0, white, 0, 0), V(0, 0, white, 1, 1)};
   EXPECT_TRUE(dev_.DrawGeometry(&tex_, Blend::Alpha, edge, {}));
+  // As the renderer compares: a NaN is neither below 0 nor above 1, and -0 is not below 0; a bad
+  // coordinate is found wherever it stands, a NaN before or after it included.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    std::vector<std::pair<float, float>> uvs;
+    bool drawn;
+  } cases[] = {
+      {{{nan, 0.5f}}, true},
+      {{{0.5f, nan}, {1, 0}}, true},
+      {{{-0.0f, -0.0f}}, true},
+      {{{0.2f, 0.2f}, {0.3f, 0.3f}, {0.4f, 1.001f}, {0.5f, 0.5f}}, false},
+      {{{0.2f, 0.2f}, {-0.001f, 0.3f}, {0.4f, 0.4f}}, false},
+      {{{nan, nan}, {1.5f, 0}}, false},
+      {{{-0.5f, 0}, {nan, nan}}, false},
+      {{{0, 2}, {nan, 0.5f}, {0.5f, 0.5f}}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<SDL_Vertex> vertices;
+    for (const auto& [u, v] : c.uvs) vertices.push_back(V(0, 0, white, u, v));
+    EXPECT_EQ(dev_.DrawGeometry(&tex_, Blend::Alpha, vertices, {}), c.drawn)
+        << testing::PrintToString(c.uvs);
+  }
 }
 
 TEST_F(Recording, TexturesAreDecodedThroughTheRealPath) {

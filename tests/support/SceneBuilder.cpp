@@ -351,11 +351,7 @@ void BuildRepresentativeScene(const RepresentativeSceneOptions& options) {
     Mod_TileEngine::SetCharacterFx(13, 7, -1);
     Mod_TileEngine::SetCharacterFx(14, 16, -1);
   }
-  for (int c = 15; c < 20 && c <= others + 1; ++c) {
-    CharDialogs.CreateDialog("Hola, soy el personaje " + std::to_string(c), static_cast<int16_t>(c),
-                             static_cast<int32_t>(0x00FFFFFF));
-  }
-
+  // The five dialogs (characters 15 to 19) are made by KeepSceneSteady.
   KeepSceneSteady();
 
   UserStatus.CurrentMap = 1;
@@ -380,6 +376,14 @@ void KeepSceneSteady() {
   }
   if (mDx8_Proyectiles::LiveProjectiles() == 0 && World.HighestCharSlot >= 20) {
     mDx8_Proyectiles::LaunchProjectile(20, 1, kSceneProjectileGrh);
+  }
+  // Dialogs live about half a minute of the injected clock: a long benchmark run would
+  // otherwise measure most of its frames without them.
+  for (int c = kSceneFirstDialog; c < kSceneFirstDialog + kSceneDialogs; ++c) {
+    if (c > World.HighestCharSlot) break;
+    if (CharDialogs.Find(static_cast<int16_t>(c)) != nullptr) continue;
+    CharDialogs.CreateDialog("Hola, soy el personaje " + std::to_string(c), static_cast<int16_t>(c),
+                             static_cast<int32_t>(0x00FFFFFF));
   }
   for (int c = kSceneFirstWalker; c < kSceneFirstWalker + kSceneWalkers; ++c) {
     if (c > World.HighestCharSlot) break;

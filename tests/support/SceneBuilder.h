@@ -110,8 +110,11 @@ void BuildRepresentativeScene(const RepresentativeSceneOptions& options = {});
 inline constexpr int kSceneFirstWalker = 2;
 inline constexpr int kSceneWalkers = 10;
 inline constexpr int32_t kSceneProjectileGrh = 150;
+// The speakers of the representative scene: character numbers 15..19.
+inline constexpr int kSceneFirstDialog = 15;
+inline constexpr int kSceneDialogs = 5;
 // Keeps the scene steady between frames: walkers that arrived step back the other way, damage
-// numbers and the projectile that ended are made again.
+// numbers, dialogs and the projectile that ended are made again.
 void KeepSceneSteady();
 
 class SceneBuilder {
