@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace gfx {
 
@@ -62,9 +65,77 @@ __m128i BlendTwo(__m128i s, __m128i d, __m128i tint, __m128i alphaLanes) {
 }
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BRANNOCH_ROWS_AVX2 1
+// The same arithmetic on eight pixels at a time, for processors that have AVX2. Every 256-bit
+// step below (widening, shuffles, packing) works on its two 128-bit halves apart, as the SSE2
+// steps do on one, so the pixels land where they came from.
+__attribute__((target("avx2"))) __m256i Div255x8(__m256i x) {
+  const __m256i one = _mm256_set1_epi16(1);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) __m256i BlendFour(__m256i s, __m256i d, __m256i tint,
+                                                  __m256i alphaLanes) {
+  const __m256i t = Div255x8(_mm256_mullo_epi16(s, tint));
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(t, _MM_SHUFFLE(3, 3, 3, 3)),
+                                           _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256i premultiplied =
+      _mm256_or_si256(_mm256_andnot_si256(alphaLanes, Div255x8(_mm256_mullo_epi16(t, a))),
+                      _mm256_and_si256(alphaLanes, t));
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  return _mm256_add_epi16(premultiplied, Div255x8(_mm256_mullo_epi16(keep, d)));
+}
+
+// The pixels done: a multiple of eight, the rest left to the caller.
+__attribute__((target("avx2"))) int BlendRowAvx2(const uint32_t* row, uint32_t* dest, int n,
+                                                 SDL_Color c) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i tint = _mm256_setr_epi16(c.b, c.g, c.r, c.a, c.b, c.g, c.r, c.a, c.b, c.g, c.r, c.a,
+                                         c.b, c.g, c.r, c.a);
+  const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest + x));
+    const __m256i low =
+        BlendFour(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tint, alphaLanes);
+    const __m256i high =
+        BlendFour(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tint, alphaLanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + x), _mm256_packus_epi16(low, high));
+  }
+  return x;
+}
+
+__attribute__((target("avx2"))) int TintRowAvx2(const uint32_t* row, uint32_t* dest, int n,
+                                                SDL_Color c) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i tint = _mm256_setr_epi16(c.b, c.g, c.r, c.a, c.b, c.g, c.r, c.a, c.b, c.g, c.r, c.a,
+                                         c.b, c.g, c.r, c.a);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    const __m256i low = Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), tint));
+    const __m256i high = Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), tint));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + x), _mm256_packus_epi16(low, high));
+  }
+  return x;
+}
+
+// Asked once, while the program starts (the detection is made ready first: it may not have run
+// yet when this initialiser does).
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 // One row: `row` holds the sampled source texels, `dest` the target's pixels in place.
 void BlendRow(const uint32_t* row, uint32_t* dest, int n, SDL_Color c) {
   int x = 0;
+#if defined(BRANNOCH_ROWS_AVX2)
+  if (kHasAvx2) x = BlendRowAvx2(row, dest, n, c);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i tint = _mm_setr_epi16(c.b, c.g, c.r, c.a, c.b, c.g, c.r, c.a);
@@ -85,6 +156,9 @@ void BlendRow(const uint32_t* row, uint32_t* dest, int n, SDL_Color c) {
 // One row of texels tinted into `dest`, which is only written.
 void TintRow(const uint32_t* row, uint32_t* dest, int n, SDL_Color c) {
   int x = 0;
+#if defined(BRANNOCH_ROWS_AVX2)
+  if (kHasAvx2) x = TintRowAvx2(row, dest, n, c);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i tint = _mm_setr_epi16(c.b, c.g, c.r, c.a, c.b, c.g, c.r, c.a);
