@@ -88,10 +88,6 @@ bool ReadRecord(Reader& in, int32_t count, int32_t& n, GrhEntry& entry) {
 
 }  // namespace
 
-bool GrhInTable(int64_t n) {
-  return GrhTable.InBounds(n);
-}
-
 bool ParseGraphicIndex(std::string_view bytes, int64_t* badOffset) {
   Reader in(bytes);
   int32_t version = 0;

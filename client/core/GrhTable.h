@@ -37,8 +37,11 @@ extern VbArray<GrhEntry> GrhTable;
 // Multiplies every animation's speed (1 by default).
 extern float AnimSpeedFactor;
 
-// True when n names an entry of the loaded table (0..count).
-bool GrhInTable(int64_t n);
+// True when n names an entry of the loaded table (0..count). Inline: every graphic the frame
+// draws asks it twice.
+inline bool GrhInTable(int64_t n) {
+  return GrhTable.InBounds(n);
+}
 
 // Points Anim at a graphic and rewinds it. Started 2 means "run if it has frames to run";
 // one-frame graphics never run. A number outside the table is stored and nothing else.

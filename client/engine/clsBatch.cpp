@@ -50,21 +50,17 @@ void clsBatch::begin() {
   vertexCount_ = 0;
 }
 
-void clsBatch::SetAlpha(bool IsAlpha) {
-  if (IsAlpha == isAlpha_) return;
+void clsBatch::ChangeAlpha(bool IsAlpha) {
   Flush();
   isAlpha_ = IsAlpha;
 }
 
-void clsBatch::SetAlphaByte(uint8_t IsAlpha) {
-  if (IsAlpha == alphaByte_) return;
+void clsBatch::ChangeAlphaByte(uint8_t IsAlpha) {
   Flush();
   alphaByte_ = IsAlpha;
 }
 
-void clsBatch::SetTexture(const gfx::Texture* Texture) {
-  const int id = Texture ? Texture->id : 0;
-  if (id == BoundTextureId()) return;
+void clsBatch::ChangeTexture(const gfx::Texture* Texture) {
   Flush();
   hasTexture_ = Texture != nullptr;
   texture_ = Texture ? *Texture : gfx::Texture{};

@@ -23,12 +23,19 @@ class clsBatch {
 
   // Starts a frame. The texture, blend and alpha byte persist from the previous frame.
   void begin();
-  // Additive blending on or off; flushes only on a real change.
-  void SetAlpha(bool IsAlpha);
+  // Additive blending on or off; flushes only on a real change. The three setters are asked
+  // for every quad and seldom change anything, so their comparison is inline.
+  void SetAlpha(bool IsAlpha) {
+    if (IsAlpha != isAlpha_) ChangeAlpha(IsAlpha);
+  }
   // The alpha byte has no visible effect; kept because changing it still flushes.
-  void SetAlphaByte(uint8_t IsAlpha);
+  void SetAlphaByte(uint8_t IsAlpha) {
+    if (IsAlpha != alphaByte_) ChangeAlphaByte(IsAlpha);
+  }
   // Null unbinds. Textures compare by the device's id; flushes only on a real change.
-  void SetTexture(const gfx::Texture* Texture);
+  void SetTexture(const gfx::Texture* Texture) {
+    if ((Texture ? Texture->id : 0) != BoundTextureId()) ChangeTexture(Texture);
+  }
   // Queues one quad; Angle in degrees turns it by Angle + 180 about its centre (0 and 360 do
   // not turn it). Texture coordinates are clamped to [0, 1]. Draws at once when full.
   void AddQuad(float X, float Y, float Width, float Height, const ColorArray& Colors, float U1,
@@ -46,6 +53,10 @@ class clsBatch {
   gfx::Device* Device() const { return device_; }
 
  private:
+  void ChangeAlpha(bool IsAlpha);
+  void ChangeAlphaByte(uint8_t IsAlpha);
+  void ChangeTexture(const gfx::Texture* Texture);
+
   gfx::Device* device_ = nullptr;
   std::vector<BatchVertex> vertices_;
   std::vector<int> indices_;
