@@ -136,7 +136,7 @@ void DrawBitmapText(const BitmapFont& Font, const std::string& Text, int32_t X, 
   if (Text.empty() || !Font.Texture) return;
   QuadBatch.SetTexture(&*Font.Texture);
   if (Center) X -= static_cast<int32_t>(vb::RoundHalfEven(BitmapTextWidth(Font, Text) * 0.5));
-  const ColorArray colors{Color, Color, Color, Color};
+  const SDL_Color color = ToSdlColor(Color);
   size_t start = 0;
   for (int32_t line = 0; start <= Text.size(); ++line) {
     size_t end = Text.find("\r\n", start);
@@ -147,8 +147,8 @@ void DrawBitmapText(const BitmapFont& Font, const std::string& Text, int32_t X, 
       const unsigned char b = static_cast<unsigned char>(Text[i]);
       const GlyphRect& g = Font.Glyphs[b];
       if (g.inside) {
-        QuadBatch.AddQuad(pen, static_cast<float>(y), g.width, g.height, colors, g.u1, g.v1, g.u2,
-                          g.v2, 0);
+        QuadBatch.AddUprightQuad(pen, static_cast<float>(y), g.width, g.height, color, g.u1, g.v1,
+                                 g.u2, g.v2);
       }
       pen += Font.CharWidth[b];
     }

@@ -2,35 +2,10 @@
 #include "client/engine/clsBatch.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <span>
 
 clsBatch QuadBatch;
-
-namespace {
-
-SDL_Color ToSdlColor(uint32_t argb) {
-  // SDL_Color is r, g, b, a in memory: ARGB with red and blue swapped, read as one word.
-  const uint32_t abgr = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-  SDL_Color c;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&c, &abgr, sizeof c);
-  } else {
-    c = SDL_Color{static_cast<Uint8>((argb >> 16) & 255), static_cast<Uint8>((argb >> 8) & 255),
-                  static_cast<Uint8>(argb & 255), static_cast<Uint8>(argb >> 24)};
-  }
-  return c;
-}
-
-// The renderer rejects a whole call for one coordinate outside [0, 1] (NaN included).
-float ClampUv(float v) {
-  if (!(v >= 0.0f)) return 0.0f;
-  return v > 1.0f ? 1.0f : v;
-}
-
-}  // namespace
 
 void clsBatch::Initialize(gfx::Device* Device, int32_t Capacity) {
   device_ = Device;
@@ -70,20 +45,16 @@ void clsBatch::AddQuad(float X, float Y, float Width, float Height, const ColorA
                        float U1, float V1, float U2, float V2, float Angle) {
   if (vertexCount_ + 4 > capacity_) Flush();
   if (capacity_ < 4) return;
-  U1 = ClampUv(U1);
-  V1 = ClampUv(V1);
-  U2 = ClampUv(U2);
-  V2 = ClampUv(V2);
-  BatchVertex* v = &vertices_[static_cast<size_t>(vertexCount_)];
   if (Angle == 0.0f || Angle == 360.0f) {
     // Upright, as nearly every quad is: the corners as they stand.
-    const float x2 = X + Width;
-    const float y2 = Y + Height;
-    v[0] = BatchVertex{SDL_FPoint{X, y2}, ToSdlColor(Colors[0]), SDL_FPoint{U1, V2}};
-    v[1] = BatchVertex{SDL_FPoint{X, Y}, ToSdlColor(Colors[1]), SDL_FPoint{U1, V1}};
-    v[2] = BatchVertex{SDL_FPoint{x2, y2}, ToSdlColor(Colors[2]), SDL_FPoint{U2, V2}};
-    v[3] = BatchVertex{SDL_FPoint{x2, Y}, ToSdlColor(Colors[3]), SDL_FPoint{U2, V1}};
+    PutUpright(X, Y, Width, Height, ToSdlColor(Colors[0]), ToSdlColor(Colors[1]),
+               ToSdlColor(Colors[2]), ToSdlColor(Colors[3]), U1, V1, U2, V2);
   } else {
+    U1 = ClampUv(U1);
+    V1 = ClampUv(V1);
+    U2 = ClampUv(U2);
+    V2 = ClampUv(V2);
+    BatchVertex* v = &vertices_[static_cast<size_t>(vertexCount_)];
     const float px[4] = {X, X, X + Width, X + Width};
     const float py[4] = {Y + Height, Y, Y + Height, Y};
     const float pu[4] = {U1, U1, U2, U2};
@@ -101,8 +72,8 @@ void clsBatch::AddQuad(float X, float Y, float Width, float Height, const ColorA
       v[k].color = ToSdlColor(Colors[static_cast<size_t>(k)]);
       v[k].tex_coord = SDL_FPoint{pu[k], pv[k]};
     }
+    vertexCount_ += 4;
   }
-  vertexCount_ += 4;
   if (vertexCount_ >= capacity_ - 1) Flush();
 }
 

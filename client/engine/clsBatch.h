@@ -4,7 +4,9 @@
 #include <SDL_render.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -14,6 +16,27 @@ using ColorArray = std::array<uint32_t, 4>;
 
 // One queued vertex, in the device's own layout.
 using BatchVertex = SDL_Vertex;
+
+// An ARGB colour as a vertex colour.
+inline SDL_Color ToSdlColor(uint32_t argb) {
+  // SDL_Color is r, g, b, a in memory: ARGB with red and blue swapped, read as one word.
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint32_t abgr = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    SDL_Color c;
+    std::memcpy(&c, &abgr, sizeof c);
+    return c;
+  } else {
+    return SDL_Color{static_cast<Uint8>((argb >> 16) & 255), static_cast<Uint8>((argb >> 8) & 255),
+                     static_cast<Uint8>(argb & 255), static_cast<Uint8>(argb >> 24)};
+  }
+}
+
+// A texture coordinate held to [0, 1] (a NaN to 0): the renderer rejects a whole call for one
+// coordinate outside.
+inline float ClampUv(float v) {
+  if (!(v >= 0.0f)) return 0.0f;
+  return v > 1.0f ? 1.0f : v;
+}
 
 class clsBatch {
  public:
@@ -40,6 +63,15 @@ class clsBatch {
   // not turn it). Texture coordinates are clamped to [0, 1]. Draws at once when full.
   void AddQuad(float X, float Y, float Width, float Height, const ColorArray& Colors, float U1,
                float V1, float U2, float V2, float Angle = 0);
+  // AddQuad upright (Angle 0) with one colour for the four corners, as a text's glyphs are
+  // queued: the same vertices, the colour converted once by the caller.
+  void AddUprightQuad(float X, float Y, float Width, float Height, SDL_Color Color, float U1,
+                      float V1, float U2, float V2) {
+    if (vertexCount_ + 4 > capacity_) Flush();
+    if (capacity_ < 4) return;
+    PutUpright(X, Y, Width, Height, Color, Color, Color, Color, U1, V1, U2, V2);
+    if (vertexCount_ >= capacity_ - 1) Flush();
+  }
   void Finish() { Flush(); }
   // Draws what is queued; nothing when nothing is.
   void Flush();
@@ -53,6 +85,22 @@ class clsBatch {
   gfx::Device* Device() const { return device_; }
 
  private:
+  // The four corners of an upright quad after the last queued one (room is there).
+  void PutUpright(float X, float Y, float Width, float Height, SDL_Color c0, SDL_Color c1,
+                  SDL_Color c2, SDL_Color c3, float U1, float V1, float U2, float V2) {
+    U1 = ClampUv(U1);
+    V1 = ClampUv(V1);
+    U2 = ClampUv(U2);
+    V2 = ClampUv(V2);
+    BatchVertex* v = &vertices_[static_cast<size_t>(vertexCount_)];
+    const float x2 = X + Width;
+    const float y2 = Y + Height;
+    v[0] = BatchVertex{SDL_FPoint{X, y2}, c0, SDL_FPoint{U1, V2}};
+    v[1] = BatchVertex{SDL_FPoint{X, Y}, c1, SDL_FPoint{U1, V1}};
+    v[2] = BatchVertex{SDL_FPoint{x2, y2}, c2, SDL_FPoint{U2, V2}};
+    v[3] = BatchVertex{SDL_FPoint{x2, Y}, c3, SDL_FPoint{U2, V1}};
+    vertexCount_ += 4;
+  }
   void ChangeAlpha(bool IsAlpha);
   void ChangeAlphaByte(uint8_t IsAlpha);
   void ChangeTexture(const gfx::Texture* Texture);
