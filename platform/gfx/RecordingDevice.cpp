@@ -21,7 +21,9 @@ bool TexCoordsInRange(std::span<const SDL_Vertex> vertices) {
   __m128 low = _mm_setzero_ps();
   __m128 high = _mm_setzero_ps();
   for (const SDL_Vertex& v : vertices) {
-    const __m128 uv = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.tex_coord)));
+    // The two coordinates as one unaligned 64-bit load (an intrinsic that may alias them).
+    const __m128 uv =
+        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.tex_coord)));
     low = _mm_min_ps(uv, low);
     high = _mm_max_ps(uv, high);
   }
