@@ -27,15 +27,12 @@ std::vector<Binding>& Bindings() {
   return bindings;
 }
 
-// The boxes showing an engine texture for the compose under way.
-std::vector<ui::PictureBox*>& Shown() {
-  static std::vector<ui::PictureBox*> shown;
-  return shown;
-}
-
+// No bound box shows an engine texture any more. The boxes are found again through their
+// bindings rather than kept: a window unloaded since the compose took its box with it.
 void ForgetShown() {
-  for (ui::PictureBox* box : Shown()) box->SetShownTexture(nullptr);
-  Shown().clear();
+  for (const Binding& binding : Bindings()) {
+    if (ui::PictureBox* box = binding.box()) box->SetShownTexture(nullptr);
+  }
 }
 
 }  // namespace
@@ -72,7 +69,6 @@ void CopyIntoBoxes() {
     if (target.width >= width && target.height >= height && width == box->Width() &&
         height == box->Height()) {
       box->SetShownTexture(source);
-      Shown().push_back(box);
       continue;
     }
     // The engine's box target has the box's size; a smaller one lands top-left, as a box shows
