@@ -47,6 +47,22 @@ inline constexpr TilePos kMarkerStoneTile{50, 46};
 inline constexpr TilePos kHutTopLeft{60, 42};
 inline constexpr TilePos kHutBottomRight{62, 44};
 
+// Where the demo's characters stand on map 1, all inside the view from the start tile (17 x 13
+// tiles around it); the map keeps these tiles and one neighbour of each walkable.
+inline constexpr TilePos kMerchantTile{45, 48};
+inline constexpr TilePos kBankerTile{45, 52};
+inline constexpr TilePos kSmithTile{55, 52};
+inline constexpr TilePos kTrainerTile{55, 48};
+inline constexpr TilePos kSecondPlayerTile{47, 51};
+
+// The exits between map 1 and map 2: stepping on an exit tile lands on the other map's arrival
+// tile.
+inline constexpr int kSecondMap = 2;
+inline constexpr TilePos kExitToSecondMap{50, 58};
+inline constexpr TilePos kArrivalOnSecondMap{50, 21};
+inline constexpr TilePos kExitToFirstMap{50, 19};
+inline constexpr TilePos kArrivalOnFirstMap{50, 56};
+
 // One tile as the map file holds it.
 struct MapTile {
   std::array<int16_t, 4> layer{};  // graphic per layer 1..4, 0 = none
