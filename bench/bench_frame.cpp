@@ -1,10 +1,10 @@
 // One game frame of the representative scene: built into the recording device (the CPU cost
 // of the frame); drawn by the software renderer into the 544 x 416 view; and the whole 800 x 600
 // window (the main window's skin and panels composed around the view) on the window's own
-// software renderer. Beside them, the limit: the frame's quads, of the same sizes at the same
-// places, copied from one texture with the renderer's fastest call. The report ends with the
-// frame rates and their ratio to the limit. Apart from the frame, one redraw of the vault's
-// inventory grid, full, against the same grid empty.
+// software renderer. Beside each drawn case, its limit: the pixels of that frame's quads written
+// at memory speed, which no drawing of the frame can beat. The report ends with the frame rates,
+// their ratio to the limit, and fails when a case beat its limit. Apart from the frame, one
+// redraw of the vault's inventory grid, full, against the same grid empty.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -239,75 +239,100 @@ std::vector<SDL_Rect> FrameQuads(int characters, bool rain) {
   return quads;
 }
 
-// The limit: as many quads as the frame has, of the same sizes at the same places, copied from
-// one 512 x 512 texture of the scene with alpha blending, inside the same frame bracket (clear
-// the back buffer, copy the view out, present).
-void BM_LimitQuadsSoftware(benchmark::State& state) {
+// The limit of one frame: the pixels of its quads, each clipped to the 800 x 600 back buffer,
+// copied row by row with memcpy from one 512 x 512 picture (which stays in the cache) into an
+// 800 x 600 buffer. Nothing else: no blending, tinting, sampling, clearing, copying the view
+// out, composing or presenting, no draw call. Drawing the frame writes at least those pixels
+// (the scene's textures are opaque, so no quad is skipped) and does all of that besides, so
+// its frame rate cannot beat this one's: the limit is memory's, not a renderer's.
+void BM_LimitFramePixels(benchmark::State& state) {
+  constexpr int kSide = 512;
+  constexpr int kWidth = gfx::kBackBufferWidth;
+  constexpr int kHeight = gfx::kBackBufferHeight;
+  const SDL_Rect screen{0, 0, kWidth, kHeight};
+  std::vector<SDL_Rect> clipped;
+  double pixels = 0;
   const std::vector<SDL_Rect> quads =
       FrameQuads(static_cast<int>(state.range(0)), state.range(1) != 0);
-  SoftwareSurface soft;
-  if (!soft.renderer()) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
-  gfx::SdlDevice device(soft.renderer());
-  SceneRig rig(device, static_cast<int>(state.range(0)), state.range(1) != 0);
-  const std::optional<gfx::Texture> shared = SurfaceManager.Surface(1);
-  SDL_Texture* texture = shared ? device.NativeTexture(shared->id) : nullptr;
-  if (texture == nullptr) {
-    state.SkipWithError("no scene texture");
-    return;
-  }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_Texture* back = device.NativeTexture(Mod_TileEngine::Frame.BackBuffer.id);
-  SDL_Texture* view = device.NativeTexture(Mod_TileEngine::Frame.WorldView.id);
-  SDL_Renderer* r = soft.renderer();
-  const SDL_Rect viewRect{0, 0, Mod_TileEngine::kWorldViewWidth, Mod_TileEngine::kWorldViewHeight};
-  for (auto _ : state) {
-    SDL_SetRenderTarget(r, back);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    for (const SDL_Rect& d : quads) {
-      const SDL_Rect s{0, 0, std::min(d.w, shared->width), std::min(d.h, shared->height)};
-      SDL_RenderCopy(r, texture, &s, &d);
-    }
-    SDL_SetRenderTarget(r, view);
-    SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(r, back, &viewRect, &viewRect);
-    SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderPresent(r);
-  }
-  double pixels = 0;
   for (const SDL_Rect& d : quads) {
-    SDL_Rect clipped;
-    const SDL_Rect screen{0, 0, gfx::kBackBufferWidth, gfx::kBackBufferHeight};
-    if (SDL_IntersectRect(&d, &screen, &clipped)) pixels += double(clipped.w) * clipped.h;
+    SDL_Rect c;
+    if (!SDL_IntersectRect(&d, &screen, &c)) continue;
+    clipped.push_back(c);
+    pixels += double(c.w) * c.h;
+  }
+  std::vector<uint32_t> source(size_t{kSide} * kSide);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = 0xFF000000u | static_cast<uint32_t>(i);
+  std::vector<uint32_t> target(size_t{kWidth} * kHeight, 0);
+  for (auto _ : state) {
+    for (const SDL_Rect& c : clipped) {
+      for (int row = 0; row < c.h; ++row) {
+        uint32_t* to = target.data() + size_t(c.y + row) * kWidth + c.x;
+        const uint32_t* from = source.data() + size_t(row % kSide) * kSide;
+        // A quad wider than the picture takes its rows again from the start.
+        for (int done = 0; done < c.w; done += kSide) {
+          std::memcpy(to + done, from, size_t(std::min(kSide, c.w - done)) * sizeof(uint32_t));
+        }
+      }
+    }
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
   }
   state.counters["quads"] = static_cast<double>(quads.size());
   state.counters["pixels"] = pixels;
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LimitQuadsSoftware)
+BENCHMARK(BM_LimitFramePixels)
     ->ArgNames({"chars", "rain"})
     ->Args({30, 1})
+    ->Args({0, 0})
+    ->Args({100, 1})
     ->Unit(benchmark::kMillisecond);
 
-void PrintFigures(const benchratio::Reporter& r) {
+// Prints the representative frame's figures and every drawn case against the limit of its own
+// frame (the whole window against its view's). False when a case was faster than its limit.
+bool PrintFigures(const benchratio::Reporter& r) {
   const double view = r.Seconds("BM_RenderGameFrameSoftware/chars:30/rain:1");
   const double window = r.Seconds("BM_RenderWholeWindowSoftware/chars:30/rain:1");
-  const double limit = r.Seconds("BM_LimitQuadsSoftware/chars:30/rain:1");
+  const double limit = r.Seconds("BM_LimitFramePixels/chars:30/rain:1");
   const double build = r.Seconds("BM_BuildGameFrame/chars:30/rain:1");
   std::printf("\nRepresentative frame (30 characters, rain), software renderer:\n");
   if (build > 0) std::printf("  built into the recording device: %8.1f us\n", build * 1e6);
   if (view > 0) std::printf("  the 544 x 416 view:              %8.1f frames/s\n", 1 / view);
   if (window > 0) std::printf("  the whole 800 x 600 window:      %8.1f frames/s\n", 1 / window);
-  if (limit > 0) std::printf("  limit (same quads, one texture): %8.1f frames/s\n", 1 / limit);
+  if (limit > 0) std::printf("  limit (its pixels, memcpy):      %8.1f frames/s\n", 1 / limit);
   if (view > 0 && limit > 0) std::printf("  view / limit:                    %8.2f\n", limit / view);
   if (window > 0 && limit > 0) {
     std::printf("  whole window / limit:            %8.2f\n", limit / window);
   }
+
+  struct Pair {
+    const char* scene;
+    const char* limit;
+  };
+  const Pair pairs[] = {
+      {"BM_RenderGameFrameSoftware/chars:30/rain:1", "BM_LimitFramePixels/chars:30/rain:1"},
+      {"BM_RenderGameFrameSoftware/chars:0/rain:0", "BM_LimitFramePixels/chars:0/rain:0"},
+      {"BM_RenderGameFrameSoftware/chars:100/rain:1", "BM_LimitFramePixels/chars:100/rain:1"},
+      {"BM_RenderWholeWindowSoftware/chars:30/rain:1", "BM_LimitFramePixels/chars:30/rain:1"},
+  };
+  bool within = true;
+  bool header = false;
+  for (const Pair& p : pairs) {
+    const double scene = r.Seconds(p.scene);
+    const double bound = r.Seconds(p.limit);
+    if (scene <= 0 || bound <= 0) continue;  // left out by a filter
+    if (!header) {
+      std::printf("\nEach drawn case against its frame's limit (frames/s; case / limit):\n");
+      header = true;
+    }
+    std::printf("  %-46s %8.1f  limit %8.1f  %5.2f\n", p.scene, 1 / scene, 1 / bound,
+                bound / scene);
+    if (scene < bound) within = false;
+  }
+  if (!within) std::printf("  A CASE BEAT ITS LIMIT: the limit bounds nothing.\n");
+  return within;
 }
+
 // One redraw of the 40-slot vault grid, every slot filled (amounts up to 10000, every third
 // equipped, slot 1 selected), into the recording device; in the same run the floor: the same
 // grid with every slot empty (the frame's begin, clear and copy alone). The ratio is printed.
@@ -371,5 +396,8 @@ int main(int argc, char** argv) {
   // Headless: the whole-window case opens its window on the dummy video driver.
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return benchratio::Main(argc, argv, PrintFigures);
+  bool within = true;
+  const int code = benchratio::Main(
+      argc, argv, [&within](const benchratio::Reporter& r) { within = PrintFigures(r); });
+  return code != 0 ? code : within ? 0 : 1;
 }

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path absolute = std::filesystem::absolute(kernel, ec);
     const reg::HelperRun run = reg::RunRegistrationHelper(
         reg::HelperPath(), {"register", ec ? kernel : absolute.string()}, kRegistrationTimeoutMs);
-    if (!run.started || run.timedOut || run.exitCode != reg::kHelperOk) {
+    if (!reg::HelperSucceeded(run)) {
       std::fprintf(stderr, "make_sample_client: registering %s failed (exit %d)%s%s\n",
                    kernel.c_str(), run.exitCode, run.stderrText.empty() ? "" : ": ",
                    run.stderrText.c_str());

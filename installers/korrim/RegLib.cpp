@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "installers/common/StoreNotices.h"
 #include "installers/korrim/KorrimLayout.h"
 #include "installers/korrim/Librerias.h"
 #include "platform/http/Http.h"
@@ -79,6 +82,12 @@ ui::Rect R(const KorrimLayout::Rect& r) {
   return ui::Rect{r.x, r.y, r.w, r.h};
 }
 
+// A box's text followed by a line for each notice about the class store.
+std::string WithNotices(std::string text, const std::vector<reg::StoreNotice>& notices) {
+  for (const reg::StoreNotice& notice : notices) text += "\n\r" + StoreNotices::Text(notice);
+  return text;
+}
+
 int AskReplace(const std::string& file) {
   return ui::MsgBox("La " + kLibreria + " " + Shown(file) + " ya existe.\n\r\xBF" "Est\xE1" +
                         " seguro que desea reemplazarla?",
@@ -99,12 +108,21 @@ KorrimSettings ReadSettings() {
   return settings;
 }
 
-bool CallRegServer(const std::string& path, bool Register) {
+bool CallRegServer(const std::string& path, bool Register, std::vector<reg::StoreNotice>* notices) {
   std::string absolute = path;
   if (absolute.empty() || absolute[0] != '/') absolute = WorkingFolder() + "/" + path;
   const reg::HelperRun run = reg::RunRegistrationHelper(
       reg::HelperPath(), {Register ? "register" : "unregister", absolute}, kRegistrationBoundMs);
-  return run.started && !run.timedOut && run.signal == 0 && run.exitCode == reg::kHelperOk;
+  const std::vector<reg::StoreNotice> said = StoreNotices::Relay("Korrim", run);
+  if (notices != nullptr) {
+    for (const reg::StoreNotice& notice : said) {
+      if (std::find(notices->begin(), notices->end(), notice) == notices->end()) {
+        notices->push_back(notice);
+      }
+    }
+  }
+  // An exit code of 0 alone proves nothing: a library may end the helper with exit(0).
+  return reg::HelperSucceeded(run);
 }
 
 bool IsFolderWritable(const std::string& folder) {
@@ -225,6 +243,7 @@ void TfGeneral::RefreshList() {
   auto& list = Ctl<ui::ListBox>("lLibrerias");
   list.Clear();
   Librerias::BuildLibraryList([&](const std::string& line) { list.AddItem(line); });
+  StoreNotices::ReportProblem("Korrim");
   Ctl<ui::Label>("lblSO").SetCaption(Librerias::GetWindowsName());
 }
 
@@ -382,13 +401,13 @@ bool TfGeneral::DownloadWithProgress(const std::string& address, const std::stri
 
 void TfGeneral::cmdRegistrarClick() {
   const std::string shown = Ctl<ui::TextBox>("tPath").Text();
-  if (CallRegServer(selectedPath_, true)) {
+  std::vector<reg::StoreNotice> notices;
+  if (CallRegServer(selectedPath_, true, &notices)) {
     ui::DoEvents();
-    ui::MsgBox(kLibreriaCap + " " + shown + " ha sido registrada con exito.");
+    ui::MsgBox(WithNotices(kLibreriaCap + " " + shown + " ha sido registrada con exito.", notices));
     RefreshList();
   } else {
-    ui::MsgBox("No es posible registrar la " + kLibreria + " " +
-               shown + ".");
+    ui::MsgBox(WithNotices("No es posible registrar la " + kLibreria + " " + shown + ".", notices));
   }
 }
 
@@ -400,13 +419,14 @@ void TfGeneral::cmdReRegistrarClick() {
   if (lib.CLSID.empty() && lib.TypeLibKey.empty()) {
     ui::MsgBox("Esta " + kLibreria + " no requiere registrarse.");
   } else if (!path.empty()) {
-    if (CallRegServer(path, true)) {
+    std::vector<reg::StoreNotice> notices;
+    if (CallRegServer(path, true, &notices)) {
       ui::DoEvents();
-      ui::MsgBox(kLibreriaCap + " Registrada!");
+      ui::MsgBox(WithNotices(kLibreriaCap + " Registrada!", notices));
       RefreshList();
     } else {
-      ui::MsgBox("No es posible registrar la " + kLibreria + " " +
-                 Shown(path) + ".");
+      ui::MsgBox(WithNotices("No es posible registrar la " + kLibreria + " " + Shown(path) + ".",
+                             notices));
     }
   } else {
     ui::MsgBox("Primero necesitas descargar la " + kLibreria +
@@ -432,14 +452,15 @@ void TfGeneral::mnuRefreshClick() {
 
 void TfGeneral::Registrartodaslaslibreras1Click() {
   std::string result;
+  std::vector<reg::StoreNotice> notices;
   for (const Librerias::TLibreria& lib : Librerias::State.Librerias) {
     const std::string path = lib.Path;
-    if (IsRegularFile(path) && CallRegServer(path, true)) {
+    if (IsRegularFile(path) && CallRegServer(path, true, &notices)) {
       result += "\n\r" + Shown(path) + " registrada.";
     }
     ui::DoEvents();
   }
-  ui::MsgBox("Resultado:\n\r" + result);
+  ui::MsgBox(WithNotices("Resultado:\n\r" + result, notices));
   RefreshList();
 }
 
@@ -456,11 +477,13 @@ void TfGeneral::Exploraryregistrarotralibrera1Click() {
   const std::optional<std::string> file =
       ui::FileDialog::Open(WorkingFolder(), kBrowseFilter, true);
   if (file && IsRegularFile(*file)) {
-    if (CallRegServer(*file, true)) {
+    std::vector<reg::StoreNotice> notices;
+    if (CallRegServer(*file, true, &notices)) {
       ui::DoEvents();
-      ui::MsgBox(kLibreriaCap + " " + Shown(*file) + " registrada!");
+      ui::MsgBox(WithNotices(kLibreriaCap + " " + Shown(*file) + " registrada!", notices));
     } else {
-      ui::MsgBox("No es posible registrar la " + kLibreria + " " + Shown(*file) + "!");
+      ui::MsgBox(WithNotices("No es posible registrar la " + kLibreria + " " + Shown(*file) + "!",
+                             notices));
     }
   }
   RefreshList();

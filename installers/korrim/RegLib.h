@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "installers/korrim/BindStatusCallback.h"
+#include "platform/registration/ClassStore.h"
 #include "platform/ui/Form.h"
 
 namespace RegLib {
@@ -23,11 +25,14 @@ struct KorrimSettings {
 KorrimSettings ReadSettings();
 
 // Runs the library's DllRegisterServer (Register) or DllUnregisterServer in the registration
-// helper, the path made absolute against the working folder. True only when the entry point
-// exists and returned 0; a missing file, a failed load, a missing entry point, a non-zero
-// result, a crash, the time limit and a failed start all give false. No events are delivered
-// meanwhile.
-bool CallRegServer(const std::string& path, bool Register);
+// helper, the path made absolute against the working folder. True only when the helper proved
+// that the entry point returned 0 (reg::HelperSucceeded); a missing file, a failed load, a
+// missing entry point, a non-zero result, a crash, an end of the process from inside the
+// library, the time limit and a failed start all give false. No events are delivered
+// meanwhile. What the helper said about the class store file goes to standard error and, when
+// `notices` is given, is added to it.
+bool CallRegServer(const std::string& path, bool Register,
+                   std::vector<reg::StoreNotice>* notices = nullptr);
 
 // Whether a new file can be made in the folder: "temp.chk" is created exclusively (never
 // through a link), then removed. A "temp.chk" already there makes the folder count as not

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "installers/common/StoreNotices.h"
 #include "installers/quennet/m_Reg.h"
 #include "platform/kernel/include/AvelothAbi.h"
 #include "platform/paths/Paths.h"
@@ -62,7 +63,7 @@ bool IsLibraryRegistered() {
       reg::HelperPath(),
       {"create", FormatGuid(CLSID_AvelothKernel), FormatGuid(IID_IAvelothKernel)},
       kCreationBoundMs);
-  return run.started && !run.timedOut && run.signal == 0 && run.exitCode == reg::kHelperOk;
+  return reg::HelperSucceeded(run);
 }
 
 std::string X64Twin(std::string_view package) {
@@ -77,8 +78,11 @@ bool InstallRuntime(std::string_view package) {
   RunInstaller(package);
   if (State.Is64Bit) RunInstaller(X64Twin(package));
   if (m_Reg::RegisterDllInThread(kLibraryFile) && IsLibraryRegistered()) {
-    ui::MsgBox("La libreria Aveloth.Network, ha sido registrada correctamente.", ui::vbOKOnly,
-               kProgramTitle);
+    std::string text = "La libreria Aveloth.Network, ha sido registrada correctamente.";
+    for (const reg::StoreNotice& notice : m_Reg::State.Notices) {
+      text += "\r\n" + StoreNotices::Text(notice);
+    }
+    ui::MsgBox(text, ui::vbOKOnly, kProgramTitle);
     return true;
   }
   return false;

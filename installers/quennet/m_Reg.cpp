@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "installers/common/StoreNotices.h"
 #include "platform/paths/Paths.h"
 #include "platform/registration/Registration.h"
 #include "platform/ui/MsgBox.h"
@@ -36,6 +37,7 @@ bool ReachedEntryPoint(const reg::HelperRun& run) {
 RegState State;
 
 bool RegisterDllInThread(const std::string& file) {
+  State.Notices.clear();
   const std::string folder = WorkingFolder();
   const std::optional<std::string> path =
       folder.empty() ? std::nullopt : paths::FindInFolder(folder, file);
@@ -49,17 +51,20 @@ bool RegisterDllInThread(const std::string& file) {
     Report("Ocurri\xF3 un error al intentar crear un nuevo hilo.");
     return false;
   }
+  State.Notices = StoreNotices::Relay("Quennet", run);
+  // Returned, whatever its result; an exit code of 0 or 13 without the returned line is a
+  // library that ended the helper from inside the entry point.
+  if (reg::HelperReturnedStatus(run)) return true;
   const bool ended = !run.timedOut && run.signal == 0;
-  if (ended && (run.exitCode == reg::kHelperOk || run.exitCode == reg::kHelperEntryFailed)) {
-    return true;
-  }
   if (ended && run.exitCode == reg::kHelperEntryMissing) {
     Report("Ocurri\xF3 un error al ubicar el punto de entrada para el archivo: \r\n" + file);
     return false;
   }
-  const bool loadFailed = ended ? run.exitCode == reg::kHelperFileMissing ||
-                                      run.exitCode == reg::kHelperLoadFailed
-                                : !ReachedEntryPoint(run);
+  // A helper that stopped before its ready line never reached the entry point, whatever ended
+  // it (a crash in a constructor, or a constructor that ended the process).
+  const bool loadFailed = (ended && (run.exitCode == reg::kHelperFileMissing ||
+                                     run.exitCode == reg::kHelperLoadFailed)) ||
+                          !ReachedEntryPoint(run);
   if (loadFailed) {
     Report("Ocurri\xF3 un error al cargar el archivo: " + file);
   } else {

@@ -1,16 +1,21 @@
-// The per-user class store: lookup without a lock, changes under flock with an atomic rename.
+// The per-user class store: lookup without a lock, changes under flock with an atomic rename,
+// and the one-line notices about the store file.
 #include "platform/registration/ClassStore.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <toml++/toml.h>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -95,24 +100,43 @@ bool MakeFolders(const std::string& folder) {
   return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-enum class StoreState { Missing, Parsed, Unparsable, Unreadable };
+enum class StoreState { Missing, Parsed, Unparsable, NotRegular, Unreadable };
 
 struct LoadedStore {
   StoreState state = StoreState::Missing;
   toml::table doc;
 };
 
+void Say(StoreNoticeKind kind, const std::string& path) {
+  fprintf(stderr, "%s\n", StoreNoticeLine(StoreNotice{kind, path}).c_str());
+}
+
+// Only a regular file is read. The open never blocks (a FIFO without a writer would wait for
+// one), so anything else is seen and refused before a byte is read.
 LoadedStore Load(const std::string& path) {
   LoadedStore out;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    out.state = errno == ENOENT ? StoreState::Missing : StoreState::Unreadable;
+    const int error = errno;
+    struct stat st;
+    if (error == ENOENT) {
+      out.state = StoreState::Missing;
+    } else if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      out.state = StoreState::NotRegular;  // a socket, say
+    } else {
+      out.state = StoreState::Unreadable;
+    }
     return out;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
     out.state = StoreState::Unreadable;
+    return out;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    out.state = StoreState::NotRegular;
     return out;
   }
   // One byte past the limit is enough to tell an oversized file.
@@ -178,12 +202,22 @@ void SyncFolder(const std::string& folder) {
   close(fd);
 }
 
-// Holds the writers' lock file locked; unlocked and closed on destruction.
+// Holds the writers' lock file locked; unlocked and closed on destruction. A link there is not
+// followed and anything but a regular file is refused: a link planted beside the store would
+// otherwise make a writer create or open a file of the planter's choosing.
 class WriterLock {
  public:
   WriterLock(const std::string& lockPath, int waitMs) {
-    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      refused_ = errno == ELOOP || errno == ENXIO;
+      return;
+    }
+    struct stat st;
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      refused_ = true;
+      return;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
       if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
@@ -202,47 +236,120 @@ class WriterLock {
   WriterLock(const WriterLock&) = delete;
   WriterLock& operator=(const WriterLock&) = delete;
   bool locked() const { return locked_; }
+  // The lock file was a link or not a regular file.
+  bool refused() const { return refused_; }
 
  private:
   int fd_ = -1;
   bool locked_ = false;
+  bool refused_ = false;
 };
 
+// Creates the temporary file for the store's new content under a name nobody can foresee
+// (the process id and 64 random bits), exclusively and without following a link. The
+// descriptor, or -1.
+int CreateTemporary(const std::string& path, std::string* tmp) {
+  static std::atomic<uint64_t> counter{0};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    uint64_t random = 0;
+    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+      // No entropy yet: unique all the same, and O_EXCL refuses what is already there.
+      random = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (counter.fetch_add(1) << 48);
+    }
+    char suffix[48];
+    snprintf(suffix, sizeof suffix, ".%d.%016llx.tmp", static_cast<int>(getpid()),
+             static_cast<unsigned long long>(random));
+    *tmp = path + suffix;
+    const int fd = open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 // Runs change on the store's [keys] table under the lock and replaces the store when change
-// reports a difference. An unparsable store is taken as empty and moved to F.bad.
+// reports a difference. An unparsable store is taken as empty and moved to F.bad; a store that
+// is not a regular file or cannot be read is left alone. Each of these is said on stderr.
 bool Modify(const std::string& path, int lockWaitMs,
             const std::function<bool(toml::table& keys)>& change) {
   if (path.empty()) return false;
   const std::string folder = FolderOf(path);
   if (!MakeFolders(folder)) return false;
   WriterLock lock(path + ".lock", lockWaitMs);
-  if (!lock.locked()) return false;
+  if (!lock.locked()) {
+    if (lock.refused()) Say(StoreNoticeKind::LockRefused, path);
+    return false;
+  }
 
   LoadedStore store = Load(path);
-  if (store.state == StoreState::Unreadable) return false;
+  if (store.state == StoreState::NotRegular) {
+    Say(StoreNoticeKind::NotRegularFile, path);
+    return false;
+  }
+  if (store.state == StoreState::Unreadable) {
+    Say(StoreNoticeKind::Unreadable, path);
+    return false;
+  }
   if (store.doc.get("keys") == nullptr) store.doc.insert("keys", toml::table{});
   toml::table& keys = *store.doc["keys"].as_table();
   if (!change(keys)) return true;
 
   const std::string text = Serialize(store.doc);
   if (text.size() > kMaxStoreBytes) return false;
-  const std::string tmp = path + "." + std::to_string(getpid()) + ".tmp";
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::string tmp;
+  const int fd = CreateTemporary(path, &tmp);
   if (fd < 0) return false;
   bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  if (ok && store.state == StoreState::Unparsable)
-    ok = rename(path.c_str(), (path + ".bad").c_str()) == 0;
-  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    unlink(tmp.c_str());
-    return false;
+  bool movedAside = false;
+  if (ok && store.state == StoreState::Unparsable) {
+    ok = movedAside = rename(path.c_str(), (path + ".bad").c_str()) == 0;
   }
-  SyncFolder(folder);
-  return true;
+  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(tmp.c_str());
+  if (ok || movedAside) SyncFolder(folder);
+  if (movedAside) Say(StoreNoticeKind::MovedAside, path);
+  return ok;
 }
 
 }  // namespace
+
+std::string StoreNoticeLine(const StoreNotice& notice) {
+  std::string line(kStoreNoticePrefix);
+  line += notice.path;
+  switch (notice.kind) {
+    case StoreNoticeKind::NotRegularFile:
+      return line + " is not a regular file; left alone";
+    case StoreNoticeKind::Unreadable:
+      return line + " cannot be read; left alone";
+    case StoreNoticeKind::NotToml:
+      return line + " is not TOML";
+    case StoreNoticeKind::MovedAside:
+      return line + " was not TOML; moved aside to " + notice.path + ".bad";
+    case StoreNoticeKind::LockRefused:
+      return line + ".lock is not a regular file; nothing written";
+  }
+  return line;
+}
+
+std::vector<StoreNotice> StoreNoticesIn(std::string_view output, const std::string& path) {
+  static constexpr StoreNoticeKind kKinds[] = {
+      StoreNoticeKind::NotRegularFile, StoreNoticeKind::Unreadable, StoreNoticeKind::NotToml,
+      StoreNoticeKind::MovedAside, StoreNoticeKind::LockRefused};
+  std::vector<StoreNotice> found;
+  while (!output.empty()) {
+    const size_t end = output.find('\n');
+    const std::string_view line = output.substr(0, end);
+    output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+    if (!line.starts_with(kStoreNoticePrefix)) continue;
+    for (const StoreNoticeKind kind : kKinds) {
+      const StoreNotice notice{kind, path};
+      if (line != StoreNoticeLine(notice)) continue;
+      if (std::find(found.begin(), found.end(), notice) == found.end()) found.push_back(notice);
+    }
+  }
+  return found;
+}
 
 std::string DefaultClassStorePath() {
   const std::string over = EnvOrEmpty(kClassStoreVariable);
@@ -266,6 +373,22 @@ ClassStore::ClassStore() : ClassStore(DefaultClassStorePath()) {}
 
 ClassStore::ClassStore(std::string path, int lockWaitMs)
     : path_(std::move(path)), lockWaitMs_(lockWaitMs) {}
+
+std::string ClassStore::Problem() const {
+  if (path_.empty()) return "";
+  switch (Load(path_).state) {
+    case StoreState::NotRegular:
+      return StoreNoticeLine(StoreNotice{StoreNoticeKind::NotRegularFile, path_});
+    case StoreState::Unreadable:
+      return StoreNoticeLine(StoreNotice{StoreNoticeKind::Unreadable, path_});
+    case StoreState::Unparsable:
+      return StoreNoticeLine(StoreNotice{StoreNoticeKind::NotToml, path_});
+    case StoreState::Missing:
+    case StoreState::Parsed:
+      break;
+  }
+  return "";
+}
 
 std::optional<std::string> ClassStore::GetDefault(std::string_view key) const {
   if (path_.empty() || !ValidKey(key)) return std::nullopt;

@@ -1,10 +1,11 @@
 // Running the registration helper as a child: posix_spawn with an argv, output collected,
-// a hard time limit enforced with SIGKILL.
+// a hard time limit enforced with SIGKILL; and what its output proves.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,35 @@ HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector
       return run;
     }
   }
+}
+
+std::optional<int32_t> HelperReturnedStatus(const HelperRun& run) {
+  if (!run.started || run.timedOut || run.signal != 0) return std::nullopt;
+  const std::string& out = run.stdoutText;
+  if (out.empty() || out.back() != '\n') return std::nullopt;
+  const size_t start = out.rfind('\n', out.size() - 2);
+  const std::string line = out.substr(start == std::string::npos ? 0 : start + 1);
+  const std::string prefix = std::string(kHelperReturnedPrefix) + "0x";
+  // The prefix, eight upper-case hex digits, the line end.
+  if (line.size() != prefix.size() + 9 || line.compare(0, prefix.size(), prefix) != 0) {
+    return std::nullopt;
+  }
+  for (size_t i = prefix.size(); i + 1 < line.size(); ++i) {
+    const char c = line[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return std::nullopt;
+  }
+  const auto status = static_cast<int32_t>(
+      static_cast<uint32_t>(strtoul(line.c_str() + prefix.size(), nullptr, 16)));
+  const bool codeFits =
+      status == S_OK ? run.exitCode == kHelperOk
+                     : run.exitCode == kHelperEntryFailed || run.exitCode == kHelperCreateFailed;
+  if (!codeFits) return std::nullopt;
+  return status;
+}
+
+bool HelperSucceeded(const HelperRun& run) {
+  const std::optional<int32_t> status = HelperReturnedStatus(run);
+  return status && *status == S_OK;
 }
 
 }  // namespace reg

@@ -55,8 +55,14 @@ int32_t UnregisterInprocServer(const AvGuid& clsid) {
 
 CreationOutcome FindInprocServer(const AvGuid& clsid, std::string* path) {
   path->clear();
-  const std::optional<std::string> value = ClassStore().GetDefault(InprocServerKey(clsid));
-  if (!value) return Fail(REGDB_E_CLASSNOTREG, "class " + FormatGuid(clsid) + " is not registered");
+  const ClassStore store;
+  const std::optional<std::string> value = store.GetDefault(InprocServerKey(clsid));
+  if (!value) {
+    // A store that cannot be read is named, so the reason is not taken for a missing entry.
+    const std::string problem = store.Problem();
+    return Fail(REGDB_E_CLASSNOTREG, "class " + FormatGuid(clsid) + " is not registered" +
+                                         (problem.empty() ? "" : "; " + problem));
+  }
   if (value->empty() || (*value)[0] != '/') {
     return Fail(E_FAIL, "the server registered for " + FormatGuid(clsid) +
                             " is not an absolute path: " + *value);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,16 @@ inline constexpr int kHelperUsage = 2;
 inline constexpr int kHelperFileMissing = 10;  // missing, not absolute, or not a regular file
 inline constexpr int kHelperLoadFailed = 11;
 inline constexpr int kHelperEntryMissing = 12;
-inline constexpr int kHelperEntryFailed = 13;  // its status in hex on stdout
+inline constexpr int kHelperEntryFailed = 13;  // the entry point returned another status
 inline constexpr int kHelperClassNotRegistered = 14;
 inline constexpr int kHelperCreateFailed = 15;
-// The line the helper prints (and flushes) right before it calls the entry point.
+inline constexpr int kHelperEntryEnded = 16;  // the library called exit() inside the call
+// The line the helper prints (and flushes) right before it calls into the library.
 inline constexpr const char* kHelperReadyLine = "READY";
+// The start of the helper's last line, printed only once the library's call has returned:
+// "RETURNED 0x%08X" with the status it returned (for `register`, the entry point's result; the
+// store was written by then, before the entry point returned).
+inline constexpr const char* kHelperReturnedPrefix = "RETURNED ";
 
 // regsvr-helper beside the running program (an installed layout), else the one of this build.
 std::string HelperPath();
@@ -85,5 +91,14 @@ struct HelperRun {
 // to end; past that it is killed and reaped.
 HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector<std::string>& args,
                                 int timeoutMs);
+
+// The status the library's call returned, as the helper proves it: its last line of output is
+// the returned line, and it exited with the code that goes with that status (0 for S_OK,
+// kHelperEntryFailed or kHelperCreateFailed for another). nullopt when the helper did not get
+// that far: not started, killed, crashed, or ended from inside the library, whatever its exit
+// code (a library may end the process with exit(0) or _exit(0)).
+std::optional<int32_t> HelperReturnedStatus(const HelperRun& run);
+// The library's call returned S_OK. The only proof that a registration happened.
+bool HelperSucceeded(const HelperRun& run);
 
 }  // namespace reg

@@ -1,10 +1,12 @@
 // regsvr-helper: loads one library by absolute path and calls one entry point, so that the
-// caller can time it out and survive its crash.
+// caller can time it out and survive its crash. Its last line says that the call returned and
+// with what status; a caller counts nothing as done without it.
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -26,6 +28,23 @@ int Usage() {
 void Ready() {
   puts(reg::kHelperReadyLine);
   fflush(stdout);
+}
+
+// The proof that the library's call came back: written only after it returned.
+void Returned(int32_t status) {
+  printf("%s0x%08X\n", reg::kHelperReturnedPrefix, static_cast<uint32_t>(status));
+  fflush(stdout);
+}
+
+// The library function being called, while it runs. A library that calls exit() from inside it
+// passes through here: the process then ends with a code of its own instead of the library's,
+// and without the returned line. (_exit() passes nothing; the missing line tells it.)
+const char* g_inside = nullptr;
+
+void EndedInsideTheLibrary() {
+  if (g_inside == nullptr) return;
+  fprintf(stderr, "%s ended the process without returning\n", g_inside);
+  _exit(reg::kHelperEntryEnded);
 }
 
 int CallEntryPoint(const char* path, const char* entryName) {
@@ -56,12 +75,11 @@ int CallEntryPoint(const char* path, const char* entryName) {
     return reg::kHelperEntryMissing;
   }
   Ready();
+  g_inside = entryName;
   const int32_t status = entry();
-  if (status != S_OK) {
-    printf("0x%08X\n", static_cast<uint32_t>(status));
-    return reg::kHelperEntryFailed;
-  }
-  return reg::kHelperOk;
+  g_inside = nullptr;
+  Returned(status);
+  return status == S_OK ? reg::kHelperOk : reg::kHelperEntryFailed;
 }
 
 int Create(const char* clsidText, const char* iidText) {
@@ -83,18 +101,22 @@ int Create(const char* clsidText, const char* iidText) {
   }
   Ready();
   void* object = nullptr;
+  g_inside = "DllGetClassObject";
   const reg::CreationOutcome created = reg::CreateFromLibrary(handle, *clsid, *iid, &object);
+  if (created.status == S_OK) static_cast<IAvUnknown*>(object)->Release();
+  g_inside = nullptr;
+  Returned(created.status);
   if (created.status != S_OK) {
     fprintf(stderr, "%s\n", created.failure.c_str());
     return reg::kHelperCreateFailed;
   }
-  static_cast<IAvUnknown*>(object)->Release();
   return reg::kHelperOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  atexit(EndedInsideTheLibrary);
   if (argc < 2) return Usage();
   const std::string_view verb = argv[1];
   if (argc == 3 && verb == "register") return CallEntryPoint(argv[2], "DllRegisterServer");

@@ -1,6 +1,10 @@
 // Korrim as a whole program: a private home and data folder (so a private system folder), a
 // temporary class store, a program folder whose "Korrim.ini" names a loopback library server
-// serving fixture libraries; driven through the automation channel.
+// serving fixture libraries; driven through the automation channel. Also libraries that end
+// the registration helper from inside their entry point, and class stores that are a FIFO or
+// not TOML.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -176,6 +180,81 @@ TEST_F(KorrimProgram, DownloadsRegistersAndReportsFailures) {
   EXPECT_EQ(server_.RequestPaths(),
             (std::vector<std::string>{"/libs/MSINET.OCX", "/libs/RICHTX32.OCX",
                                       "/libs/CSWSK32.OCX"}));
+}
+
+TEST_F(KorrimProgram, ALibraryThatEndsTheHelperIsNotReportedRegistered) {
+  const std::string library = work_ + "/MSINET.OCX";
+  ASSERT_TRUE(std::filesystem::copy_file(REG_FIXTURE_EXIT, library));
+  ASSERT_TRUE(Start()) << harness_.Error();
+  ASSERT_TRUE(harness_.WaitForLine("form fGeneral shown")) << harness_.ErrorOutput();
+  // The fixture has no version note: found, of another version, not registered.
+  EXPECT_EQ(ListLines().at(1), "MSINET.OCX - \xC2\xA1" "ACTUALIZAR!");
+  for (const char* fixture : {REG_FIXTURE_EXIT, REG_FIXTURE_QUICK_EXIT}) {
+    SCOPED_TRACE(fixture);
+    std::filesystem::copy_file(fixture, library,
+                               std::filesystem::copy_options::overwrite_existing);
+    ClickRow(2);
+    ASSERT_TRUE(WaitListEnabled());
+    ClickButton(KorrimLayout::kRegistrar);
+    Answer("No es posible registrar la librer\xC3\xAD" "a " + library + ".");
+  }
+  EXPECT_FALSE(std::filesystem::exists(store_));
+  EXPECT_EQ(ListLines().at(1), "MSINET.OCX - \xC2\xA1" "ACTUALIZAR!");
+  harness_.Send("close");
+  EXPECT_EQ(harness_.WaitExit(), 0);
+}
+
+TEST_F(KorrimProgram, AStoreThatIsAFifoIsReportedAndLeftAlone) {
+  ASSERT_EQ(mkfifo(store_.c_str(), 0600), 0);
+  const std::string library = work_ + "/MSINET.OCX";
+  ASSERT_TRUE(std::filesystem::copy_file(FIXTURE_MSINET, library));
+  ASSERT_TRUE(Start()) << harness_.Error();
+  ASSERT_TRUE(harness_.WaitForLine("form fGeneral shown")) << harness_.ErrorOutput();
+  EXPECT_EQ(ListLines().at(1), "MSINET.OCX - \xC2\xA1" "REGISTRAR!");
+  EXPECT_NE(harness_.ErrorOutput().find("Korrim: class store: " + store_ +
+                                        " is not a regular file; left alone\n"),
+            std::string::npos)
+      << harness_.ErrorOutput();
+
+  ClickRow(2);
+  ASSERT_TRUE(WaitListEnabled());
+  ClickButton(KorrimLayout::kRegistrar);
+  Answer("No es posible registrar la librer\xC3\xAD" "a " + library +
+         ".\\n\\rEl registro de clases " + store_ + " no es un archivo regular.");
+  struct stat st;
+  ASSERT_EQ(lstat(store_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  harness_.Send("close");
+  EXPECT_EQ(harness_.WaitExit(), 0);
+}
+
+TEST_F(KorrimProgram, AStoreThatIsNotTomlIsMovedAsideAndSaysSo) {
+  std::ofstream(store_) << "not = = toml\n";
+  const std::string library = work_ + "/MSINET.OCX";
+  ASSERT_TRUE(std::filesystem::copy_file(FIXTURE_MSINET, library));
+  ASSERT_TRUE(Start()) << harness_.Error();
+  ASSERT_TRUE(harness_.WaitForLine("form fGeneral shown")) << harness_.ErrorOutput();
+  EXPECT_EQ(ListLines().at(1), "MSINET.OCX - \xC2\xA1" "REGISTRAR!");
+  EXPECT_NE(harness_.ErrorOutput().find("Korrim: class store: " + store_ + " is not TOML\n"),
+            std::string::npos)
+      << harness_.ErrorOutput();
+
+  ClickRow(2);
+  ASSERT_TRUE(WaitListEnabled());
+  ClickButton(KorrimLayout::kRegistrar);
+  Answer("Librer\xC3\xAD" "a " + library + " ha sido registrada con exito.\\n\\rEl registro de clases " +
+         store_ + " no era TOML y se ha movido a " + store_ + ".bad.");
+  EXPECT_EQ(ListLines().at(1), "MSINET.OCX - \xC2\xA1" "OK!");
+  EXPECT_EQ(FileBytes(store_ + ".bad"), "not = = toml\n");
+  EXPECT_EQ(regtest::PythonValue(
+                store_, "CLSID\\{48E59293-9880-11CF-9754-00AA00C00908}\\InprocServer32"),
+            regtest::Canonical(library));
+  EXPECT_NE(harness_.ErrorOutput().find("Korrim: class store: " + store_ +
+                                        " was not TOML; moved aside to " + store_ + ".bad\n"),
+            std::string::npos)
+      << harness_.ErrorOutput();
+  harness_.Send("close");
+  EXPECT_EQ(harness_.WaitExit(), 0);
 }
 
 TEST_F(KorrimProgram, WithoutADisplayItEndsWithCode1) {

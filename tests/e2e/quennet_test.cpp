@@ -1,9 +1,14 @@
 // Quennet as a whole program: fixture installers in its program folder, a copy of the built
 // kernel in its working folder, a private class store; its box answered through the automation
-// channel.
+// channel. Also a library that ends the registration helper from inside its entry point, and
+// class stores that are a FIFO or not TOML.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,58 @@ TEST_F(QuennetProgram, RegistersTheKernelOnceAndThenFindsItRegistered) {
   ASSERT_TRUE(Start()) << harness_.Error();
   AnswerAndExit("La libreria Aveloth.Network, ya se encuentra registrada correctamente.");
   EXPECT_EQ(testsupport::InstallerLog(log_).size(), 1u);
+}
+
+TEST_F(QuennetProgram, ALibraryThatEndsTheHelperIsReportedInEveryRound) {
+  std::filesystem::copy_file(REG_FIXTURE_EXIT, work_ + "/Aveloth.Network.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(Start()) << harness_.Error();
+  for (int round = 1; round <= 6; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(harness_.WaitForLine(
+        "msgbox DLL/OCX Register\tOcurri\xC3\xB3 un error al intentar registrar el archivo: "
+        "\\r\\nAveloth.Network.so"))
+        << harness_.ErrorOutput();
+    harness_.Send("answer Aceptar");
+  }
+  EXPECT_TRUE(harness_.WaitForLine("exit 1"));
+  EXPECT_EQ(harness_.WaitExit(), 1);
+  EXPECT_EQ(testsupport::InstallerLog(log_).size(), 6u);
+  EXPECT_FALSE(std::filesystem::exists(store_));
+}
+
+TEST_F(QuennetProgram, AStoreThatIsAFifoEndsTheRoundsAtOnce) {
+  ASSERT_EQ(mkfifo(store_.c_str(), 0600), 0);
+  ASSERT_TRUE(Start()) << harness_.Error();
+  EXPECT_TRUE(harness_.WaitForLine("exit 1")) << harness_.ErrorOutput();
+  EXPECT_EQ(harness_.WaitExit(), 1);
+  // Once, however often the helpers met it.
+  const std::string line =
+      "Quennet: class store: " + store_ + " is not a regular file; left alone\n";
+  const std::string err = harness_.ErrorOutput();
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+  struct stat st;
+  ASSERT_EQ(lstat(store_.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(QuennetProgram, AStoreThatIsNotTomlIsMovedAsideAndSaysSo) {
+  std::ofstream(store_) << "not = = toml\n";
+  ASSERT_TRUE(Start()) << harness_.Error();
+  AnswerAndExit(
+      "La libreria Aveloth.Network, ha sido registrada correctamente.\\r\\n"
+      "El registro de clases " +
+      store_ + " no era TOML y se ha movido a " + store_ + ".bad.");
+  EXPECT_EQ(regtest::PythonValue(store_, kKernelKey),
+            regtest::Canonical(work_ + "/Aveloth.Network.so"));
+  std::ifstream bad(store_ + ".bad");
+  std::string badText((std::istreambuf_iterator<char>(bad)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(badText, "not = = toml\n");
+  EXPECT_NE(harness_.ErrorOutput().find("Quennet: class store: " + store_ +
+                                        " was not TOML; moved aside to " + store_ + ".bad\n"),
+            std::string::npos)
+      << harness_.ErrorOutput();
 }
 
 TEST_F(QuennetProgram, WithoutADisplayTheBoxGoesToStandardError) {

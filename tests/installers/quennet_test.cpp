@@ -104,6 +104,10 @@ TEST_F(Quennet, RegisterDllInThread) {
       {"aborts in the entry point", REG_FIXTURE_ABORT, kRegister, false,
        m_Reg::kRegistrationBoundMs},
       {"hangs in the entry point", REG_FIXTURE_HANG, kRegister, false, 2000},
+      {"exit(0) in the entry point", REG_FIXTURE_EXIT, kRegister, false,
+       m_Reg::kRegistrationBoundMs},
+      {"_exit(0) in the entry point", REG_FIXTURE_QUICK_EXIT, kRegister, false,
+       m_Reg::kRegistrationBoundMs},
       {"returns SELFREG_E_CLASS", REG_FIXTURE_FAIL, "", true, m_Reg::kRegistrationBoundMs},
   };
   for (const auto& c : cases) {

@@ -30,12 +30,15 @@ TEST(CallRegServer, RegistersThroughTheHelper) {
   installertest::CopyFile(FIXTURE_ZLIB, machine.Cwd("ZLIB.DLL"));
   installertest::CopyFile(REG_FIXTURE_FAIL, machine.Cwd("FAIL.OCX"));
   installertest::CopyFile(REG_FIXTURE_ABORT, machine.Cwd("ABORT.OCX"));
+  installertest::CopyFile(REG_FIXTURE_EXIT, machine.Cwd("EXIT.OCX"));
+  installertest::CopyFile(REG_FIXTURE_QUICK_EXIT, machine.Cwd("QUICKEXIT.OCX"));
   for (const char* name : {"CSWSK32.OCX", "VOFX.DLL", "ZLIB.DLL", "FAIL.OCX", "ABORT.OCX",
-                           "MISSING.OCX"}) {
+                           "EXIT.OCX", "QUICKEXIT.OCX", "MISSING.OCX"}) {
     EXPECT_FALSE(RegLib::CallRegServer(machine.Cwd(name), true)) << name;
   }
   // This process survived the library that aborts while loading and the one that aborts in
-  // its entry point; only the first registration reached the store.
+  // its entry point; the ones that end the helper with code 0 from inside their entry point
+  // registered nothing; only the first registration reached the store.
   EXPECT_EQ(regtest::PythonKeyCount(machine.store().path()), 1);
 }
 

@@ -1,6 +1,8 @@
 // Creating the process's kernel through the class store: the built library after regsvr-helper
-// registered it, no registration, and a library of another interface version.
+// registered it, no registration, a library of another interface version, and a store that is
+// a FIFO or not TOML.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -86,6 +88,29 @@ TEST_F(KernelFromStore, AKernelOfAnotherInterfaceVersionIsRefused) {
                                ", this client needs " + std::to_string(kAvelothAbiVersion);
   EXPECT_NE(error.description().find(versions), std::string::npos) << error.description();
   EXPECT_TRUE(Aveloth::Kernel().IsNothing());
+}
+
+TEST_F(KernelFromStore, AStoreThatIsAFifoOrNotTomlIsNamedInTheError) {
+  store_.folder().MakeDir("store");
+  ASSERT_EQ(mkfifo(store_.path().c_str(), 0600), 0);
+  VbError error(0, "");
+  EXPECT_TRUE(regtest::ReturnsWithoutAWriter(store_.path(), [&] { error = CreationError(); }));
+  EXPECT_EQ(error.number(), 429);
+  EXPECT_NE(error.description().find("class store: " + store_.path() +
+                                     " is not a regular file; left alone"),
+            std::string::npos)
+      << error.description();
+  EXPECT_TRUE(Aveloth::Kernel().IsNothing());
+
+  Aveloth::AvelothKernel::UseInstanceForTests(nullptr);
+  ASSERT_EQ(unlink(store_.path().c_str()), 0);
+  store_.folder().WriteFile("store/classes.toml", "[keys\n");
+  error = CreationError();
+  EXPECT_EQ(error.number(), 429);
+  EXPECT_NE(error.description().find("class store: " + store_.path() + " is not TOML"),
+            std::string::npos)
+      << error.description();
+  EXPECT_EQ(store_.Read(), "[keys\n");  // a reader never moves it aside
 }
 
 }  // namespace

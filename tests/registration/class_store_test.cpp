@@ -1,5 +1,6 @@
 // The class store: where it lives, the file it writes, key matching, limits, unparsable
-// stores, the writers' lock and concurrent writers.
+// stores, stores that are not regular files, links planted beside the store, the writers' lock
+// and concurrent writers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -233,14 +234,89 @@ TEST(ClassStore, AnUnparsableStoreReadsAsEmptyAndIsMovedAsideOnTheNextWrite) {
     temp.folder().WriteFile("store/classes.toml", bad);
     reg::ClassStore classes;
     EXPECT_FALSE(classes.GetDefault("A").has_value());
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(classes.DeleteTree("A"));  // no change: the store stays where it is
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(temp.Read(), bad);
 
+    // Moving it aside is said in one line.
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(classes.SetDefault("B", "/new"));
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "class store: " + temp.path() + " was not TOML; moved aside to " + temp.path() + ".bad\n");
     EXPECT_EQ(temp.folder().ReadFile("store/classes.toml.bad"), bad);
     EXPECT_EQ(PythonKeyCount(temp.path()), 1);
     EXPECT_EQ(PythonValue(temp.path(), "B"), "/new");
     EXPECT_EQ(classes.GetDefault("B"), "/new");
+  }
+}
+
+TEST(ClassStore, AStoreThatIsNotARegularFileIsNeitherWaitedForNorReplaced) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+    TempStore temp;
+    temp.folder().MakeDir("store");
+    if (fifo) {
+      ASSERT_EQ(mkfifo(temp.path().c_str(), 0600), 0);
+    } else {
+      temp.folder().MakeDir("store/classes.toml");
+    }
+    reg::ClassStore classes;
+    std::optional<std::string> value = "unset";
+    EXPECT_TRUE(
+        regtest::ReturnsWithoutAWriter(temp.path(), [&] { value = classes.GetDefault("A"); }));
+    EXPECT_EQ(value, std::nullopt);
+
+    bool written = true;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(regtest::ReturnsWithoutAWriter(temp.path(),
+                                               [&] { written = classes.SetDefault("A", "1"); }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "class store: " + temp.path() + " is not a regular file; left alone\n");
+    EXPECT_FALSE(written);
+    struct stat st;
+    ASSERT_EQ(lstat(temp.path().c_str(), &st), 0);
+    EXPECT_EQ(fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+    EXPECT_FALSE(temp.folder().Exists("store/classes.toml.bad"));
+  }
+}
+
+TEST(ClassStore, LinksPlantedBesideTheStoreAreNotFollowed) {
+  {
+    SCOPED_TRACE("the temporary file of this process");
+    TempStore temp;
+    ASSERT_TRUE(reg::ClassStore().SetDefault("A", "1"));
+    temp.folder().WriteFile("victim", "precious\n");
+    const std::string planted = temp.path() + "." + std::to_string(getpid()) + ".tmp";
+    ASSERT_EQ(symlink(temp.folder().Abs("victim").c_str(), planted.c_str()), 0);
+
+    EXPECT_TRUE(reg::ClassStore().SetDefault("B", "2"));
+    EXPECT_EQ(temp.folder().ReadFile("victim"), "precious\n");
+    struct stat st;
+    ASSERT_EQ(lstat(temp.path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(PythonValue(temp.path(), "A"), "1");
+    EXPECT_EQ(PythonValue(temp.path(), "B"), "2");
+    ASSERT_EQ(lstat(planted.c_str(), &st), 0);  // left where it was
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+  for (const bool dangling : {true, false}) {
+    SCOPED_TRACE(dangling ? "the lock file, a link to a missing file" : "the lock file, a FIFO");
+    TempStore temp;
+    temp.folder().MakeDir("store");
+    const std::string lock = temp.path() + ".lock";
+    if (dangling) {
+      ASSERT_EQ(symlink(temp.folder().Abs("made-through-link").c_str(), lock.c_str()), 0);
+    } else {
+      ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reg::ClassStore().SetDefault("A", "1"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "class store: " + lock + " is not a regular file; nothing written\n");
+    EXPECT_FALSE(temp.folder().Exists("made-through-link"));
+    EXPECT_FALSE(temp.Exists());
   }
 }
 

@@ -1,9 +1,12 @@
 // regsvr-helper run as a child process: registering, creating and unregistering fixture
-// servers, its exit codes, concurrent registrations, and entry points that crash or hang.
+// servers, its exit codes and the line that proves the entry point returned, concurrent
+// registrations, entry points that crash, hang or end the process, and stores that are FIFOs,
+// not TOML or beside a planted link.
 #include <dlfcn.h>
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +50,7 @@ TEST(RegsvrHelper, RegisterCreateUnregister) {
   TempStore temp;
   const reg::HelperRun registered = Helper({"register", REG_FIXTURE_A});
   EXPECT_EQ(registered.exitCode, 0) << registered.stderrText;
-  EXPECT_EQ(registered.stdoutText, "READY\n");
+  EXPECT_EQ(registered.stdoutText, "READY\nRETURNED 0x00000000\n");
   EXPECT_EQ(PythonValue(temp.path(), kKeyA), Canonical(REG_FIXTURE_A));
   EXPECT_EQ(PythonKeyCount(temp.path()), 1);
 
@@ -55,16 +58,18 @@ TEST(RegsvrHelper, RegisterCreateUnregister) {
        {kIidProbe, std::string("{00000000-0000-0000-C000-000000000046}")}) {
     const reg::HelperRun created = Helper({"create", kClsidA, iid});
     EXPECT_EQ(created.exitCode, 0) << iid << ": " << created.stderrText;
-    EXPECT_EQ(created.stdoutText, "READY\n");
+    EXPECT_EQ(created.stdoutText, "READY\nRETURNED 0x00000000\n");
   }
   // An interface the class does not have.
   const reg::HelperRun noInterface =
       Helper({"create", kClsidA, "{11111111-2222-3333-4444-555555555555}"});
   EXPECT_EQ(noInterface.exitCode, reg::kHelperCreateFailed);
+  EXPECT_EQ(noInterface.stdoutText, "READY\nRETURNED 0x80004002\n");  // E_NOINTERFACE
   EXPECT_NE(noInterface.stderrText.find("0x80004002"), std::string::npos) << noInterface.stderrText;
 
   const reg::HelperRun unregistered = Helper({"unregister", REG_FIXTURE_A});
   EXPECT_EQ(unregistered.exitCode, 0) << unregistered.stderrText;
+  EXPECT_EQ(unregistered.stdoutText, "READY\nRETURNED 0x00000000\n");
   EXPECT_EQ(PythonValue(temp.path(), kKeyA), "<absent>");
   EXPECT_EQ(PythonKeyCount(temp.path()), 0);
   EXPECT_EQ(Helper({"create", kClsidA, kIidProbe}).exitCode, reg::kHelperClassNotRegistered);
@@ -112,7 +117,7 @@ TEST(RegsvrHelper, ExitCodes) {
       {{"register", text}, reg::kHelperLoadFailed, ""},
       {{"unregister", REG_FIXTURE_FAIL}, reg::kHelperEntryMissing, ""},
       // SELFREG_E_CLASS, written out by hand.
-      {{"register", REG_FIXTURE_FAIL}, reg::kHelperEntryFailed, "READY\n0x80040201\n"},
+      {{"register", REG_FIXTURE_FAIL}, reg::kHelperEntryFailed, "READY\nRETURNED 0x80040201\n"},
       {{"create", "{0D3C1A52-7E44-4B1F-9A60-2B8C5E71F3FF}", kIidProbe},
        reg::kHelperClassNotRegistered,
        ""},
@@ -170,6 +175,80 @@ TEST(RegsvrHelper, AnEntryPointThatCrashesEndsOnlyTheHelper) {
   EXPECT_FALSE(temp.Exists());
   // The caller goes on: the next registration works.
   EXPECT_EQ(Helper({"register", REG_FIXTURE_A}).exitCode, 0);
+}
+
+TEST(RegsvrHelper, AnEntryPointThatEndsTheProcessRegistersNothing) {
+  const struct {
+    const char* name;
+    const char* library;
+  } cases[] = {{"exit(0)", REG_FIXTURE_EXIT}, {"_exit(0)", REG_FIXTURE_QUICK_EXIT}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempStore temp;
+    const reg::HelperRun run = Helper({"register", c.library});
+    EXPECT_FALSE(run.timedOut);
+    // It died inside the entry point: no line says that the entry point returned.
+    EXPECT_EQ(run.stdoutText, "READY\n");
+    EXPECT_FALSE(reg::HelperSucceeded(run));
+    EXPECT_FALSE(temp.Exists());
+  }
+  // exit() runs the helper's own exit handlers, so it leaves with a code of its own.
+  TempStore temp;
+  const reg::HelperRun run = Helper({"register", REG_FIXTURE_EXIT});
+  EXPECT_EQ(run.exitCode, reg::kHelperEntryEnded);
+  EXPECT_NE(run.stderrText.find("DllRegisterServer ended the process"), std::string::npos)
+      << run.stderrText;
+}
+
+TEST(RegsvrHelper, ALinkPlantedAsTheStoreLockIsNotFollowed) {
+  TempStore temp;
+  temp.folder().MakeDir("store");
+  const std::string lock = temp.path() + ".lock";
+  ASSERT_EQ(symlink(temp.folder().Abs("made-through-link").c_str(), lock.c_str()), 0);
+  const reg::HelperRun run = Helper({"register", REG_FIXTURE_A});
+  EXPECT_EQ(run.exitCode, reg::kHelperEntryFailed);
+  EXPECT_EQ(run.stdoutText, "READY\nRETURNED 0x80040201\n");  // SELFREG_E_CLASS
+  EXPECT_NE(
+      run.stderrText.find("class store: " + lock + " is not a regular file; nothing written\n"),
+      std::string::npos)
+      << run.stderrText;
+  EXPECT_FALSE(temp.folder().Exists("made-through-link"));
+  EXPECT_FALSE(temp.Exists());
+}
+
+TEST(RegsvrHelper, AStoreThatIsAFifoIsReportedAtOnce) {
+  TempStore temp;
+  temp.folder().MakeDir("store");
+  ASSERT_EQ(mkfifo(temp.path().c_str(), 0600), 0);
+  const std::string line = "class store: " + temp.path() + " is not a regular file; left alone";
+  // Bounded well below the installers' 10 s: a helper blocked opening the FIFO is cut off.
+  const reg::HelperRun registered = Helper({"register", REG_FIXTURE_A}, 5000);
+  EXPECT_FALSE(registered.timedOut);
+  EXPECT_EQ(registered.exitCode, reg::kHelperEntryFailed);
+  EXPECT_NE(registered.stderrText.find(line + "\n"), std::string::npos) << registered.stderrText;
+
+  const reg::HelperRun created = Helper({"create", kClsidA, kIidProbe}, 5000);
+  EXPECT_FALSE(created.timedOut);
+  EXPECT_EQ(created.exitCode, reg::kHelperClassNotRegistered);
+  EXPECT_NE(created.stderrText.find(line), std::string::npos) << created.stderrText;
+  struct stat st;
+  ASSERT_EQ(lstat(temp.path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(RegsvrHelper, AStoreThatIsNotTomlIsMovedAsideAndSaysSo) {
+  TempStore temp;
+  temp.folder().MakeDir("store");
+  temp.folder().WriteFile("store/classes.toml", "not = = toml\n");
+  const reg::HelperRun run = Helper({"register", REG_FIXTURE_A});
+  EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+  EXPECT_EQ(run.stdoutText, "READY\nRETURNED 0x00000000\n");
+  EXPECT_NE(run.stderrText.find("class store: " + temp.path() + " was not TOML; moved aside to " +
+                                temp.path() + ".bad\n"),
+            std::string::npos)
+      << run.stderrText;
+  EXPECT_EQ(temp.folder().ReadFile("store/classes.toml.bad"), "not = = toml\n");
+  EXPECT_EQ(PythonValue(temp.path(), kKeyA), Canonical(REG_FIXTURE_A));
 }
 
 TEST(RegsvrHelper, AnEntryPointThatHangsIsKilledAndReaped) {

@@ -1,13 +1,19 @@
 // What the registration tests share: a class store in a fresh temporary folder, pointed to by
-// BRANNOCH_CLASS_STORE while it lives, and an independent reader of the store file (Python's
-// tomllib).
+// BRANNOCH_CLASS_STORE while it lives, an independent reader of the store file (Python's
+// tomllib), and a bounded call on a store that is a FIFO.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/registration/ClassStore.h"
 #include "tests/support/Seams.h"
@@ -85,6 +91,24 @@ inline int PythonKeyCount(const std::string& storePath) {
       "print(len(tomllib.load(open(sys.argv[1], 'rb')).get('keys', {})), end='')\n",
       storePath);
   return out.empty() ? -1 : std::stoi(out);
+}
+
+// Runs `call` on a thread of its own and waits at most `bound` for it. A call still running
+// then is taken as blocked opening the FIFO `fifo` for reading: the FIFO's write end is opened
+// and closed until the call returns (it then reads an empty file), so the test ends either way.
+// True when the call returned within the bound by itself.
+inline bool ReturnsWithoutAWriter(const std::string& fifo, const std::function<void()>& call,
+                                  std::chrono::milliseconds bound = std::chrono::seconds(5)) {
+  std::packaged_task<void()> task(call);
+  std::future<void> done = task.get_future();
+  std::thread runner(std::move(task));
+  const bool inTime = done.wait_for(bound) == std::future_status::ready;
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) close(fd);
+  }
+  runner.join();
+  return inTime;
 }
 
 // The canonical path of a file (symlinks and ".." resolved).
