@@ -20,6 +20,7 @@
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
 #include "client/windows/clsAniCursor.h"
+#include "client/windows/frmBuscar.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmEstadisticas.h"
 #include "client/windows/frmGuildLeader.h"
@@ -399,10 +400,10 @@ void frmMain::RecTxt_Change() {
       SendTxt().SetFocus();
     } else if (SendCMSTXT().Visible()) {
       SendCMSTXT().SetFocus();
-    } else if (!Session.XRayView && !UserStatus.UserTrading && !MainWindow.StatsWindowOpen &&
-               !ui::Forms::IsVisible<frmCantidad>() && !ui::Forms::IsVisible<frmRetos>() &&
-               picInv().Visible()) {
-      // The search window keeps the focus too once it exists.
+    } else if (!UserStatus.UserTrading && !MainWindow.StatsWindowOpen &&
+               !ui::Forms::IsVisible<frmRetos>() && !ui::Forms::IsVisible<frmBuscar>() &&
+               !ui::Forms::IsVisible<frmCantidad>() && picInv().Visible()) {
+      // Only these windows keep the typing where it is; anywhere else it goes to the grid.
       picInv().SetFocus();
     }
   });
