@@ -148,9 +148,10 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   UserStatus.UserParalyzed = false;
   UserStatus.GamePaused = false;
   UserStatus.UserBlind = false;
-  // Out of the game there is no party to chat with.
+  // Out of the game there is no party or clan to chat with.
   mDx8_Party::Party.Reset();
   frmMain::EndPartyChat();
+  frmMain::EndClanChat();
   UserStatus.UserMeditating = false;
   UserStatus.UserSailing = false;
   UserStatus.UserTrading = false;

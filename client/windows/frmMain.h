@@ -64,6 +64,8 @@ class frmMain : public ui::Form {
   void SetPMSG();
   // Party chat off and its picture cleared (on a loaded main window), as leaving a party does.
   static void EndPartyChat();
+  // Clan chat off and its picture cleared, as losing the clan or the connection does.
+  static void EndClanChat();
   // ---- The inventory and spell panels.
   // The tabs: each plays the click; a real change plays it again and tells the server.
   void Label4_Click();

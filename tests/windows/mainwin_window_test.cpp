@@ -226,6 +226,16 @@ TEST_F(MainWindowTest, ChatSwitchesNeedAPartyOrAClan) {
   mDx8_Party::Party.Reset();
   Main().SetPMSG();
   EXPECT_FALSE(MainWindow.PartyChatMode);
+  // The same for clan chat after the clan is gone.
+  World.OwnCharIndex = 1;
+  World.CharacterTable(1).Clan = "<Lobos>";
+  Main().Image("imgCMSG").Click.Emit();
+  EXPECT_TRUE(MainWindow.ClanChatMode);
+  World.CharacterTable(1).Clan.clear();
+  Main().Image("imgCMSG").Click.Emit();
+  EXPECT_FALSE(MainWindow.ClanChatMode);
+  Main().Image("imgCMSG").Click.Emit();
+  EXPECT_FALSE(MainWindow.ClanChatMode);
 }
 
 TEST_F(MainWindowTest, AConsoleLineFocusesTheInventoryUnlessAListedWindowIsInUse) {
