@@ -48,6 +48,7 @@ struct MainWindowLabelHooks {
   std::function<void(const std::string& Text)> SetCoordCaption;   // the position label
   std::function<void(const std::string& Text)> SetNameCaptions;   // the own name labels
   std::function<void(bool Visible)> ShowChatToggle;               // the staff's chat switch
+  std::function<void()> ClanChatEnded;  // clan chat was turned off: its button's picture goes
 
   void Reset() { *this = MainWindowLabelHooks{}; }
 };

@@ -87,8 +87,16 @@ uint32_t RowColour(int32_t row) {
   return static_cast<uint32_t>(Mod_General::ColorToD3D(c->R | c->G << 8 | c->B << 16));
 }
 
-// Writes a parsed name onto a slot (the colour first, so a bad row changes nothing).
-void ApplyName(CharacterSlot& slot, const ParsedName& name) {
+// A name text is the server's word on a character's clan. Once the user's own name comes
+// without a clan part, clan chat has nobody to reach and would take every typed line: it ends.
+void EndClanChatWithoutClan(int32_t index, const CharacterSlot& slot) {
+  if (index != World.OwnCharIndex || !slot.Clan.empty() || !MainWindow.ClanChatMode) return;
+  MainWindow.ClanChatMode = false;
+  if (MainWindowLabels.ClanChatEnded) MainWindowLabels.ClanChatEnded();
+}
+
+// Writes a parsed name onto slot `index` (the colour first, so a bad row changes nothing).
+void ApplyName(int32_t index, CharacterSlot& slot, const ParsedName& name) {
   if (name.SetsRow10) GameIni::Data.NickColors(10) = GameIni::NickColor{40, 190, 220};
   if (name.ColorRow) slot.NameColor = static_cast<int32_t>(RowColour(*name.ColorRow));
   if (name.RaisedDialog) slot.RaisedDialog = *name.RaisedDialog;
@@ -98,6 +106,7 @@ void ApplyName(CharacterSlot& slot, const ParsedName& name) {
   if (name.NameTag) slot.NameTag = *name.NameTag;
   slot.DisplayName = name.DisplayName;
   slot.Clan = name.Clan;
+  EndClanChatWithoutClan(index, slot);
 }
 
 // The own name labels, when the main window is there to show them.
@@ -267,7 +276,7 @@ void HandleCharacterChangeNick(const ServerMsg::CharacterChangeNick& m) {
   CharacterSlot& slot = SlotOf(m.index);
   const ParsedName name = ParseNameText(NameMessage::ChangeNick, m.name, 0, slot.StatusLevel,
                                         slot.StatusLevel > 1, false);
-  ApplyName(slot, name);
+  ApplyName(m.index, slot, name);
 }
 
 void HandleCharacterChangeShield(const ServerMsg::CharacterChangeShield& m) {
@@ -313,7 +322,7 @@ void HandleCharacterCreate(const ServerMsg::CharacterCreate& m) {
   slot.ColorFlagB = (m.flags & 4) != 0;
   slot.StatusLevel = m.statusLevel;
   slot.Ghost = (m.head == 500 && m.body == 8) || (m.head == 501 && m.body == 501);
-  ApplyName(slot, name);
+  ApplyName(m.index, slot, name);
   if (slot.Invisible) slot.InvisibleStep = static_cast<int16_t>(Mod_General::RandomInRange(1, 5));
   if (m.index == World.OwnCharIndex && !slot.DisplayName.empty() && !slot.RaisedDialog) {
     ShowOwnName(name);
@@ -428,7 +437,7 @@ void HandleUpdateTagAndStatus(const ServerMsg::UpdateTagAndStatus& m) {
   if (name.ColorRow && *name.ColorRow != 10) (void)RowColour(*name.ColorRow);
   slot.ColorFlagA = (m.flags & 1) != 0 ? 1 : 0;
   slot.ColorFlagB = (m.flags & 4) != 0;
-  ApplyName(slot, name);
+  ApplyName(m.index, slot, name);
   if (m.index == World.OwnCharIndex && !slot.RaisedDialog) ShowOwnName(name);
 }
 

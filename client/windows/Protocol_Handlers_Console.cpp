@@ -120,7 +120,8 @@ void HandleConsoleMessage(const ServerMsg::ConsoleMessage& message) {
     CheckResetUpdate(message.text);
     return;
   }
-  if (message.fontRow < 0 || message.fontRow > 30) vb::Raise(9);
+  // The row is read only for a text without "~" colour fields; a row outside the table fails
+  // there, while a coloured text shows whatever row came with it.
   const ColouredText text = ParseColouredText(message.text, message.fontRow);
   if (ui::RichTextBox* console = Mod_General::MainConsole()) {
     Mod_General::AppendConsoleText(

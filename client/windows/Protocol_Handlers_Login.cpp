@@ -148,9 +148,10 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   UserStatus.UserParalyzed = false;
   UserStatus.GamePaused = false;
   UserStatus.UserBlind = false;
-  // Out of the game there is no party to chat with.
+  // Out of the game there is no party or clan to chat with.
   mDx8_Party::Party.Reset();
   frmMain::EndPartyChat();
+  frmMain::EndClanChat();
   UserStatus.UserMeditating = false;
   UserStatus.UserSailing = false;
   UserStatus.UserTrading = false;
@@ -186,9 +187,10 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   Session.UserAttributes = {};
   mod_Connect::State.UserAttributes = {};
   // 11. Only the work timer stops: the macro's stop line would land in the emptied console. A
-  // pending target or drag would turn the first click of the next session into one.
+  // pending craft, target or drag left behind would act in the next session: a crafting window
+  // would send a craft, a first click would aim or drop.
+  frmMain::HaltWorkTimer();
   if (main != nullptr) {
-    main->Timer("macrotrabajo").SetEnabled(false);
     main->SetMousePointer(ui::vbDefault);
     main->DraggingItem = false;
   }

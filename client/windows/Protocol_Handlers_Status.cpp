@@ -134,7 +134,8 @@ void HandleSetCombatMode(const ServerMsg::SetCombatMode& message) {
 
 void HandleWorkMacroState(const ServerMsg::WorkMacroState& message) {
   // Switched directly: no console line and no status toggle.
-  if (frmMain* form = MainForm()) form->Timer("macrotrabajo").SetEnabled(message.on != 0);
+  if (message.on == 0) return frmMain::HaltWorkTimer();
+  if (frmMain* form = MainForm()) form->Timer("macrotrabajo").SetEnabled(true);
 }
 
 void HandleBonifStatus(const ServerMsg::BonifStatus&) {
@@ -154,10 +155,9 @@ void HandleIntervalos(const ServerMsg::Intervalos& message) {
   }
   SetActionIntervals(ActionTimers(), message.values);
   if (frmMain* form = MainForm()) {
-    ui::Timer& macro = form->Timer("macrotrabajo");
-    macro.SetInterval(ActionTimers().GetInterval(5));
-    macro.SetEnabled(false);
+    form->Timer("macrotrabajo").SetInterval(ActionTimers().GetInterval(5));
   }
+  frmMain::HaltWorkTimer();
 }
 
 // ---- Figures.

@@ -20,6 +20,7 @@
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
 #include "client/windows/clsAniCursor.h"
+#include "client/windows/frmBuscar.h"
 #include "client/windows/frmCantidad.h"
 #include "client/windows/frmEstadisticas.h"
 #include "client/windows/frmGuildLeader.h"
@@ -267,13 +268,14 @@ frmMain::frmMain() : Form("frmMain") {
   Label("Label1").Click.On([this] { frmEstadisticas::OpenWithFreshData(*this); });
   Image("imgPMSG").Click.On([this] { SetPMSG(); });
   Image("imgCMSG").Click.On([this] {
+    // Off is always allowed: a player who lost the clan must not stay in clan chat.
+    if (MainWindow.ClanChatMode) return EndClanChat();
     if (World.OwnCharIndex < 1 || World.OwnCharIndex > kMaxCharacters) return;
     if (World.CharacterTable(World.OwnCharIndex).Clan.empty()) return;
-    MainWindow.ClanChatMode = !MainWindow.ClanChatMode;
+    MainWindow.ClanChatMode = true;
     const auto path =
         paths::Resolve(App::Path() + "\\GRAFICOS\\Button\\Selected\\CMSG.jpg", paths::Mode::Read);
-    Image("imgCMSG").SetPicture(MainWindow.ClanChatMode && path ? ui::Picture::FromFile(*path)
-                                                                : ui::Picture());
+    Image("imgCMSG").SetPicture(path ? ui::Picture::FromFile(*path) : ui::Picture());
   });
   Label("lblShowChat").Click.On([this] {
     MainWindow.ShowChatInConsole = !MainWindow.ShowChatInConsole;
@@ -399,10 +401,10 @@ void frmMain::RecTxt_Change() {
       SendTxt().SetFocus();
     } else if (SendCMSTXT().Visible()) {
       SendCMSTXT().SetFocus();
-    } else if (!Session.XRayView && !UserStatus.UserTrading && !MainWindow.StatsWindowOpen &&
-               !ui::Forms::IsVisible<frmCantidad>() && !ui::Forms::IsVisible<frmRetos>() &&
-               picInv().Visible()) {
-      // The search window keeps the focus too once it exists.
+    } else if (!UserStatus.UserTrading && !MainWindow.StatsWindowOpen &&
+               !ui::Forms::IsVisible<frmRetos>() && !ui::Forms::IsVisible<frmBuscar>() &&
+               !ui::Forms::IsVisible<frmCantidad>() && picInv().Visible()) {
+      // Only these windows keep the typing where it is; anywhere else it goes to the grid.
       picInv().SetFocus();
     }
   });
@@ -460,6 +462,11 @@ void frmMain::EndPartyChat() {
   if (frmMain* main = ui::Forms::Find<frmMain>()) main->Image("imgPMSG").SetPicture(ui::Picture());
 }
 
+void frmMain::EndClanChat() {
+  MainWindow.ClanChatMode = false;
+  if (frmMain* main = ui::Forms::Find<frmMain>()) main->Image("imgCMSG").SetPicture(ui::Picture());
+}
+
 void frmMain::InstallLabelHooks() {
   MainWindowLabels.SetMapCaption = [](const std::string& Caption) {
     if (frmMain* form = ui::Forms::Find<frmMain>()) form->SetMapCaption(Caption);
@@ -473,6 +480,7 @@ void frmMain::InstallLabelHooks() {
   MainWindowLabels.ShowChatToggle = [](bool Visible) {
     if (frmMain* form = ui::Forms::Find<frmMain>()) form->Label("lblShowChat").SetVisible(Visible);
   };
+  MainWindowLabels.ClanChatEnded = [] { EndClanChat(); };
 }
 
 void frmMain::SetMapCaption(const std::string& Name) {

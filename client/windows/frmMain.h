@@ -64,6 +64,8 @@ class frmMain : public ui::Form {
   void SetPMSG();
   // Party chat off and its picture cleared (on a loaded main window), as leaving a party does.
   static void EndPartyChat();
+  // Clan chat off and its picture cleared, as losing the clan or the connection does.
+  static void EndClanChat();
   // ---- The inventory and spell panels.
   // The tabs: each plays the click; a real change plays it again and tells the server.
   void Label4_Click();
@@ -91,6 +93,9 @@ class frmMain : public ui::Form {
   void DesactivarMacroTrabajo();
   // Every "stop the work macro when it runs" goes here: the stop only while its timer runs.
   void StopWorkMacroIfRunning();
+  // The work timer stops without the stop line or the toggle (the disconnect, the server's
+  // intervals and work switch), and the repeated craft ends with it.
+  static void HaltWorkTimer();
   // ---- The status display the server's figures fill.
   // All nine copies of a label array show "current/maximum".
   void SetStatusLabels(ui::ControlArray<ui::Label>& Labels, int32_t Current, int32_t Maximum);

@@ -37,10 +37,16 @@ void frmMain::DesactivarMacroTrabajo() {
   Mod_General::AppendConsoleText(RecTxt(), "Macro Trabajo DESACTIVADO", kMacroRed, kMacroGreen,
                                  kMacroBlue, false, true, true);
   ControlSM(3, false);
-  Timer("macrotrabajo").SetEnabled(false);
-  MainWindow.PendingCraftItem = 0;
+  HaltWorkTimer();
   MainWindow.UsingSkill = 0;
   SetMousePointer(ui::vbDefault);
+}
+
+void frmMain::HaltWorkTimer() {
+  // A repeated craft lives only as long as the timer that repeats it: a pending item left
+  // behind would make a later crafting window send a craft the player never asked for.
+  if (frmMain* main = ui::Forms::Find<frmMain>()) main->Timer("macrotrabajo").SetEnabled(false);
+  MainWindow.PendingCraftItem = 0;
 }
 
 void frmMain::StopWorkMacroIfRunning() {

@@ -1,13 +1,16 @@
 // The character handlers through the dispatch: creation, steps and turns, speech and spell
-// words, invisibility, and slot numbers out of the table.
+// words, invisibility, slot numbers out of the table, and the clan chat that ends with the clan.
 #include "client/core/m_GameInfo.h"
 #include "client/engine/Overlays.h"
 #include "client/engine/Protocol_Handlers_Common.h"
+#include "platform/ui/EventInjector.h"
+#include "platform/ui/VirtualKeys.h"
 #include "tests/program/HandlersFixture.h"
+#include "tests/support/Pictures.h"
+#include "tests/support/RecordingWriter.h"
 
 namespace handlers_test {
 namespace {
-
 
 class CharacterHandlersTest : public HandlersTest {
  protected:
@@ -169,6 +172,89 @@ TEST_F(CharacterHandlersTest, InvisibilityWithIndexZeroReadsOnlyTheIndex) {
   EXPECT_LE(World.CharacterTable(2).InvisibleStep, 5);
   Deliver({ServerMsg::SetInvisible{2, false, false}});
   EXPECT_EQ(World.CharacterTable(2).InvisibleStep, 0);
+}
+
+// ---- Clan chat.
+
+class ClanChatTest : public CharacterHandlersTest {
+ protected:
+  void SetUp() override {
+    CharacterHandlersTest::SetUp();
+    folder_.MakeDir("GRAFICOS/Button/Selected");
+    folder_.WriteFile("GRAFICOS/Button/Selected/CMSG.jpg",
+                      testsupport::Bmp24FromArgb(2, 2, std::vector<uint32_t>(4, 0xFF204060)));
+    Main().Show();
+    ui::DoEvents();
+  }
+  static frmMain& Main() { return ui::Forms::Get<frmMain>(); }
+  // A member of a clan who switched clan chat on with its button.
+  void JoinClanChat() {
+    Deliver({Create(1, 50, 50, "Tester <Los Sabios>")});
+    if (!MainWindow.ClanChatMode) Main().Image("imgCMSG").Click.Emit();
+    ASSERT_TRUE(MainWindow.ClanChatMode);
+    ASSERT_NE(Main().Image("imgCMSG").PictureSource(), "");
+  }
+  // The player presses Enter, types the text and presses Enter again.
+  void TypeLine(const std::string& text) {
+    ui::EventInjector in;
+    for (const bool open : {true, false}) {
+      in.KeyDown(ui::vbKeyReturn, 0);
+      ui::DoEvents();
+      in.KeyUp(ui::vbKeyReturn, 0);
+      ui::DoEvents();
+      if (open) {
+        in.Type(text);
+        ui::DoEvents();
+      }
+    }
+  }
+  std::vector<std::vector<testsupport::WireField>> Sent() const {
+    std::vector<std::vector<testsupport::WireField>> out;
+    for (const std::string& payload : sent_) out.push_back(testsupport::DecodeFields(payload));
+    return out;
+  }
+};
+
+TEST_F(ClanChatTest, AnOwnNameWithoutAClanEndsClanChatAndTheNextLineIsSpeech) {
+  using testsupport::WireField;
+  struct Case {
+    const char* label;
+    ServerMsg::Any message;
+    bool ends;
+  };
+  ServerMsg::UpdateTagAndStatus ownTag;
+  ownTag.index = 1;
+  ownTag.name = "Tester";
+  ServerMsg::UpdateTagAndStatus ownTagInClan = ownTag;
+  ownTagInClan.name = "Tester <Los Sabios>";
+  const Case cases[] = {
+      {"another character without a clan", ServerMsg::CharacterChangeNick{2, "Guardia"}, false},
+      {"the own name in the clan", ServerMsg::CharacterChangeNick{1, "Tester <Los Sabios>"}, false},
+      {"the own tag in the clan", ownTagInClan, false},
+      {"the own name without a clan", ServerMsg::CharacterChangeNick{1, "Tester"}, true},
+      {"the own tag without a clan", ownTag, true},
+      {"the own character created without a clan", Create(1, 50, 50, "Tester"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    JoinClanChat();
+    ASSERT_EQ(Deliver({c.message}), Protocol::DispatchResult::Continue) << ErrorLog();
+    EXPECT_EQ(MainWindow.ClanChatMode, !c.ends);
+    EXPECT_EQ(Main().Image("imgCMSG").PictureSource().empty(), c.ends);
+    sent_.clear();
+    TypeLine("hola");
+    const WireField id = WireField::Long(c.ends ? 11 : 97);
+    EXPECT_EQ(Sent(), (std::vector<std::vector<WireField>>{{id, WireField::String("hola")}}));
+  }
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(ClanChatTest, TheDisconnectEndsClanChat) {
+  JoinClanChat();
+  Deliver({ServerMsg::Disconnect{}});
+  EXPECT_FALSE(MainWindow.ClanChatMode);
+  ASSERT_EQ(ui::Forms::Find<frmMain>(), &Main());
+  EXPECT_EQ(Main().Image("imgCMSG").PictureSource(), "");
 }
 
 TEST_F(CharacterHandlersTest, GoneRemovesTheCharacterAndItsTile) {

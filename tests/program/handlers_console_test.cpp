@@ -244,6 +244,23 @@ TEST_F(ConsoleHandlersTest, ConsoleTextsShortMessagesPingAndHelpRequests) {
   EXPECT_EQ(Lines(), std::vector<Line>{RedBold("El ping es 37 ms.")});
 }
 
+TEST_F(ConsoleHandlersTest, AColouredConsoleTextShowsWhateverItsFontRow) {
+  // The row is used only by a text without "~": a coloured text with a row outside 0..30
+  // still shows in its own colours; the plain text with such a row is the failure.
+  ASSERT_EQ(Deliver({ServerMsg::ConsoleMessage{"uno~10~20~30~1~0", 31, 1},
+                     ServerMsg::ConsoleMessage{"dos~1~2~3~0~1", -1, 1},
+                     ServerMsg::ConsoleMessage{"tres", 31, 1},
+                     ServerMsg::ConsoleMessage{"cuatro~4~5~6~0~0", 70000, 1}}),
+            Protocol::DispatchResult::Continue);
+  EXPECT_EQ(Lines(), (std::vector<Line>{{"uno", 10, 20, 30, true, false},
+                                        {"dos", 1, 2, 3, false, true},
+                                        {"cuatro", 4, 5, 6, false, false}}));
+  const std::string log = ErrorLog();
+  const size_t first = log.find("HandleConsoleMessage");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(log.find("HandleConsoleMessage", first + 1), std::string::npos) << log;
+}
+
 TEST_F(ConsoleHandlersTest, TargetRequestsStopWorkingAndConsoleEdits) {
   frmMain& main = ui::Forms::Get<frmMain>();
   World.OwnCharIndex = 1;

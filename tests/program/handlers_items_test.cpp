@@ -1,6 +1,9 @@
 // The inventory, spell, bank and NPC trade handlers through the real dispatch: the grids, the
-// equipment labels, the spell list, the windows they open and close, and bad numbers that
-// change nothing.
+// equipment labels, the spell list, the windows they open and close, the repeated craft that
+// ends with the work macro, and bad numbers that change nothing.
+#include <functional>
+
+#include "client/core/clsTimer.h"
 #include "client/core/m_GameInfo.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/windows/Protocol_Handlers_Items.h"
@@ -10,8 +13,10 @@
 #include "client/windows/frmComerciarUsu.h"
 #include "client/windows/frmHerrero.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/ui/EventInjector.h"
 #include "tests/program/HandlersFixture.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/RecordingWriter.h"
 
 namespace handlers_test {
 namespace {
@@ -404,6 +409,67 @@ TEST_F(ItemHandlersTest, OpeningAndClosingAgainAndAgainLeavesNoGridBehind) {
   const size_t destroyed = device_.Lines(Kind::DestroyTarget).size();
   EXPECT_GE(made, 15u);
   EXPECT_EQ(made - destroyed, madeBefore);
+}
+
+TEST_F(ItemHandlersTest, ARepeatedCraftEndsWithTheWorkMacroWhicheverWayItStops) {
+  FillObjectTable();
+  // The ids of the messages sent since the last clear.
+  const auto sentIds = [this] {
+    std::vector<int32_t> ids;
+    for (const std::string& payload : sent_) {
+      ids.push_back(std::get<int32_t>(testsupport::DecodeFields(payload).at(0).value));
+    }
+    return ids;
+  };
+  ServerMsg::Intervalos intervals;
+  intervals.values = {100, 200, 300, 400, 500, 600, 700, 800};
+  struct Case {
+    const char* way;
+    std::function<void()> stop;
+  };
+  const Case cases[] = {
+      {"the server's stop-working message", [] { Deliver({ServerMsg::StopWorking{}}); }},
+      {"the user's death", [] { Deliver({ServerMsg::UpdateHP{0}}); }},
+      {"the macro's own tick after the selection went",
+       [this] {
+         OwnInventoryGrid.DeselectItem();
+         Main().macrotrabajo_Timer();
+       }},
+      {"the server's work switch", [] { Deliver({ServerMsg::WorkMacroState{0}}); }},
+      {"the server's intervals", [&intervals] { Deliver({intervals}); }},
+      {"the disconnect", [] { Deliver({ServerMsg::Disconnect{}}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    // The player asks the blacksmith for three swords: one request now, the macro repeats it.
+    Main().Show();
+    Deliver({Objects<ServerMsg::BlacksmithWeapons>({12}), ServerMsg::ShowBlacksmithForm{}});
+    frmHerrero* smith = ui::Forms::Find<frmHerrero>();
+    ASSERT_NE(smith, nullptr);
+    ASSERT_TRUE(smith->IsVisible());
+    smith->txtCantItems().SetText("3");
+    sent_.clear();
+    clock_.AdvanceMs(1000);
+    ui::EventInjector().Click(*smith, "imgConstruir");
+    ui::DoEvents();
+    EXPECT_EQ(sentIds(), (std::vector<int32_t>{115, 40}));
+    ASSERT_TRUE(Main().Timer("macrotrabajo").Enabled());
+    c.stop();
+    EXPECT_FALSE(Main().Timer("macrotrabajo").Enabled());
+    // Later the player works again and the server opens the blacksmith window: it shows, and
+    // no craft leaves that the player did not ask for.
+    Main().ActivarMacroTrabajo();
+    sent_.clear();
+    Deliver({ServerMsg::ShowBlacksmithForm{}});
+    EXPECT_EQ(sentIds(), std::vector<int32_t>{});
+    EXPECT_TRUE(ui::Forms::IsVisible<frmHerrero>());
+    Main().Timer("macrotrabajo").SetEnabled(false);
+    if (frmHerrero* open = ui::Forms::Find<frmHerrero>()) open->Unload();
+    UserStats.MinHP = 10;
+    UserStatus.UserDead = false;
+  }
+  ReleaseActionTimers();
+  EXPECT_EQ(ErrorLog(), "");
 }
 
 TEST_F(ItemHandlersTest, TheOtherPlayersMessagesPrintInTheirRows) {

@@ -1,17 +1,26 @@
 // The main window: its places, the equipment-stats option, the status toggles, the countdown
-// and potion timers on the fake clock, the chat switches and the close request.
+// and potion timers on the fake clock, the chat switches, the console's focus rule and the close
+// request.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "client/core/Application.h"
 #include "client/core/CharacterTable.h"
 #include "client/core/ClientConfig.h"
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/core/ScreenLayout.h"
 #include "client/engine/Overlays.h"
+#include "client/engine/SessionState.h"
+#include "client/engine/WorldState.h"
+#include "client/windows/ProtocolCmdParse.h"
+#include "client/windows/frmBuscar.h"
+#include "client/windows/frmCantidad.h"
 #include "client/windows/frmMain.h"
+#include "client/windows/frmRetos.h"
 #include "platform/ui/App.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Form.h"
@@ -33,7 +42,10 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     ui::App::Get().Shutdown();
+    Application::SetForegroundQuery({});
     MainWindow.Reset();
+    Session.Reset();
+    UserStatus.Reset();
     MainWindowCalls.Reset();
     World.Reset();
   }
@@ -214,6 +226,70 @@ TEST_F(MainWindowTest, ChatSwitchesNeedAPartyOrAClan) {
   mDx8_Party::Party.Reset();
   Main().SetPMSG();
   EXPECT_FALSE(MainWindow.PartyChatMode);
+  // The same for clan chat after the clan is gone.
+  World.OwnCharIndex = 1;
+  World.CharacterTable(1).Clan = "<Lobos>";
+  Main().Image("imgCMSG").Click.Emit();
+  EXPECT_TRUE(MainWindow.ClanChatMode);
+  World.CharacterTable(1).Clan.clear();
+  Main().Image("imgCMSG").Click.Emit();
+  EXPECT_FALSE(MainWindow.ClanChatMode);
+  Main().Image("imgCMSG").Click.Emit();
+  EXPECT_FALSE(MainWindow.ClanChatMode);
+}
+
+TEST_F(MainWindowTest, AConsoleLineFocusesTheInventoryUnlessAListedWindowIsInUse) {
+  Application::SetForegroundQuery([] { return true; });
+  Main().Show();
+  struct Case {
+    const char* label;
+    std::function<void()> set;
+    bool toInventory;
+  };
+  const Case cases[] = {
+      {"nothing in use", [] {}, true},
+      {"the x-ray view", [] { Session.XRayView = true; }, true},
+      {"trading", [] { UserStatus.UserTrading = true; }, false},
+      {"the statistics window", [] { MainWindow.StatsWindowOpen = true; }, false},
+      {"the duel window", [this] { ui::Forms::Get<frmRetos>().Show(&Main()); }, false},
+      {"the search window", [] { frmBuscar::ShowOverMain(); }, false},
+      {"the amount dialog", [this] { ui::Forms::Get<frmCantidad>().Show(&Main()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.set();
+    ui::DoEvents();
+    Main().RecTxt().SetFocus();
+    ProtocolCmdParse::PrintToConsole("Bienvenido.", 0, 200, 200, false, false);
+    ui::DoEvents();
+    EXPECT_EQ(Main().picInv().HasFocus(), c.toInventory);
+    Session.XRayView = false;
+    UserStatus.UserTrading = false;
+    MainWindow.StatsWindowOpen = false;
+    for (ui::Form* f :
+         std::vector<ui::Form*>{ui::Forms::Find<frmRetos>(), ui::Forms::Find<frmBuscar>(),
+                                ui::Forms::Find<frmCantidad>()}) {
+      if (f != nullptr) f->Unload();
+    }
+  }
+}
+
+TEST_F(MainWindowTest, TypingInTheSearchWindowGoesOnAcrossConsoleLines) {
+  Application::SetForegroundQuery([] { return true; });
+  Main().Show();
+  frmBuscar::ShowOverMain();
+  frmBuscar& search = ui::Forms::Get<frmBuscar>();
+  search.Buscar().SetFocus();
+  ui::DoEvents();
+  ui::EventInjector in;
+  in.Type("esp");
+  ui::DoEvents();
+  ProtocolCmdParse::PrintToConsole("Pepe se ha conectado.", 0, 200, 200, false, false);
+  ui::DoEvents();
+  in.Type("ada");
+  ui::DoEvents();
+  EXPECT_EQ(search.Buscar().Text(), "espada");
+  EXPECT_TRUE(search.Buscar().HasFocus());
 }
 
 TEST_F(MainWindowTest, ACloseRequestWhileLoopingEndsTheLoopInstead) {
