@@ -45,7 +45,11 @@ ProgressView ProgressFor(int64_t received, int32_t contentLength) {
 std::string frmMain::FetchText(const std::string& path) {
   http::Transfer text;
   if (!text.StartText(Mod_General::PatchServerAddress() + path, Transfer.TextLimits)) return "";
-  while (text.Poll(10)) {
+  // Events are delivered after every poll, the last one too, so a close box pressed while the
+  // text came in stops the steps here.
+  bool running = true;
+  while (running) {
+    running = text.Poll(10);
     ui::DoEvents();
     if (Steps.StopRequested) text.Cancel();
   }
