@@ -54,9 +54,14 @@ frmMain::frmMain() : Form("frmMain") {
     RunSteps();
   });
   QueryUnload.On([this](int& cancel, int reason) {
-    // The steps cannot be interrupted; the idle window after an aborted update can be closed.
-    if (Steps.Running) cancel = 1;
-    else if (reason == ui::vbFormControlMenu) Steps.ClosedByPlayer = true;
+    // While the steps run, the close box stops the transfer in progress and with it the steps
+    // (the window stays, idle); the idle window can then be closed.
+    if (Steps.Running) {
+      cancel = 1;
+      Steps.StopRequested = true;
+    } else if (reason == ui::vbFormControlMenu) {
+      Steps.ClosedByPlayer = true;
+    }
   });
   Unloading.On([this](int& /*cancel*/) {
     if (Steps.ClosedByPlayer) sys::Terminate(kExitClosedIdle);
@@ -70,6 +75,8 @@ void frmMain::RunSteps() {
     CheckClient();
     CheckClientFacil();
     CheckPatches();
+  } catch (const StepsStopped&) {
+    // The player stopped a transfer: nothing after it runs, the window idles.
   } catch (const VbError& e) {
     Steps.Running = false;
     ui::MsgBox("Error " + vb::CStr(e.number()) + ": " + e.description(), ui::vbCritical, kProgramTitle);
@@ -80,7 +87,7 @@ void frmMain::RunSteps() {
                ui::vbCritical, kProgramTitle);
     sys::Terminate(1);
   }
-  // Only an aborted patch gets here: the window idles until it is closed.
+  // Only an aborted patch or a stopped transfer gets here: the window idles until it is closed.
   Steps.Running = false;
 }
 

@@ -16,9 +16,14 @@ struct StepState {
   std::string LocalClientMD5;
   std::string LocalEasyClientMD5;
   bool Started = false;  // the first activation ran the steps (re-activations run nothing)
-  bool Running = false;  // the steps are running: the close box is refused
+  bool Running = false;  // the steps are running: the close box stops them
+  bool StopRequested = false;  // the close box while the steps ran: they end at the transfer
   bool ClosedByPlayer = false;  // the idle window's close box: the process ends with code 2
 };
+
+// Thrown by a transfer the close box stopped; the steps end there and the window idles. Not a
+// std::exception, so no trap for errors catches it on the way.
+struct StepsStopped {};
 
 // The transfer in progress, and the limits every transfer uses (tests shorten them).
 struct TransferState {
@@ -32,6 +37,9 @@ struct TransferState {
     http::Limits l;
     l.requireLength = true;
     l.maxLength = 2'147'483'647;
+    // After the first minute, at least 1 KiB a second on average.
+    l.floorRate = 1024;
+    l.floorGraceMs = 60'000;
     return l;
   }();
 };
@@ -71,6 +79,7 @@ class frmMain : public ui::Form {
   static std::string GetFileMD5(const std::string& path);
 
   // ---- Transfers ("frmMain_Transfers.cpp"). The path is the server's, after the base address.
+  // Both throw StepsStopped, having removed what they wrote, when the close box stopped them.
   // The body of a 2xx answer of at most 1,024 bytes, else "". Never raises.
   std::string FetchText(const std::string& path);
   // Downloads to localPath (a client path); the caller then looks at DownloadAborted.

@@ -135,9 +135,10 @@ void frmMain::CheckClientEdition(bool easy) {
     if (Transfer.DownloadAborted) return;
     CheckForWZKProcess::WaitClientClosed();
     modUnzip::StagedArchive staged = modUnzip::Stage(archive, App::Path() + "\\");
-    bool verified = staged.Result() == 0;
-    if (verified && WellFormedDigest(remote)) {
-      // A program is installed only when it is the one the server announced.
+    // A program is installed only when it is the one the server announced: without a digest
+    // to check it against, nothing of the archive is.
+    bool verified = staged.Result() == 0 && WellFormedDigest(remote);
+    if (verified) {
       const std::string stagedProgram = staged.StagedFile(ed.program);
       verified = !stagedProgram.empty() &&
                  vb::StrComp(GetFileMD5(stagedProgram), remote.substr(0, 32), vb::Compare::Text) == 0;

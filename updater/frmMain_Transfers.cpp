@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
+// The line of a transfer the close box stopped.
+constexpr const char* kStoppedLine = " Descarga cancelada.";
+
 // A refusal's reason goes to standard error only, outside the log box.
 void Diagnose(const std::string& path, const http::Result& result) {
   std::fprintf(stderr, "updater: %s: %s\n", path.c_str(), result.error.c_str());
@@ -40,8 +43,21 @@ ProgressView ProgressFor(int64_t received, int32_t contentLength) {
 }
 
 std::string frmMain::FetchText(const std::string& path) {
-  return http::FetchTextBlocking(Mod_General::PatchServerAddress() + path, Transfer.TextLimits,
-                                 [] { ui::DoEvents(); });
+  http::Transfer text;
+  if (!text.StartText(Mod_General::PatchServerAddress() + path, Transfer.TextLimits)) return "";
+  // Events are delivered after every poll, the last one too, so a close box pressed while the
+  // text came in stops the steps here.
+  bool running = true;
+  while (running) {
+    running = text.Poll(10);
+    ui::DoEvents();
+    if (Steps.StopRequested) text.Cancel();
+  }
+  if (Steps.StopRequested) {
+    modUnzip::AddLogLine(kStoppedLine, 255, 0, 0, true, false);
+    throw StepsStopped{};
+  }
+  return text.result().ok ? text.result().body : "";
 }
 
 void frmMain::ShowProgress() {
@@ -57,6 +73,10 @@ void frmMain::EndTransfer(const http::Result& result) {
   if (result.ok) {
     modUnzip::AddLogLine("Descarga finalizada", 0, 255, 0, true, false);
     Ctl<ui::Label>("LSize").SetCaption(vb::CStr(static_cast<int64_t>(Transfer.ContentLength)) + " bytes");
+  } else if (result.failure == http::Failure::Cancelled) {
+    modUnzip::AddLogLine(kStoppedLine, 255, 0, 0, true, false);
+  } else if (result.failure == http::Failure::TooSlow) {
+    modUnzip::AddLogLine(" Descarga demasiado lenta, descarga abortada.", 255, 0, 0, true, false);
   } else if (IsConnectionFailure(result.failure)) {
     modUnzip::AddLogLine(" Error en la conexi\xF3n, descarga abortada.", 255, 0, 0, true, false);
   } else {
@@ -109,6 +129,16 @@ void frmMain::Download(const std::string& path, const std::string& localPath) {
   while (!Transfer.DownloadDone) {
     Inet1.Poll(10);
     ui::DoEvents();
+    if (Steps.StopRequested) Inet1.Cancel();  // its ".part" goes; the next Poll ends it
+  }
+  if (Steps.StopRequested) {
+    // Stopped as the last byte came in: the finished file goes too.
+    if (!Transfer.DownloadAborted) {
+      ::unlink(target->c_str());
+      modUnzip::AddLogLine(kStoppedLine, 255, 0, 0, true, false);
+    }
+    Transfer.DownloadAborted = true;
+    throw StepsStopped{};
   }
 }
 

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -13,7 +14,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "client/core/UnzipFolderIndex.h"
+#include "client/core/UnzipJournal.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Cp1252.h"
 #include "platform/runtime/VbError.h"
@@ -66,12 +71,15 @@ void RemoveTree(const std::string& path) {
   std::filesystem::remove_all(path, ec);  // removes links themselves, never what they point to
 }
 
+bool IsDiskFull(int err) {
+  return err == ENOSPC || err == EDQUOT;
+}
+
 // The failures that tell the player: the disk filled, or the target could not be written.
 int32_t WriteFailure(int err) {
-  const bool full = err == ENOSPC || err == EDQUOT;
-  const int32_t number = full ? vb::kErrDiskFull : vb::ErrorForErrno(err);
+  const int32_t number = IsDiskFull(err) ? vb::kErrDiskFull : vb::ErrorForErrno(err);
   ui::MsgBox("Unzip: " + VbError::DescriptionFor(number), ui::vbExclamation);
-  return full ? kTooLarge : kWriteFailed;
+  return IsDiskFull(err) ? kTooLarge : kWriteFailed;
 }
 
 mode_t Umask() {
@@ -157,32 +165,128 @@ Checked CheckEntries(zip_t* za) {
   return out;
 }
 
-// The entry against what the target already holds: every existing folder on the way a real
-// folder inside the target on the target's file system, and no file/folder clash.
-int32_t CheckAgainstTarget(const StagedArchive::Entry& e, const std::string& target,
-                           const std::string& targetReal, dev_t device) {
-  const std::vector<std::string> parts = Components(e.name);
-  std::string path = target;
-  for (size_t p = 0; p < parts.size(); ++p) {
-    const bool last = p + 1 == parts.size();
-    path += "/" + parts[p];
-    const auto found = paths::Resolve(path, paths::Mode::Read);
-    if (!found) return kOk;  // nothing further exists; it will be created inside
-    struct stat st;
-    if (::stat(found->c_str(), &st) != 0) return kRefused;
-    if (!last || e.folder) {
-      if (!S_ISDIR(st.st_mode)) return kRefused;
-      if (!Inside(RealPath(*found), targetReal)) return kRefused;
-      if (st.st_dev != device) return kRefused;
-    } else {
-      if (S_ISDIR(st.st_mode)) return kRefused;
-      if (!S_ISREG(st.st_mode)) {
-        struct stat lst;
-        if (::lstat(found->c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return kRefused;
-      }
-    }
+// What the file system of the target enforces on names and paths, asked of it.
+struct FileSystemLimits {
+  size_t nameMax = NAME_MAX;
+  size_t pathMax = PATH_MAX;  // with the final NUL
+  uint64_t block = 4096;
+  uint64_t freeInodes = UINT64_MAX;  // UINT64_MAX: the file system counts none
+};
+
+FileSystemLimits LimitsOf(const std::string& folder) {
+  FileSystemLimits l;
+  if (const long n = ::pathconf(folder.c_str(), _PC_NAME_MAX); n > 0)
+    l.nameMax = static_cast<size_t>(n);
+  if (const long n = ::pathconf(folder.c_str(), _PC_PATH_MAX); n > 0)
+    l.pathMax = static_cast<size_t>(n);
+  struct statvfs vfs;
+  if (::statvfs(folder.c_str(), &vfs) == 0) {
+    if (vfs.f_frsize > 0) l.block = vfs.f_frsize;
+    if (vfs.f_files > 0) l.freeInodes = vfs.f_favail;
   }
-  return kOk;
+  return l;
+}
+
+// Where one entry lands in the target: the deepest folder on its way that exists, the names
+// still to be made below it, and the file already in its place.
+struct Landing {
+  int32_t result = kOk;
+  std::string folder;                // on-disk path of the deepest existing folder on the way
+  std::vector<std::string> missing;  // on-disk names to make below it (the last one included)
+  std::string existing;              // on-disk path of the file the entry replaces, or ""
+  bool folderEntry = false;
+  // How many of the missing names are folders to make: all of them for a folder entry.
+  size_t FoldersToMake() const {
+    return folderEntry || missing.empty() ? missing.size() : missing.size() - 1;
+  }
+  std::string Path() const {
+    std::string p = existing.empty() ? folder : existing;
+    if (existing.empty())
+      for (const std::string& m : missing) p += "/" + m;
+    return p;
+  }
+};
+
+// Looks entries up in the target through one folder index, so each folder is listed once.
+class TargetWalk {
+ public:
+  TargetWalk(std::string disk, std::string real, dev_t device)
+      : disk_(std::move(disk)), real_(std::move(real)), device_(device) {}
+
+  // The entry against what the target holds: every existing folder on the way a real folder
+  // inside the target on the target's file system, nothing of another kind or of the same name
+  // in another letter case in the way of a folder to make, no folder where a file goes.
+  Landing Locate(const StagedArchive::Entry& e) {
+    Landing out;
+    out.folder = disk_;
+    out.folderEntry = e.folder;
+    const std::vector<std::string> parts = Components(e.name);
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const bool folder = p + 1 < parts.size() || e.folder;
+      if (!out.missing.empty()) {
+        out.missing.push_back(cp1252::ToUtf8(parts[p]));
+        continue;
+      }
+      if (folder) {
+        if (const auto found = index_.Find(out.folder, parts[p], FolderIndex::Kind::Folder)) {
+          out.folder += "/" + *found;
+          if (!Sound(out.folder)) {
+            out.result = kRefused;
+            return out;
+          }
+          continue;
+        }
+        if (index_.Taken(out.folder, parts[p])) {
+          out.result = kRefused;
+          return out;
+        }
+        out.missing.push_back(cp1252::ToUtf8(parts[p]));
+        continue;
+      }
+      const auto found = index_.Find(out.folder, parts[p], FolderIndex::Kind::Any);
+      if (!found) {
+        out.missing.push_back(cp1252::ToUtf8(parts[p]));
+        continue;
+      }
+      // A file goes over a regular file, or over a link (the link itself is replaced).
+      const std::string path = out.folder + "/" + *found;
+      struct stat st, lst;
+      if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+          (!S_ISREG(st.st_mode) && (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)))) {
+        out.result = kRefused;
+        return out;
+      }
+      out.existing = path;
+    }
+    return out;
+  }
+
+  FolderIndex& Index() { return index_; }
+
+ private:
+  // An existing folder the install may write into; each is asked once.
+  bool Sound(const std::string& folder) {
+    const auto known = sound_.find(folder);
+    if (known != sound_.end()) return known->second;
+    struct stat st;
+    const bool ok = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                    st.st_dev == device_ && Inside(RealPath(folder), real_);
+    sound_.emplace(folder, ok);
+    return ok;
+  }
+
+  std::string disk_, real_;
+  dev_t device_;
+  FolderIndex index_;
+  std::unordered_map<std::string, bool> sound_;
+};
+
+// The names and the whole path the entry needs must fit the file system, else nothing of the
+// archive could be relied on to land.
+bool FitsFileSystem(const Landing& landing, const FileSystemLimits& limits) {
+  for (const std::string& name : landing.missing)
+    if (name.size() > limits.nameMax) return false;
+  return landing.Path().size() < limits.pathMax;
 }
 
 // Copies one entry's data into `path`, never past its declared size, and reads to the end so
@@ -291,32 +395,50 @@ int32_t StagedArchive::Commit() {
   const mode_t mask = Umask();
   // The staged data reaches the disk before any rename makes it visible.
   SyncFolder(targetReal_);
+  TargetWalk walk(targetDisk_, targetReal_, device_);
+  UnzipJournal journal;
+  int err = 0;
   for (const Entry& e : entries_) {
-    const auto dest = paths::Resolve(target_ + "/" + e.name, paths::Mode::Write, true);
-    if (!dest) {
-      result_ = WriteFailure(errno ? errno : EACCES);
+    // The target is looked at again: it may have changed since the check.
+    const Landing landing = walk.Locate(e);
+    if (landing.result != kOk) {
+      result_ = landing.result;
       break;
     }
-    const size_t slash = dest->rfind('/');
-    if (!Inside(RealPath(dest->substr(0, slash)), targetReal_)) {
-      result_ = kRefused;
-      break;
+    std::string folder = landing.folder;
+    for (size_t i = 0; i < landing.FoldersToMake() && err == 0; ++i) {
+      err = journal.MakeFolder(folder + "/" + landing.missing[i], 0755);
+      if (err == 0) walk.Index().Added(folder, landing.missing[i], true);
+      folder += "/" + landing.missing[i];
     }
-    if (e.folder) {
-      if (::mkdir(dest->c_str(), 0755) != 0 && errno != EEXIST) {
-        result_ = WriteFailure(errno);
-        break;
-      }
-      continue;
-    }
+    if (err != 0) break;
+    if (e.folder) continue;
     struct stat old;
-    const bool replacedExec = ::lstat(dest->c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & S_IXUSR);
+    const bool replacedExec = !landing.existing.empty() &&
+                              ::lstat(landing.existing.c_str(), &old) == 0 &&
+                              S_ISREG(old.st_mode) && (old.st_mode & S_IXUSR);
     const mode_t mode = (InstallsExecutable(e.name, e.unixExec, replacedExec) ? 0755 : 0644) & ~mask;
-    if (::chmod(e.staged.c_str(), mode) != 0 || ::rename(e.staged.c_str(), dest->c_str()) != 0) {
-      result_ = WriteFailure(errno);
+    if (::chmod(e.staged.c_str(), mode) != 0) {
+      err = errno;
       break;
     }
+    if (landing.existing.empty()) {
+      err = journal.Place(e.staged, folder + "/" + landing.missing.back());
+      if (err == 0) walk.Index().Added(folder, landing.missing.back(), false);
+    } else {
+      err = journal.Replace(e.staged, landing.existing,
+                            staging_ + "/kept-" + std::to_string(e.index));
+    }
+    if (err != 0) break;
   }
+  if (err != 0 || result_ != kOk) {
+    // Nothing of a failed install stays: the target goes back to what it held.
+    journal.Undo();
+    SyncFolder(targetReal_);
+    Discard();
+    return result_ = err != 0 ? WriteFailure(err) : result_;
+  }
+  // Durable first; only then do the replaced files, kept in the staging folder, go.
   SyncFolder(targetReal_);
   Discard();
   return result_;
@@ -332,7 +454,9 @@ StagedArchive Stage(const std::string& zipFile, const std::string& targetFolder)
     out.result_ = WriteFailure(ENOENT);
     return out;
   }
+  out.targetDisk_ = *target;
   out.targetReal_ = RealPath(*target);
+  out.device_ = targetStat.st_dev;
   const std::string staging = out.targetReal_ + "/" + kStagingFolder;
   RemoveTree(staging);
 
@@ -358,16 +482,38 @@ StagedArchive Stage(const std::string& zipFile, const std::string& targetFolder)
     out.result_ = checked.result;
     return out;
   }
-  uint64_t total = 0;
+  // Every entry against the target and the limits of its file system: a name or a path it
+  // would refuse, or the space and the entries the install needs beyond what it has.
+  const FileSystemLimits limits = LimitsOf(out.targetDisk_);
+  TargetWalk walk(out.targetDisk_, out.targetReal_, out.device_);
+  std::unordered_set<std::string> newFolders;
+  uint64_t total = 0, needed = 0, files = 0;
   for (size_t i = 0; i < checked.entries.size(); ++i) {
-    const int32_t r = CheckAgainstTarget(checked.entries[i], out.target_, out.targetReal_, targetStat.st_dev);
-    if (r != kOk) {
-      out.result_ = r;
+    const StagedArchive::Entry& e = checked.entries[i];
+    const Landing landing = walk.Locate(e);
+    if (landing.result != kOk) {
+      out.result_ = landing.result;
       return out;
     }
-    total += checked.sizes[i];
+    if (!FitsFileSystem(landing, limits)) {
+      out.result_ = kRefused;
+      return out;
+    }
+    std::string folder = landing.folder;
+    for (size_t m = 0; m < landing.FoldersToMake(); ++m) {
+      folder += "/" + FolderIndex::Key(cp1252::FromUtf8(landing.missing[m]));
+      newFolders.insert(folder);
+    }
+    if (!e.folder) {
+      ++files;
+      total += checked.sizes[i];
+      needed += (checked.sizes[i] + limits.block - 1) / limits.block * limits.block;
+    }
   }
-  if (total > 0 && total >= sys::FreeDiskSpace(out.targetReal_)) {
+  // The staging folder and each new folder take an entry and a block.
+  const uint64_t entries = files + newFolders.size() + 1;
+  needed += (newFolders.size() + 1) * limits.block;
+  if ((total > 0 && needed >= sys::FreeDiskSpace(out.targetReal_)) || entries > limits.freeInodes) {
     out.result_ = kTooLarge;
     return out;
   }

@@ -1,9 +1,12 @@
 // Unpacking a zip archive into a folder of the client, all or nothing and never outside it.
 //
-// Every entry is checked before anything is written, then staged into ".unzip-staging" inside
-// the target and read to the end of its data (CRC and size), and only then renamed into place
-// and made durable. One unsafe entry refuses the whole archive.
+// Every entry is checked before anything is written (the file system's own limits included),
+// then staged into ".unzip-staging" inside the target and read to the end of its data (CRC and
+// size), and only then renamed into place and made durable. One unsafe entry refuses the whole
+// archive, and an install that fails half way puts the target back as it was.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -38,7 +41,8 @@ class StagedArchive {
   // "" when the archive holds none or was refused.
   std::string StagedFile(const std::string& name) const;
   // Renames every staged entry into place and makes it durable; the staging folder is gone
-  // afterwards. The result of a refused archive is returned unchanged.
+  // afterwards. All or nothing: on a failure every folder made and file placed goes again and
+  // every replaced file returns. The result of a refused archive is returned unchanged.
   int32_t Commit();
   // Removes the staging folder; nothing is installed.
   void Discard();
@@ -55,7 +59,9 @@ class StagedArchive {
   friend StagedArchive Stage(const std::string& zipFile, const std::string& targetFolder);
   int32_t result_ = kNotAZip;
   std::string target_;       // the target as the caller spelt it (client path)
+  std::string targetDisk_;   // its on-disk path, as resolved
   std::string targetReal_;   // its real path on disk
+  dev_t device_ = 0;         // its file system
   std::string staging_;      // on-disk path of the staging folder, "" when none
   std::vector<Entry> entries_;
   bool done_ = false;

@@ -35,6 +35,7 @@ enum class Failure {
   Write,       // the ".part" file could not be created or written
   Refused,     // the caller's OnHeaders refused the answer
   Cancelled,   // Cancel()
+  TooSlow,     // the whole transfer outlasted its deadline (Limits::floorRate)
 };
 
 struct Limits {
@@ -50,6 +51,12 @@ struct Limits {
   bool requireLength = false;
   // Downloads: refuse a Content-Length above this.
   int64_t maxLength = INT64_MAX;
+  // Downloads: a deadline for the whole transfer, so a server that keeps the stall check quiet
+  // with a byte now and then cannot hold it for ever. It ends floorGraceMs after the start plus
+  // the time the announced length (the bytes received, while none is known) takes at floorRate
+  // bytes a second. 0 leaves it out. Measured on sys::NowMicros, the clock tests replace.
+  int64_t floorRate = 0;
+  int64_t floorGraceMs = 60'000;
   // Tests only: a CA file to trust instead of the system store (verification stays on).
   std::string testCaFile;
 };

@@ -59,6 +59,7 @@ struct Transfer::Impl {
   bool accepted = false;
   bool chunked = false;
   int64_t lastByteMs = 0;
+  int64_t startedMs = 0;  // on the replaceable clock, for the floor-rate deadline
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   void CloseFile(bool keep) {
@@ -247,8 +248,18 @@ struct Transfer::Impl {
       return false;
     }
     lastByteMs = NowMs();
+    startedMs = sys::NowMicros() / 1000;
     running = true;
     return true;
+  }
+
+  // Whether the whole transfer has outlasted the time its size allows at the floor rate.
+  bool PastDeadline() const {
+    if (text || limits.floorRate <= 0) return false;
+    const int64_t bytes = result.contentLength >= 0 ? result.contentLength : result.received;
+    const int64_t allowedMs = limits.floorGraceMs + bytes / limits.floorRate * 1000 +
+                              bytes % limits.floorRate * 1000 / limits.floorRate;
+    return sys::NowMicros() / 1000 - startedMs > allowedMs;
   }
 
   // Settles the result after libcurl ended the transfer with `code`.
@@ -330,6 +341,13 @@ bool Transfer::Poll(int waitMs) {
   }
   if (NowMs() - s.lastByteMs > s.limits.stallMs) {
     s.Fail(Failure::Connection, "no data received for " + std::to_string(s.limits.stallMs) + " ms");
+    s.End();
+    if (OnEnd) OnEnd(s.result);
+    return false;
+  }
+  if (s.PastDeadline()) {
+    s.Fail(Failure::TooSlow,
+           "slower than " + std::to_string(s.limits.floorRate) + " bytes a second");
     s.End();
     if (OnEnd) OnEnd(s.result);
     return false;

@@ -18,6 +18,14 @@ UpdaterHarness::UpdaterHarness(const std::string& address) {
   }
 }
 
-bool UpdaterHarness::Start() { return StartProgram(UPDATER_PROGRAM_PATH); }
+bool UpdaterHarness::Start(const std::map<std::string, std::string>& env) {
+  return StartProgram(UPDATER_PROGRAM_PATH, env);
+}
+
+bool UpdaterHarness::StartWithInstallFault(int n, int err) {
+  return Start({{"LD_PRELOAD", INSTALL_FAULT_LIBRARY},
+                {"BRANNOCH_FAIL_INSTALL_STEP", std::to_string(n)},
+                {"BRANNOCH_FAIL_INSTALL_ERRNO", std::to_string(err)}});
+}
 
 }  // namespace e2e

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +190,199 @@ TEST_F(UpdaterProgram, AKilledDownloadIsRepeatedByTheNextRun) {
   EXPECT_EQ(MusicNum(), "3");
   EXPECT_FALSE(fs::exists(Dir("init/2.zip.part")));
   EXPECT_FALSE(fs::exists(Dir("init/2.zip")));
+}
+
+// ---- A patch is installed whole or not at all, and a transfer can be stopped.
+
+const std::string kDiskFullBox = "msgbox Updater Brannoch\tUnzip: Disk full";
+const std::string kStopped = " Descarga cancelada.";
+
+// Both programs current and their keys already recorded, so a run that stops before the end
+// leaves the folder byte for byte as it was.
+class UpdaterAllOrNothing : public UpdaterProgram {
+ protected:
+  void SetUp() override {
+    UpdaterProgram::SetUp();
+    Write(Dir("Brannoch"), kScriptB, fs::perms(0755));
+    Write(Dir("BrannochFacil"), kScriptB, fs::perms(0755));
+    ASSERT_TRUE(sys::WritePrivateProfileString("INIT", "md5", digestB, Dir("init/Configs.ini")));
+    ASSERT_TRUE(sys::WritePrivateProfileString("INIT", "md5f", digestB, Dir("init/Configs.ini")));
+    server.SetRoute("/updater/verexe.txt", HttpRoute::Ok("1"));
+  }
+  // What changed under the client folder's parent since `before`, the harness's own files aside.
+  std::vector<std::string> Changes(const testsupport::TreeSnapshot& before) const {
+    std::vector<std::string> out;
+    for (const std::string& p :
+         testsupport::TreeDifferences(before, testsupport::SnapshotTree(harness.Root())))
+      if (p != "stderr.txt" && p != "automation") out.push_back(p);
+    return out;
+  }
+  // The run went idle after `line`: the folder is as before, and the idle window's close box
+  // ends the updater with code 2.
+  void ExpectIdleAndUnchanged(const std::string& line, const testsupport::TreeSnapshot& before) {
+    ASSERT_TRUE(Eventually([&] { return harness.ErrorOutput().find(line) != std::string::npos; }))
+        << harness.FailureReport();
+    EXPECT_TRUE(harness.Running());
+    EXPECT_EQ(Changes(before), std::vector<std::string>{});
+    EXPECT_EQ(Read(Dir("init/Update.ini")), " 0 \r\n");
+    harness.Send("close");
+    EXPECT_EQ(harness.WaitExit(), 2) << harness.FailureReport();
+  }
+};
+
+// A name the file system cannot hold is found before anything is written: no half patch, and
+// no box (the archive is refused like any other unsafe one).
+TEST_F(UpdaterAllOrNothing, APatchWithANameTooLongForTheFileSystemChangesNothing) {
+  // The name limits in all their forms are the unzip's tests; here the two the program met.
+  const std::string longName(256, 'n');
+  const struct {
+    const char* what;
+    std::string patch;
+  } cases[] = {
+      {"file name of 256 bytes", ZipWriter()
+                                     .File("good/inside.txt", "x")
+                                     .Folder("sub")
+                                     .File("good/" + longName, "y")
+                                     .Bytes()},
+      {"folder name of 256 bytes",
+       ZipWriter().File("good/inside.txt", "x").Folder("sub").Folder(longName).Bytes()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.SetRoute("/updater/1.zip", HttpRoute::Ok(c.patch));
+    const auto before = testsupport::SnapshotTree(harness.Root());
+    ASSERT_TRUE(harness.Start()) << harness.Error();
+    ExpectIdleAndUnchanged(kCancelled, before);
+    for (const std::string& line : harness.Lines()) EXPECT_NE(line.rfind("msgbox ", 0), 0u) << line;
+  }
+}
+
+// A disk that fills while the patch goes into place: every step of the install that fails
+// puts the folder back as it was, says so once, and keeps the number; a later run installs it.
+TEST_F(UpdaterAllOrNothing, ADiskThatFillsDuringTheInstallLeavesTheFolderAsItWas) {
+  // Seven steps in archive order: 1 the replaced Dat/MapMusic.ini, 2 the folder Nuevos, 3 its
+  // leeme.txt, 4 the folder Nuevos/Vacia, 5 the folder Nuevos/Sub, 6 its a.txt, 7 raiz.txt.
+  // Every step is failed in the unzip's tests; here a folder, a rename and the last one.
+  const std::string patch = ZipWriter()
+                                .File("dat/MAPMUSIC.INI", "[MAPA1]\r\nMusicNum=9\r\n")
+                                .File("Nuevos/leeme.txt", "hola\r\n")
+                                .Folder("Nuevos/Vacia")
+                                .File("Nuevos/Sub/a.txt", "a")
+                                .File("raiz.txt", "raiz")
+                                .Bytes();
+  server.SetRoute("/updater/1.zip", HttpRoute::Ok(patch));
+  const std::string music = MusicNum();
+  const std::pair<int, int> faults[] = {{4, ENOSPC}, {6, EDQUOT}, {7, ENOSPC}};
+  for (const auto& [step, err] : faults) {
+    SCOPED_TRACE("step " + std::to_string(step) + ", errno " + std::to_string(err));
+    const auto before = testsupport::SnapshotTree(harness.Root());
+    ASSERT_TRUE(harness.StartWithInstallFault(step, err)) << harness.Error();
+    ASSERT_EQ(harness.WaitFor([](const std::string& l) { return l.rfind("msgbox ", 0) == 0; }),
+              kDiskFullBox)
+        << harness.FailureReport();
+    harness.Send("answer Aceptar");
+    ExpectIdleAndUnchanged(kCancelled, before);
+    EXPECT_EQ(MusicNum(), music);
+  }
+  // The same patch installs whole once the disk has room.
+  ASSERT_TRUE(harness.Start()) << harness.Error();
+  Answer("No");
+  EXPECT_EQ(harness.WaitExit(), 0) << harness.FailureReport();
+  EXPECT_EQ(Read(Dir("init/Update.ini")), " 1 \r\n");
+  EXPECT_EQ(MusicNum(), "9");
+  EXPECT_EQ(Read(Dir("Nuevos/leeme.txt")), "hola\r\n");
+  EXPECT_TRUE(fs::is_directory(Dir("Nuevos/Vacia")));
+  EXPECT_EQ(Read(Dir("Nuevos/Sub/a.txt")), "a");
+  EXPECT_EQ(Read(Dir("raiz.txt")), "raiz");
+}
+
+// A program archive is installed only against a well-formed digest of the server's.
+TEST_F(UpdaterProgram, AMalformedServerDigestInstallsNoProgram) {
+  server.SetRoute("/updater/verexe.txt", HttpRoute::Ok("0"));
+  const struct {
+    const char* normal;  // what each text is
+    std::string normalText;
+    const char* easy;
+    std::string easyText;
+  } cases[] = {
+      {"25 hex digits", digestB.substr(0, 25), "32 NUL bytes", std::string(32, '\0')},
+      {"32 letters that are not hex", std::string(32, 'G'), "an empty text", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.normal) + " / " + c.easy);
+    // The normal program outdated, the easy one missing: both archives are fetched.
+    Write(Dir("Brannoch"), kScriptA, fs::perms(0755));
+    fs::remove(Dir("BrannochFacil"));
+    server.SetRoute("/updater/verexe_cliente.txt", HttpRoute::Ok(c.normalText));
+    server.SetRoute("/updater/verexe_cliente_facil.txt", HttpRoute::Ok(c.easyText));
+    const auto before = testsupport::SnapshotTree(harness.Root());
+    ASSERT_TRUE(harness.Start()) << harness.Error();
+    const auto box =
+        harness.WaitFor([](const std::string& l) { return l.rfind("msgbox ", 0) == 0; });
+    ASSERT_TRUE(box.has_value()) << harness.FailureReport();
+    // An empty text is also reported to the admin before the final question.
+    if (*box != kFinalQuestion) {
+      harness.Send("answer Aceptar");
+      Answer("No");
+    } else {
+      harness.Send("answer No");
+    }
+    EXPECT_EQ(harness.WaitExit(), 0) << harness.FailureReport();
+    const std::string err = harness.ErrorOutput();
+    for (const char* line : {"ERROR: No se pudo verificar la integridad del cliente!.",
+                             "ERROR: No se pudo verificar la integridad del cliente facil!."})
+      EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    // Only the recorded digests may differ: no program, no archive, nothing else.
+    std::vector<std::string> changed;
+    for (const std::string& p :
+         testsupport::TreeDifferences(before, testsupport::SnapshotTree(harness.Root())))
+      if (p != "stderr.txt" && p != "automation" && p != "client/init/Configs.ini")
+        changed.push_back(p);
+    EXPECT_EQ(changed, std::vector<std::string>{});
+    EXPECT_EQ(Read(Dir("Brannoch")), kScriptA);
+    EXPECT_FALSE(fs::exists(Dir("BrannochFacil")));
+  }
+}
+
+// The close box stops a transfer that a server drips one byte every 20 seconds: the transfer
+// ends, its ".part" goes, nothing later runs, and the window idles until closed again.
+TEST_F(UpdaterAllOrNothing, TheCloseBoxStopsASlowTransfer) {
+  HttpRoute drip = HttpRoute::WithMode(std::string(4096, 'd'), HttpRoute::Mode::Drip, 1);
+  drip.dripMs = 20'000;
+  const struct {
+    const char* what;
+    const char* route;
+    const char* part;
+    std::vector<std::string> requests;
+  } cases[] = {
+      {"the program archive",
+       "/updater/VXN.zip",
+       "VXN.zip.part",
+       {"verexe_cliente.txt", "VXN.zip"}},
+      {"a patch",
+       "/updater/1.zip",
+       "init/1.zip.part",
+       {"verexe_cliente.txt", "verexe_cliente_facil.txt", "verexe.txt", "verexe.txt", "1.zip"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool program = std::string(c.route) == "/updater/VXN.zip";
+    if (program) Write(Dir("Brannoch"), kScriptA, fs::perms(0755));
+    server.SetRoute("/updater/1.zip", HttpRoute::Ok(Patch1()));
+    server.SetRoute(c.route, drip);
+    server.ClearRequests();
+    const auto before = testsupport::SnapshotTree(harness.Root());
+    ASSERT_TRUE(harness.Start()) << harness.Error();
+    ASSERT_TRUE(Eventually([&] {
+      std::error_code ec;
+      return fs::file_size(Dir(c.part), ec) >= 1 && !ec;
+    })) << harness.FailureReport();
+    harness.Send("close");
+    ExpectIdleAndUnchanged(kStopped, before);
+    EXPECT_FALSE(fs::exists(Dir(c.part)));
+    EXPECT_EQ(Requests(), c.requests);
+    if (program) Write(Dir("Brannoch"), kScriptB, fs::perms(0755));
+  }
 }
 
 }  // namespace

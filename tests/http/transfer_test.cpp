@@ -299,6 +299,54 @@ TEST_F(HttpTransfer, CancelMidBodyLeavesNoFile) {
   EXPECT_EQ(ends, 1);
 }
 
+// A server that keeps the stall check quiet cannot hold a download past the time its size
+// allows at the floor rate: the grace plus the announced length at that rate, to the millisecond
+// on the replaceable clock.
+TEST_F(HttpTransfer, ADownloadEndsAtItsFloorRateDeadline) {
+  testsupport::ScopedFakeClock clock;
+  const struct {
+    const char* what;
+    HttpRoute route;
+    int64_t deadlineMs;  // grace + bytes / rate, worked out by hand
+  } cases[] = {
+      // 3,000 bytes announced at 1,000 bytes a second: 5,000 + 3,000 ms.
+      {"announced length", HttpRoute::WithMode(std::string(3000, 's'), Mode::Stall, 100), 8000},
+      // No length while the headers are awaited: the grace alone.
+      {"no answer yet", HttpRoute::WithMode("", Mode::NeverAnswer), 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock.clock().micros = 0;
+    server.SetRoute("/slow", c.route);
+    http::Limits limits = Short();
+    limits.stallMs = 60'000;  // the real-time stall check stays out of the way
+    limits.floorRate = 1000;
+    limits.floorGraceMs = 5000;
+    http::Transfer t;
+    http::Result ended;
+    int ends = 0;
+    t.OnEnd = [&](const http::Result& r) {
+      ++ends;
+      ended = r;
+    };
+    ASSERT_TRUE(t.StartDownload(Url("slow"), folder.Abs("target.bin"), limits));
+    if (c.route.mode == Mode::Stall) {
+      for (int turns = 0; t.result().received < 100 && turns < 500; ++turns) t.Poll(10);
+      ASSERT_EQ(t.result().received, 100);
+      ASSERT_TRUE(folder.Exists("target.bin.part"));
+    }
+    clock.clock().micros = c.deadlineMs * 1000;
+    EXPECT_TRUE(t.Poll(0));
+    EXPECT_EQ(ends, 0);
+    clock.clock().micros = (c.deadlineMs + 1) * 1000;
+    EXPECT_FALSE(t.Poll(0));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(ended.failure, http::Failure::TooSlow);
+    EXPECT_FALSE(ended.ok);
+    EXPECT_TRUE(Entries().empty());
+  }
+}
+
 TEST_F(HttpTransfer, AnOldPartFileIsReplacedNotFollowed) {
   server.SetRoute("/f", HttpRoute::Ok("fresh"));
   folder.WriteFile("outside.txt", "keep");

@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "client/core/UnzipFolderIndex.h"
 #include "client/core/modUnzip.h"
+#include "platform/paths/Paths.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/support/Seams.h"
 #include "tests/support/ZipWriter.h"
+#include "tests/support/fault/InstallFault.h"
 
 namespace {
 
@@ -241,6 +244,190 @@ TEST_F(Unzip, AReadOnlyTargetGivesOneWarning) {
   EXPECT_EQ(boxes.boxes()[0].prompt, "Unzip: Permission denied");
   EXPECT_EQ(boxes.boxes()[0].flags, ui::vbExclamation);
   EXPECT_TRUE(TreeDifferences(before, SnapshotTree(folder.path())).empty());
+}
+
+// The file system's limits are checked before anything is written: a name over 255 bytes on
+// disk, or a whole path of PATH_MAX bytes, refuses the archive; one byte less installs.
+TEST_F(Unzip, NamesAndPathsTheFileSystemRefusesAreFoundFirst) {
+  auto accented = [](int letters) {
+    std::string out;
+    for (int i = 0; i < letters; ++i) out += "\xC3\xA9";  // "é", two bytes in UTF-8
+    return out;
+  };
+  auto archive = [](ZipWriter::Entry last) {
+    return ZipWriter().File("good/inside.txt", "x").Folder("sub").Add(std::move(last)).Bytes();
+  };
+  auto file = [](std::string name, bool utf8 = false) {
+    return ZipWriter::Entry{.name = std::move(name), .data = "y", .utf8 = utf8};
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t code;
+  } cases[] = {
+      {"file name of 255 bytes", archive(file(std::string(255, 'n'))), 0},
+      {"file name of 256 bytes", archive(file(std::string(256, 'n'))), 3},
+      {"folder entry of 256 bytes", archive(file(std::string(256, 'd') + "/")), 3},
+      {"folder of 256 bytes on the way", archive(file(std::string(256, 'd') + "/z.txt")), 3},
+      {"127 letters of two bytes and one of one: 255 bytes",
+       archive(file(accented(127) + "x", true)), 0},
+      {"128 letters of two bytes: 256 bytes", archive(file(accented(128), true)), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Target());
+    folder.MakeDir("target");
+    ZipWriter::WriteBytes(Zip(), c.bytes);
+    const auto before = SnapshotTree(folder.path());
+    EXPECT_EQ(modUnzip::Unzip(Zip(), Target()), c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(TreeDifferences(before, SnapshotTree(folder.path())), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(folder.ReadFile("target/good/inside.txt"), "x");
+    }
+  }
+
+  // A target so deep that the entry's whole path reaches the limit.
+  const long pathMax = ::pathconf(folder.path().c_str(), _PC_PATH_MAX);
+  ASSERT_GT(pathMax, 0);
+  std::string deep = "target";
+  while (folder.Abs(deep).size() < static_cast<size_t>(pathMax) - 900)
+    deep += "/" + std::string(200, 'h');
+  // An entry name of `length` bytes in components of at most 200.
+  auto entryOf = [](size_t length) {
+    std::string name;
+    while (length > 201) {
+      name += std::string(200, 'p') + "/";
+      length -= 201;
+    }
+    return name + std::string(length, 'q');
+  };
+  for (const auto& [extra, code] : {std::pair<size_t, int32_t>{1, 0}, {0, 3}}) {
+    SCOPED_TRACE(code == 0 ? "whole path of PATH_MAX - 1 bytes" : "whole path of PATH_MAX bytes");
+    fs::remove_all(Target());
+    folder.MakeDir(deep);
+    const size_t room = static_cast<size_t>(pathMax) - extra - folder.Abs(deep).size() - 1;
+    ZipWriter::WriteBytes(Zip(),
+                          ZipWriter().File("keep.txt", "k").File(entryOf(room), "z").Bytes());
+    const auto before = SnapshotTree(folder.path());
+    EXPECT_EQ(modUnzip::Unzip(Zip(), folder.Abs(deep)), code);
+    if (code != 0)
+      EXPECT_EQ(TreeDifferences(before, SnapshotTree(folder.path())), std::vector<std::string>{});
+    else
+      EXPECT_EQ(folder.ReadFile(deep + "/" + entryOf(room)), "z");
+  }
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A failure at any step of the install, with a full disk, puts the target back byte for byte:
+// replaced files (an executable, a link, one in another letter case) return, new files and
+// folders go. On a file system that can neither swap two files nor refuse to replace one, too.
+TEST_F(Unzip, AFailureAtAnyStepOfTheInstallPutsTheTargetBack) {
+  ::umask(022);
+  const std::string bytes = ZipWriter()
+                                .File("dat/mapmusic.ini", "new music")   // step 1
+                                .WindowsFile("Brannoch", "new program")  // 2
+                                .File("enlace", "no longer a link")      // 3
+                                .File("Nuevo/Sub/Hondo/a.txt", "a")      // 4, 5, 6 folders, 7
+                                .Folder("Nuevo/Vacia")                   // 8
+                                .File("existe/b.txt", "b")               // 9
+                                .File("c.txt", "c")                      // 10
+                                .Bytes();
+  for (const bool flagsUnsupported : {false, true}) {
+    SCOPED_TRACE(flagsUnsupported ? "no swap, no refusal to replace"
+                                  : "swap and refusal to replace");
+    fs::remove_all(Target());
+    folder.MakeDir("target/Dat");
+    folder.MakeDir("target/Existe");
+    folder.WriteFile("target/Dat/MapMusic.ini", "old music");
+    folder.WriteFile("target/Brannoch", "old program");
+    ASSERT_EQ(::chmod(folder.Abs("target/Brannoch").c_str(), 0750), 0);
+    fs::create_symlink("Dat/MapMusic.ini", folder.Abs("target/enlace"));
+    ZipWriter::WriteBytes(Zip(), bytes);
+    const auto before = SnapshotTree(folder.path());
+    testsupport::ScopedEnv unsupported(
+        "BRANNOCH_RENAME_FLAGS_UNSUPPORTED",
+        flagsUnsupported ? std::optional<std::string>("1") : std::nullopt);
+    int step = 1;
+    for (;; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      ASSERT_LE(step, 11);
+      const size_t boxesBefore = boxes.boxes().size();
+      int32_t code = -1;
+      {
+        testsupport::ScopedEnv fail("BRANNOCH_FAIL_INSTALL_STEP", std::to_string(step));
+        testsupport::ResetInstallFaultCount();
+        code = modUnzip::Unzip(Zip(), Target());
+      }
+      if (code == 0) break;
+      EXPECT_EQ(code, 50);
+      ASSERT_EQ(boxes.boxes().size(), boxesBefore + 1);
+      EXPECT_EQ(boxes.boxes().back().prompt, "Unzip: Disk full");
+      EXPECT_EQ(TreeDifferences(before, SnapshotTree(folder.path())), std::vector<std::string>{});
+    }
+    // Ten steps: every one of them failed once, and the eleventh run installed the archive.
+    EXPECT_EQ(step, 11);
+    EXPECT_EQ(folder.ReadFile("target/Dat/MapMusic.ini"), "new music");
+    EXPECT_EQ(folder.ReadFile("target/Brannoch"), "new program");
+    EXPECT_EQ(ModeOf("target/Brannoch"), 0755u);
+    EXPECT_FALSE(fs::is_symlink(folder.Abs("target/enlace")));
+    EXPECT_EQ(folder.ReadFile("target/enlace"), "no longer a link");
+    EXPECT_EQ(folder.ReadFile("target/Nuevo/Sub/Hondo/a.txt"), "a");
+    EXPECT_TRUE(fs::is_directory(folder.Abs("target/Nuevo/Vacia")));
+    EXPECT_EQ(folder.ReadFile("target/Existe/b.txt"), "b");
+    EXPECT_EQ(folder.ReadFile("target/c.txt"), "c");
+    EXPECT_FALSE(fs::exists(folder.Abs("target/.unzip-staging")));
+  }
+}
+
+// The install's folder index finds what the path resolver finds, for files and for folders on
+// the way: the exact name first, else the first in byte order ignoring case; names the code page
+// cannot spell only exactly; a link to nothing only by its case-insensitive name.
+TEST(UnzipFolderIndex, FindsWhatTheResolverFinds) {
+  testsupport::TempClientFolder folder;
+  for (const char* dir : {"dat", "DAT", "Graficos",
+                          "Ma\xC3\xB1"
+                          "ana",
+                          "FILE"})
+    folder.MakeDir(dir);
+  for (const char* file : {"file", "Leeme.txt", "LEEME.TXT", "\xE6\x97\xA5\xE6\x9C\xAC"})
+    folder.WriteFile(file, "x");
+  fs::create_symlink("nowhere", folder.Abs("Roto"));
+  const std::string queries[] = {"dat",
+                                 "Dat",
+                                 "DAT",
+                                 "graficos",
+                                 "GRAFICOS",
+                                 "ma\xF1"
+                                 "ana",
+                                 "MA\xD1"
+                                 "ANA",
+                                 "file",
+                                 "File",
+                                 "FILE",
+                                 "leeme.txt",
+                                 "Leeme.txt",
+                                 "LEEME.TXT",
+                                 "roto",
+                                 "Roto",
+                                 "missing",
+                                 "\xE6\x97\xA5\xE6\x9C\xAC"};
+  modUnzip::FolderIndex index;
+  for (const std::string& q : queries) {
+    SCOPED_TRACE(q);
+    const auto any = paths::Resolve(folder.path() + "/" + q, paths::Mode::Read);
+    const auto viaFolder = paths::Resolve(folder.path() + "/" + q + "/x", paths::Mode::Write);
+    const auto foundAny = index.Find(folder.path(), q, modUnzip::FolderIndex::Kind::Any);
+    const auto foundFolder = index.Find(folder.path(), q, modUnzip::FolderIndex::Kind::Folder);
+    EXPECT_EQ(foundAny ? std::optional(folder.path() + "/" + *foundAny) : std::nullopt, any);
+    EXPECT_EQ(foundFolder ? std::optional(folder.path() + "/" + *foundFolder + "/x") : std::nullopt,
+              viaFolder);
+  }
+  // What the install adds is found without listing the folder again.
+  folder.WriteFile("Nuevo.txt", "x");
+  EXPECT_EQ(index.Find(folder.path(), "NUEVO.TXT", modUnzip::FolderIndex::Kind::Any), std::nullopt);
+  index.Added(folder.path(), "Nuevo.txt", false);
+  EXPECT_EQ(index.Find(folder.path(), "NUEVO.TXT", modUnzip::FolderIndex::Kind::Any), "Nuevo.txt");
 }
 
 TEST(UnzipModes, ExecutableRule) {

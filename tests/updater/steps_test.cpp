@@ -206,17 +206,48 @@ TEST_F(PatchStep, BrokenSecondPatchKeepsTheNumberAtTheFirst) {
   }
 }
 
-TEST_F(PatchStep, CloseRequestWhileTheStepsRunIsIgnored) {
-  server.SetRoute("/updater/verexe.txt", HttpRoute::Ok("1"));
-  HttpRoute drip = HttpRoute::WithMode(Patch(1), Mode::Drip, 64);
-  drip.dripMs = 5;
-  server.SetRoute("/updater/1.zip", drip);
-  modUnzip::SetLogHookForTests([this](const std::string& text, uint32_t, bool keepOpen) {
-    if (text == "Descarga iniciada.") ui::EventInjector().CloseRequest();
-    if (!keepOpen) lines.push_back(text);
-  });
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(folder.ReadFile("INIT/Update.ini"), " 1 \r\n");
+// The close box while the steps run stops the transfer in progress and every step after it:
+// no question, no number, nothing of the transfer left; the idle window then closes with code 2.
+TEST_F(PatchStep, CloseBoxStopsTheTransferInProgressAndTheSteps) {
+  const struct {
+    const char* what;
+    std::string trigger;  // the log text during whose transfer the close box is pressed
+  } cases[] = {
+      {"a patch download", "Descarga iniciada."},
+      {"the patch number's fetch", "Verificando si hay parches nuevos"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    server.SetRoute("/updater/verexe.txt", HttpRoute::Ok("1"));
+    HttpRoute drip = HttpRoute::WithMode(Patch(1), Mode::Drip, 1);
+    drip.dripMs = 20'000;
+    server.SetRoute("/updater/1.zip", drip);
+    modUnzip::SetLogHookForTests([this, &c](const std::string& text, uint32_t, bool keepOpen) {
+      if (text == c.trigger) ui::EventInjector().CloseRequest();
+      pending += text;
+      if (!keepOpen) {
+        lines.push_back(pending);
+        pending.clear();
+      }
+    });
+    const size_t boxesBefore = boxes.boxes().size();
+    EXPECT_EQ(Run(), std::nullopt);  // idle
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.trigger == "Descarga iniciada."
+                                ? " Descarga cancelada."
+                                : "Verificando si hay parches nuevos Descarga cancelada.");
+    EXPECT_EQ(folder.ReadFile("INIT/Update.ini"), " 0 \r\n");
+    for (const char* left : {"INIT/1.zip", "INIT/1.zip.part", "Dat/Patch1.txt", ".unzip-staging"})
+      EXPECT_FALSE(folder.Exists(left)) << left;
+    EXPECT_EQ(boxes.boxes().size(), boxesBefore);
+    EXPECT_EQ(spawner.calls().size(), 0u);
+    const auto closed = testsupport::ExitCodeOf([] {
+      ui::EventInjector().CloseRequest();
+      ui::DoEvents();
+    });
+    EXPECT_EQ(closed, 2);
+  }
 }
 
 // ---- Steps 1 and 2.
@@ -257,7 +288,7 @@ TEST_F(ProgramStep, Table) {
        [](auto cur, auto) { for (char& c : cur) c = static_cast<char>(std::tolower(c)); return cur; }, good, true,
        true, "Descarga finalizada"},
       {"20 characters", "#!/bin/sh\necho old\n", [](auto, auto fresh) { return fresh.substr(0, 20); }, good, true,
-       true, "Descarga finalizada"},
+       false, "ERROR: No se pudo verificar la integridad del cliente!."},
       {"19 characters", "#!/bin/sh\necho old\n", [](auto, auto fresh) { return fresh.substr(0, 19); }, good, false,
        false, "ERROR: No se pudo revisar si hay cliente nuevo!."},
       {"34 characters", "#!/bin/sh\necho old\n", [](auto, auto fresh) { return fresh + "\r\n"; }, good, false, false,

@@ -133,6 +133,51 @@ TEST_F(UpdaterWindow, ASlowDripShowsRisingPercentages) {
   }
 }
 
+// A download slower than 1 KiB a second after the first minute ends at its deadline with its
+// own line, and leaves no file; one fast enough is untouched by it. The fake clock moves a
+// second per delivery, so a minute passes in well under a second.
+TEST_F(UpdaterWindow, ASlowDownloadEndsAtItsDeadline) {
+  testsupport::ScopedFakeClock clock;
+  HttpRoute slow = HttpRoute::WithMode(std::string(2048, 's'), Mode::Drip, 1);
+  slow.dripMs = 20;  // 41 real seconds for the whole body
+  HttpRoute quick = HttpRoute::WithMode(std::string(64 * 1024, 'q'), Mode::Drip, 4096);
+  quick.dripMs = 10;
+  const struct {
+    const char* what;
+    HttpRoute route;
+    bool completes;
+  } cases[] = {
+      {"2,048 bytes a byte at a time: 62 s allowed", slow, false},
+      {"64 KiB in 16 pieces: 124 s allowed", quick, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines.clear();
+    clock.clock().micros = 0;
+    server.SetRoute("/updater/s.zip", c.route);
+    ui::App::Get().BeforeDelivery = [&] { clock.AdvanceMs(1000); };
+    form->Download("updater/s.zip", folder.path() + "/INIT/s.zip");
+    ui::App::Get().BeforeDelivery = nullptr;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(form->Transfer.DownloadDone);
+    if (c.completes) {
+      EXPECT_EQ(lines.back(), "Descarga finalizada");
+      EXPECT_FALSE(form->Transfer.DownloadAborted);
+      EXPECT_EQ(folder.ReadFile("INIT/s.zip"), c.route.body);
+      fs::remove(folder.Abs("INIT/s.zip"));
+    } else {
+      EXPECT_EQ(lines.back(), " Descarga demasiado lenta, descarga abortada.");
+      EXPECT_EQ(colours.back(), 0x0000FFu);
+      EXPECT_TRUE(form->Transfer.DownloadAborted);
+      // Ended at the first look after the 62nd second.
+      EXPECT_GT(clock.clock().micros, int64_t{62'000'000});
+      EXPECT_LE(clock.clock().micros, int64_t{65'000'000});
+      EXPECT_FALSE(folder.Exists("INIT/s.zip"));
+    }
+    EXPECT_FALSE(folder.Exists("INIT/s.zip.part"));
+  }
+}
+
 // Every failed end: its exact line, the labels, both flags, and no file of any kind.
 TEST_F(UpdaterWindow, OutcomeTable) {
   const std::string body(100000, 'z');
