@@ -21,7 +21,6 @@
 #include "client/windows/frmBorrarPersonaje.h"
 #include "client/windows/frmCambioRostro.h"
 #include "client/windows/frmConnect.h"
-#include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
@@ -185,7 +184,6 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   mod_Connect::State.Creation.Gender = 1;
   mod_Connect::State.Creation.Race = 1;
   mod_Connect::State.Creation.Home = 1;
-  mod_Gui::ResetGuiTexts();
   Account.AccountEmail = "@";
   Session.UserGender = 1;
   Session.UserRace = 1;

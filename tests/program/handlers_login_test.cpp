@@ -5,7 +5,6 @@
 #include "client/core/AccountState.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/windows/frmConnect.h"
-#include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
 #include "client/windows/frmYesOrNo.h"
@@ -109,7 +108,6 @@ TEST_F(LoginHandlersTest, TheDisconnectResetGoesBackToTheStartMenuInOrder) {
   MainWindow.CountdownSeconds = 5;
   Session.Raining = true;
   UserStatus.UserParalyzed = true;
-  mod_Gui::SetBoxText(mod_Gui::kPasswordBox, "clave");  // typed on the creation screen
   audio_.Clear();
   sent_.clear();
   // The stop of every sound comes before the menu music, which is the last sound asked for.
@@ -134,8 +132,6 @@ TEST_F(LoginHandlersTest, TheDisconnectResetGoesBackToTheStartMenuInOrder) {
   EXPECT_EQ(CharDialogs.DialogCount(), 0);
   EXPECT_EQ(modConectarCaida::State.PanelRising, 0);  // the menu panel drops again
   EXPECT_EQ(Account.AccountEmail, "@");
-  EXPECT_EQ(mod_Gui::Drawn.GuiControls(mod_Gui::kPasswordBox).Text, "");
-  EXPECT_EQ(mod_Gui::Drawn.GuiControls(mod_Gui::kPasswordBox).MaskedText, "");
   // Kept: the character table, the map and the logged-in flag.
   EXPECT_EQ(World.CharacterTable(2).DisplayName, "Guardia");
   EXPECT_EQ(UserStatus.CurrentMap, 1);
