@@ -67,17 +67,18 @@ inline constexpr Rect kCrear{620, 562, 150, 30};
 inline constexpr Rect kVolver{30, 562, 150, 30};
 
 // The 22 skill rows: label Skill(k) at (kSkillLabelX, top(k)); command1(2k - 2) raises skill k
-// (button right of the value), command1(2k - 1) lowers it (left of the value). Skills 21 and 22
-// lie outside the 800-pixel view.
+// (button right of the value), command1(2k - 1) lowers it (left of the value). The column stands
+// right of the race picture and its buttons and of the dice button, clear of them all. Skills 21
+// and 22 and their four buttons lie outside the 800-pixel view.
 inline constexpr int kSkillCount = 22;
 inline constexpr int kSkillsInView = 20;
-inline constexpr int kSkillLabelX = 700;
+inline constexpr int kSkillLabelX = 752;
 inline constexpr int kSkillFirstTop = 60;
 inline constexpr int kSkillRowHeight = 22;
 inline constexpr int kSkillButtonSize = 16;
 inline constexpr int kSkillPlusDx = 24;    // from the label's x to the plus button's left
 inline constexpr int kSkillMinusDx = -40;  // from the label's x to the minus button's left
-inline constexpr int kOutsideViewX = 820;  // label x of the skills beyond the view
+inline constexpr int kOutsideViewX = 850;  // label x of the skills beyond the view
 
 constexpr Point SkillLabel(int skill) {
   return {skill > kSkillsInView ? kOutsideViewX : kSkillLabelX,

@@ -18,9 +18,9 @@
 #include "client/windows/Protocol_Handlers_Login.h"
 
 #include "client/engine/Overlays.h"
-#include "client/windows/frmConnect.h"
 #include "client/windows/frmBorrarPersonaje.h"
 #include "client/windows/frmCambioRostro.h"
+#include "client/windows/frmConnect.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
@@ -123,6 +123,11 @@ void HandleDiceRoll(const ServerMsg::DiceRoll& m) {
 // 44, and the closed connection: back to the start menu with every per-login value cleared.
 // The character table, the map and the logged-in flag stay until the next login replaces them.
 void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
+  // A login panel in use before any login stays, over a raised menu panel, with the focus it
+  // had: unloading it would hand the player's next keys (a password being typed again) to the
+  // start menu, whose "c" opens a new panel with the name box focused.
+  frmOldPersonaje* login = frmOldPersonaje::ShowingBeforeLogin();
+  const bool loginActive = login != nullptr && ui::App::Get().ActiveForm() == login;
   // 1.
   frmMain* main = ui::Forms::Find<frmMain>();
   if (main != nullptr) {
@@ -140,7 +145,7 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   // 4. The frame's base colours go back to opaque with the frame renderer.
   // 5.
   modNetwork::State.Connected = false;
-  modConectarCaida::SetCaida(0);
+  if (login == nullptr) modConectarCaida::SetCaida(0);
   Mod_TileEngine::Frame.FramesThisSecond = 0;
   Mod_TileEngine::Frame.FpsSecondStart = 0;
   // 6. Both alternating bytes of the writers (drop and potion) start again.
@@ -171,8 +176,8 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
     World.CharacterTable(c).Hidden = false;
   }
   // 9.
-  if (frmOldPersonaje* login = ui::Forms::Find<frmOldPersonaje>(); login && login->IsVisible()) {
-    login->Label1().SetVisible(false);
+  if (frmOldPersonaje* panel = ui::Forms::Find<frmOldPersonaje>(); panel && panel->IsVisible()) {
+    panel->Label1().SetVisible(false);
   }
   // 10.
   mod_Connect::State.Creation = Protocol_Writes::CreationChoices{};
@@ -200,7 +205,11 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   Session.StatsSavedSkillPoints = 0;
   OwnInventoryGrid.DeselectItem();
   // 12. Inside a handler of one of these windows their destruction waits until it returns.
-  ui::Forms::UnloadAllExcept<frmMain, frmConnect, frmMensaje>();
+  if (login != nullptr) {
+    ui::Forms::UnloadAllExcept<frmMain, frmConnect, frmMensaje, frmOldPersonaje>();
+  } else {
+    ui::Forms::UnloadAllExcept<frmMain, frmConnect, frmMensaje>();
+  }
   // 13. The own grid's slots, as the server will fill them again after the next login.
   for (int32_t slot = 1; slot <= kOwnInventorySlots; ++slot) {
     OwnInventoryGrid.SetItem(slot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "");
@@ -209,6 +218,8 @@ void HandleDisconnect(const ServerMsg::Disconnect& /*message*/) {
   if (WorldAudio.PlayEngineMusic) WorldAudio.PlayEngineMusic("6.MID", true);
   // 15.
   World.OwnCharIndex = 0;
+  // Showing the start menu took the activation; the kept panel gets it back.
+  if (loginActive && login->IsVisible() && login->Enabled()) login->SetFocus();
 }
 
 // 47: the server refuses a login or a creation.
@@ -220,13 +231,18 @@ void HandleErrorMessage(const ServerMsg::ErrorMessage& m) {
     modConectarCaida::State.PanelDropY = 0;
   } else if (frmConnect* start = ui::Forms::Find<frmConnect>(); start && start->IsVisible()) {
     ui::Forms::Get<frmMensaje>().msg().SetCaption(m.text);
-    if (frmOldPersonaje* login = ui::Forms::Find<frmOldPersonaje>(); login && login->IsVisible()) {
-      login->Label1().SetVisible(false);
-      modConectarCaida::SetCaida(0);
-      login->Unload();
-    }
+    // The login panel stays up for another try, the menu panel raised behind it: once the
+    // refusal is read, the player's next keys go, masked, into the emptied password box. (Gone,
+    // it would leave the keys to the start menu, whose "c" opens a new panel with the focus in
+    // the name box, and the rest of a password typed again would show there in clear.)
+    frmOldPersonaje* login = ui::Forms::Find<frmOldPersonaje>();
+    if (login != nullptr && login->IsVisible()) login->KeepForAnotherTry();
     World.OwnCharIndex = 0;
     frmMensaje::ShowText(m.text, start, true);
+    // The panel may have gone while the message showed.
+    if (frmOldPersonaje* again = ui::Forms::Find<frmOldPersonaje>(); again && again->IsVisible()) {
+      again->FocusPasswordBox();
+    }
     return;
   } else {
     ui::Forms::Get<frmMensaje>().msg().SetCaption(m.text);

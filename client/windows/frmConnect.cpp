@@ -133,7 +133,9 @@ void frmConnect::MainViewPic_Click() {
       handled = true;
     }
   }
-  if (Inside(kSalirNo, Mx, mY)) {
+  // "No" belongs to the exit question: without it, a click there (beside the dropped panel)
+  // would make the panel vanish and fall again.
+  if (State.ExitPromptShown && Inside(kSalirNo, Mx, mY)) {
     if (!Links.LoginPanelVisible()) {
       modConectarCaida::SetCaida(0);
       State.ExitPromptShown = false;

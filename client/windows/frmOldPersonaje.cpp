@@ -2,12 +2,15 @@
 // remember mark, and the login submit.
 #include "client/windows/frmOldPersonaje.h"
 
+#include <algorithm>
+
 #include "client/core/AccountState.h"
 #include "client/core/Mod_General.h"
 #include "client/core/Resolution_Accounts.h"
 #include "client/core/ScreenLayout.h"
 #include "client/net/mod_Connect.h"
 #include "client/windows/frmConnect.h"
+#include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/modConectarCaida.h"
 #include "client/windows/mod_Connect_Front.h"
@@ -29,6 +32,14 @@ constexpr ui::Color kKey = ui::Rgb(255, 0, 0);
 
 ui::Rect R(const ScreenLayout::Rect& r) {
   return {r.x, r.y, r.w, r.h};
+}
+
+ui::HitMask WholeRectangle(int Width, int Height) {
+  ui::HitMask mask;
+  mask.width = Width;
+  mask.height = Height;
+  mask.rows.assign(static_cast<size_t>(std::max(0, Height)), {{0, Width}});
+  return mask;
 }
 
 ui::Font LabelFont() {
@@ -111,6 +122,11 @@ void frmOldPersonaje::Form_Load() {
                      *this);
   mod_Gui::LoadGuiPicture(*this, "12174.png", true);
   mod_Transparencias::MakeTransparentForm(*this, ui::ToColorLong(kKey));
+  // Seen through or not, the panel's rectangle is the login panel to the player: a press on
+  // its background stays here, so the keys keep going to its boxes and cannot reach the start
+  // menu below (where Esc ends the client at once).
+  SetHitMask(WholeRectangle(ScaleWidth(), ScaleHeight()));
+  mod_Gui::ResetGuiTexts();
   Gpassword().SetCaption("X");
   mod_Connect_Front::Login.RememberPassword = true;
 }
@@ -123,6 +139,25 @@ void frmOldPersonaje::ShowOverStartMenu() {
     panel.NameTxt().SetFocus();
   } catch (const VbError&) {
     // The start menu is hidden: the panel shows without the focus.
+  }
+}
+
+frmOldPersonaje* frmOldPersonaje::ShowingBeforeLogin() {
+  frmOldPersonaje* panel = ui::Forms::Find<frmOldPersonaje>();
+  if (panel == nullptr || !panel->IsVisible() || Links.MainVisible()) return nullptr;
+  return panel;
+}
+
+void frmOldPersonaje::KeepForAnotherTry() {
+  Label1().SetVisible(false);
+  SetPassword("", false);
+}
+
+void frmOldPersonaje::FocusPasswordBox() {
+  try {
+    PasswordTxt().SetFocus();
+  } catch (const VbError&) {
+    // Hidden or disabled: the focus stays where it is.
   }
 }
 

@@ -22,6 +22,16 @@ class frmOldPersonaje : public ui::Form, public GraphicalButtonHost {
   // focused.
   static void ShowOverStartMenu();
 
+  // The panel showing over the start menu while no game window is up (a login is being typed
+  // or waited for); null otherwise. Such a panel outlives a refusal and a closed connection.
+  static frmOldPersonaje* ShowingBeforeLogin();
+  // A refused login: the panel stays for another try with the name kept, "Aguarde..." hidden
+  // and the refused password gone, so what the player types next lands, masked, in the box
+  // the player sees.
+  void KeepForAnotherTry();
+  // Gives the password box the focus (nothing when the panel cannot take it).
+  void FocusPasswordBox();
+
   // The event handlers.
   void NameTxt_Change();
   void NameTxt_KeyUp(int& KeyCode);

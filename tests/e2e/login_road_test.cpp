@@ -1,6 +1,6 @@
 // The login road end to end: start-up to the start menu, the login panel, the world, a step,
 // a typed chat line and its speech over the speaker, leaving by typing (refused while
-// paralysed), the disconnect and the shutdown; and a refused login left with Esc.
+// paralysed), the disconnect and the shutdown; and a refused login left with Esc twice.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -293,7 +293,7 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
   EXPECT_EQ(server.Errors(), std::vector<std::string>{});
 }
 
-TEST_F(LoginRoadTest, RefusedLoginThenEscEndsWithoutTheShutdown) {
+TEST_F(LoginRoadTest, RefusedLoginThenEscTwiceEndsWithoutTheShutdown) {
   StartToStartMenu();
   if (HasFatalFailure()) return;
   LogIn();
@@ -307,13 +307,21 @@ TEST_F(LoginRoadTest, RefusedLoginThenEscEndsWithoutTheShutdown) {
     ASSERT_TRUE(
         client->WaitForLine("message Usuario o contrase\xC3\xB1"
                             "a incorrectos."));
-    client->Rewind(mark);  // the login panel may go before or after the message shows
-    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje unloaded"));
-    client->WaitForLine("form frmMensaje shown");
+    client->Rewind(mark);
+    ASSERT_TRUE(client->WaitForLine("form frmMensaje shown"));
     client->Send("key up 13");
     ASSERT_TRUE(client->WaitFor([](const std::string& l) {
       return l == "form frmMensaje hidden" || l == "form frmMensaje unloaded";
     }));
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("Esc in the login panel, kept for another try, goes back to the start menu");
+    client->Send("key down 27");
+    client->Send("key up 27");
+    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje unloaded"));
+    EXPECT_TRUE(client->Running());
   }
   if (HasFatalFailure()) return;
 

@@ -212,23 +212,67 @@ TEST_F(LoginHandlersTest, KeepAliveOnlyInPlayEveryTenSecondsAndNoneAfterTheReset
   (void)main;
 }
 
-TEST_F(LoginHandlersTest, ARefusalOverTheStartMenuIsModalAndClosesTheLoginPanel) {
+// The panel stays for another try: once the refusal is read, the player's keys go, masked, into
+// the emptied password box, not to the start menu (whose "c" opens a new panel).
+TEST_F(LoginHandlersTest, ARefusalOverTheStartMenuIsModalAndKeepsTheLoginPanelForAnotherTry) {
   World.OwnCharIndex = 7;
+  frmOldPersonaje& login = ui::Forms::Get<frmOldPersonaje>();
+  login.NameTxt().SetText("tester");
+  login.PasswordTxt().SetText("secreto");
+  login.Label1().SetVisible(true);
+  login.NameTxt().SetFocus();
+  modConectarCaida::State.PanelDropY = 0;
+  modConectarCaida::State.PanelRising = 1;
   std::vector<std::string> modal;
   ui::TestHooks::OnModal([&](ui::Form& form) {
     modal.push_back(form.Name() + ":" + (form.Owner() ? form.Owner()->Name() : ""));
-    form.Hide();
+    EXPECT_TRUE(login.IsVisible()) << "behind the message";
+    form.Unload();
   });
   Deliver(
       {ServerMsg::ErrorMessage{"Usuario o contrase\xF1"
                                "a incorrectos."}});
   EXPECT_EQ(ErrorLog(), "");
   EXPECT_EQ(modal, (std::vector<std::string>{"frmMensaje:frmConnect"}));
-  EXPECT_EQ(ui::Forms::Get<frmMensaje>().msg().Caption(),
-            "Usuario o contrase\xF1"
-            "a incorrectos.");
-  EXPECT_FALSE(ui::Forms::IsLoaded<frmOldPersonaje>());
+  ASSERT_TRUE(ui::Forms::IsVisible<frmOldPersonaje>());
+  EXPECT_EQ(login.NameTxt().Text(), "tester");
+  EXPECT_EQ(login.PasswordTxt().Text(), "");
+  EXPECT_FALSE(login.Label1().Visible());
+  EXPECT_EQ(ui::App::Get().Focused(), &login.PasswordTxt());
+  // The menu panel stays raised behind the login panel.
+  EXPECT_EQ(modConectarCaida::State.PanelDropY, 0);
+  EXPECT_EQ(modConectarCaida::State.PanelRising, 1);
   EXPECT_EQ(World.OwnCharIndex, 0);
+}
+
+// The server closes the connection after its refusal: the reset keeps the panel in use, its
+// focus and the raised menu panel; before a login, everything else goes as usual.
+TEST_F(LoginHandlersTest, AConnectionClosedBeforeTheLoginKeepsTheLoginPanelAndItsFocus) {
+  frmOldPersonaje& login = ui::Forms::Get<frmOldPersonaje>();
+  login.NameTxt().SetText("tester");
+  login.PasswordTxt().SetFocus();
+  login.Label1().SetVisible(true);
+  ui::Forms::Get<frmYesOrNo>();
+  modConectarCaida::State.PanelDropY = 0;
+  modConectarCaida::State.PanelRising = 1;
+  Deliver({ServerMsg::Disconnect{}});
+  EXPECT_EQ(ErrorLog(), "");
+  ASSERT_TRUE(ui::Forms::IsVisible<frmOldPersonaje>());
+  EXPECT_FALSE(login.Label1().Visible());
+  EXPECT_EQ(login.NameTxt().Text(), "tester");
+  EXPECT_EQ(ui::App::Get().ActiveForm(), &login);
+  EXPECT_EQ(ui::App::Get().Focused(), &login.PasswordTxt());
+  EXPECT_EQ(modConectarCaida::State.PanelDropY, 0);
+  EXPECT_EQ(modConectarCaida::State.PanelRising, 1);
+  EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmYesOrNo>());
+
+  // Without the panel the menu panel drops again, as after a game.
+  login.Unload();
+  ui::DoEvents();
+  Deliver({ServerMsg::Disconnect{}});
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmOldPersonaje>());
+  EXPECT_EQ(modConectarCaida::State.PanelRising, 0);
 }
 
 TEST_F(LoginHandlersTest, ARefusalOverTheGameWindowIsModeless) {

@@ -7,10 +7,15 @@
 
 #include "client/core/Resolution.h"
 #include "client/core/Resolution_Accounts.h"
+#include "client/core/ScreenLayout.h"
+#include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
+#include "client/windows/mod_Gui.h"
 #include "platform/ui/RecordingPainter.h"
 #include "platform/ui/TestHooks.h"
+#include "tests/support/ArchiveWriter.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/windows/startmenu_fixture.h"
 
@@ -278,6 +283,53 @@ TEST_F(LoginPanelTest, OnlyTheTypedNameAndTheMaskAreDrawn) {
   }
   EXPECT_EQ(panel.Left(), 194);
   EXPECT_EQ(panel.Top(), 186);
+}
+
+TEST_F(LoginPanelTest, LoadingThePanelClearsTheCreationScreensTypedFields) {
+  for (int box = mod_Gui::kNameBox; box <= mod_Gui::kPinBox; ++box) {
+    mod_Gui::SetBoxText(box, "escrito");
+  }
+  mod_Gui::Drawn.GuiControls(mod_Gui::kPasswordBox).Focused = true;
+  Account.AccountPin = "1234";
+  OpenPanel();
+  for (int box = mod_Gui::kNameBox; box <= mod_Gui::kPinBox; ++box) {
+    SCOPED_TRACE(box);
+    EXPECT_EQ(mod_Gui::Drawn.GuiControls(box).Text, "");
+    EXPECT_EQ(mod_Gui::Drawn.GuiControls(box).MaskedText, "");
+    EXPECT_FALSE(mod_Gui::Drawn.GuiControls(box).Focused);
+  }
+  EXPECT_EQ(Account.AccountPin, "");
+  mod_Gui::Drawn.Reset();
+}
+
+// The panel's picture is all key colour, as the sample one is: the whole panel is see-through.
+TEST_F(LoginPanelTest, APressOnThePanelsSeeThroughBackgroundKeepsTheKeysInItsBoxes) {
+  const ScreenLayout::Rect& place = ScreenLayout::kLoginPanel;
+  folder.MakeDir("Graficos");
+  testsupport::ArchiveWriter()
+      .Add("12174.png",
+           testsupport::PngFromArgb(place.w, place.h,
+                                    std::vector<uint32_t>(place.w * place.h, 0xFFFF0000u)))
+      .WriteTo(folder.Abs("Graficos/Interface.WZKR"));
+  mod_Gui::State.Reset();
+  frmOldPersonaje& panel = OpenPanel();
+  ASSERT_EQ(panel.GetPicture().Width(), place.w) << "the keyed picture did not load";
+  modConectarCaida::State.PanelDropY = modConectarCaida::kPanelUp;  // raised, as the frames do
+  frmConnect& menu = ui::Forms::Get<frmConnect>();
+  inject.TextInput("ab");
+  // Between the two boxes, over the start menu's connect rectangle.
+  const int x = place.x + 250, y = place.y + 92;
+  ASSERT_TRUE(frmConnect::Inside(ScreenLayout::kConectarse, x, y));
+  sounds.clear();
+  clock.AdvanceMs(1000);
+  inject.Click(x, y);
+  inject.TextInput("xy");
+  ui::DoEvents();
+  EXPECT_EQ(panel.NameTxt().Text(), "abxy");
+  EXPECT_EQ(ui::App::Get().ActiveForm(), &panel);
+  EXPECT_NE(menu.Mx, x) << "the press reached the start menu";
+  EXPECT_TRUE(sounds.empty());
+  mod_Gui::State.Reset();
 }
 
 TEST_F(LoginPanelTest, TheGateRefusesWithin2000MsAndKeepsThePurpose) {
