@@ -29,14 +29,16 @@ void DotLine(Game& game, Player& p, const Request& r) {
   } else if (word == "resetear") {
     game.Send(p, {ServerMsg::ResetCharQuestion{}});
   } else if (word == "mensaje") {
-    game.Send(p, {ServerMsg::ShowMessageBox{cp1252::FromUtf8("Un mensaje del servidor de la demo.")}});
+    game.Send(p,
+              {ServerMsg::ShowMessageBox{cp1252::FromUtf8("Un mensaje del servidor de la demo.")}});
   } else if (word == "lluvia") {
     p.raining = !p.raining;
     game.Send(p, {ServerMsg::RainToggle{p.raining}});
   } else if (word == "reto") {
     game.Send(p, {ServerMsg::CVCInvitation{cp1252::FromUtf8(kSecondPlayerGuild), 5}});
   } else {
-    game.Console(p, "Líneas con punto: .rostro .nombre .clan .borrar .resetear .mensaje .lluvia .reto",
+    game.Console(p,
+                 "Líneas con punto: .rostro .nombre .clan .borrar .resetear .mensaje .lluvia .reto",
                  kFontHelp);
   }
 }

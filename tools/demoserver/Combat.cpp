@@ -52,7 +52,8 @@ void Melee(Game& game, Player& p, const Request&) {
     int32_t damage = game.Random(1, 3);
     for (const Slot& s : p.inventory) {
       const samplegen::SampleObject* o = s.empty() ? nullptr : samplegen::SampleObjectOf(s.object);
-      if (s.equipped && o != nullptr && o->objType == 2) damage += game.Random(o->minHit, o->maxHit);
+      if (s.equipped && o != nullptr && o->objType == 2)
+        damage += game.Random(o->minHit, o->maxHit);
     }
     ServerMsg::MultiMessage hit;
     hit.subCode = 13;
@@ -62,9 +63,10 @@ void Melee(Game& game, Player& p, const Request&) {
     return;
   }
   if (const Resident* who = game.world().ResidentAt(p.map, front)) {
-    game.Console(p, who->role == Role::SecondPlayer ? "Aldana: ¡Eh, que estamos en paz!"
-                                                    : std::string("No puedes atacar a ") +
-                                                          who->name + ".",
+    game.Console(p,
+                 who->role == Role::SecondPlayer
+                     ? "Aldana: ¡Eh, que estamos en paz!"
+                     : std::string("No puedes atacar a ") + who->name + ".",
                  kFontFight);
     return;
   }
@@ -103,7 +105,8 @@ void MagicTarget(Game& game, Player& p, const Request& r) {
   const Resident* who = game.world().ResidentAt(p.map, at);
   const bool friendOrSelf = self || (who != nullptr && who->role == Role::SecondPlayer);
   if (rule.heals ? !friendOrSelf : !CreatureOn(p, at)) {
-    game.Console(p, rule.heals ? "Ese hechizo cura a personas." : "Ese hechizo es para las criaturas.",
+    game.Console(p,
+                 rule.heals ? "Ese hechizo cura a personas." : "Ese hechizo es para las criaturas.",
                  kFontHelp);
     return;
   }
@@ -113,9 +116,9 @@ void MagicTarget(Game& game, Player& p, const Request& r) {
   const int32_t effect = game.Random(rule.minEffect, rule.maxEffect);
   game.Send(p, {ServerMsg::IndexedChatOverHead{static_cast<uint8_t>(spell), kOwnIndex}});
   if (!rule.heals) {
-    game.Console(p, "Tu hechizo le quita " + std::to_string(effect) + " puntos a " +
-                        CreatureName(p) + ".",
-                 kFontFight);
+    game.Console(
+        p, "Tu hechizo le quita " + std::to_string(effect) + " puntos a " + CreatureName(p) + ".",
+        kFontFight);
     Hurt(game, p, effect);
     return;
   }
@@ -152,9 +155,10 @@ void WorkTarget(Game& game, Player& p, const Request& r) {
   if (skill == kSkillMining) return Mine(game, p, at);
   if (skill == kSkillSmelting) {
     const Resident& smith = game.world().ByRole(Role::Smith);
-    game.Console(p, smith.map == p.map && Distance(smith.pos, at) <= 1
-                        ? "El Herrero trabaja el mineral en su ventana: doble clic sobre él."
-                        : "Eso no es una fragua.",
+    game.Console(p,
+                 smith.map == p.map && Distance(smith.pos, at) <= 1
+                     ? "El Herrero trabaja el mineral en su ventana: doble clic sobre él."
+                     : "Eso no es una fragua.",
                  kFontHelp);
   }
 }

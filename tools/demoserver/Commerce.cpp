@@ -57,8 +57,9 @@ void Buy(Game& game, Player& p, const Request& r) {
   p.fig.gold -= static_cast<int32_t>(price);
   status::SendGold(game, p);
   game.Send(p, {testsupport::NpcSlot(slot, object, kMerchantStock), ServerMsg::TradeOK{}});
-  game.Console(p, "Compraste " + std::to_string(amount) + " " + items::Name(object) + " por " +
-                      std::to_string(price) + " monedas.",
+  game.Console(p,
+               "Compraste " + std::to_string(amount) + " " + items::Name(object) + " por " +
+                   std::to_string(price) + " monedas.",
                kFontInfo);
 }
 
@@ -73,8 +74,9 @@ void Sell(Game& game, Player& p, const Request& r) {
   p.fig.gold += static_cast<int32_t>(std::min<int64_t>(price, 100000000));
   status::SendGold(game, p);
   game.Send(p, {ServerMsg::TradeOK{}});
-  game.Console(p, "Vendiste " + std::to_string(amount) + " " + items::Name(s.object) + " por " +
-                      std::to_string(price) + " monedas.",
+  game.Console(p,
+               "Vendiste " + std::to_string(amount) + " " + items::Name(s.object) + " por " +
+                   std::to_string(price) + " monedas.",
                kFontInfo);
 }
 
@@ -103,7 +105,8 @@ void TradeCommand(Game& game, Player& p, const Request&) {
 
 ServerMsg::Any VaultMessage(const Player& p, int slot) {
   const Slot& s = p.vault[static_cast<size_t>(slot - 1)];
-  return s.empty() ? testsupport::BankSlot(slot, 0, 0) : testsupport::BankSlot(slot, s.object, s.amount);
+  return s.empty() ? testsupport::BankSlot(slot, 0, 0)
+                   : testsupport::BankSlot(slot, s.object, s.amount);
 }
 
 void Deposit(Game& game, Player& p, const Request& r) {
@@ -346,8 +349,8 @@ void OpenMerchant(Game& game, Player& p) {
   if (Busy(game, p)) return;
   std::vector<ServerMsg::Any> out;
   for (size_t i = 0; i < kMerchantGoods.size(); ++i) {
-    out.push_back(testsupport::NpcSlot(static_cast<int32_t>(i + 1), kMerchantGoods[i],
-                                       kMerchantStock));
+    out.push_back(
+        testsupport::NpcSlot(static_cast<int32_t>(i + 1), kMerchantGoods[i], kMerchantStock));
   }
   out.push_back(ServerMsg::CommerceInit{});
   p.window = Window::NpcTrade;

@@ -118,8 +118,8 @@ struct Craft {
 };
 inline constexpr std::array<Craft, 1> kSmithWeapons{{{samplegen::kObjSword, 2, 0}}};
 inline constexpr std::array<Craft, 1> kSmithArmours{{{samplegen::kObjHelmet, 3, 0}}};
-inline constexpr std::array<Craft, 2> kCarpentry{{{samplegen::kObjBow, 0, 15},
-                                                  {samplegen::kObjShield, 0, 10}}};
+inline constexpr std::array<Craft, 2> kCarpentry{
+    {{samplegen::kObjBow, 0, 15}, {samplegen::kObjShield, 0, 10}}};
 // The skill numbers of the work: mining, blacksmithing, smelting.
 inline constexpr int32_t kSkillMagic = 1;
 inline constexpr int32_t kSkillMining = 13;

@@ -26,9 +26,10 @@ void StartCountdown(Game& game, Player& p) {
 void Duel(Game& game, Player& p, const Request& r) {
   const std::string& opponent = r.Text(1);
   if (!IsSecondPlayer(opponent)) {
-    game.Console(p, game.OnlineNamed(opponent) != nullptr
-                        ? opponent + " no acepta retos en la demo; Aldana sí."
-                        : opponent + " no está conectado.",
+    game.Console(p,
+                 game.OnlineNamed(opponent) != nullptr
+                     ? opponent + " no acepta retos en la demo; Aldana sí."
+                     : opponent + " no está conectado.",
                  kFontHelp);
     return;
   }
@@ -50,8 +51,9 @@ void CreateTournament(Game& game, Player& p, const Request& r) {
   const int kind = r.Byte(1);
   if (kind < 1 || kind > 4) return;
   p.tournament = true;
-  game.Console(p, std::string("Torneo ") + kinds[kind - 1] + " creado con " +
-                      std::to_string(r.Byte(2)) + " cupos. /PARTICIPAR para entrar.",
+  game.Console(p,
+               std::string("Torneo ") + kinds[kind - 1] + " creado con " +
+                   std::to_string(r.Byte(2)) + " cupos. /PARTICIPAR para entrar.",
                kFontGood);
 }
 
@@ -87,10 +89,10 @@ void OpenLobby(Game& game, Player& p, int16_t maxUsers) {
     return;
   }
   p.cvcLobby = true;
-  game.Send(p, {Cvc(2, {maxUsers, int16_t{0}, int16_t{0}, int32_t{1000}, cp1252::FromUtf8(own->name),
-                        Joined(own->members), std::string(), int32_t{800},
-                        cp1252::FromUtf8(other->name), Joined(other->members),
-                        Joined(other->members)})});
+  game.Send(
+      p, {Cvc(2, {maxUsers, int16_t{0}, int16_t{0}, int32_t{1000}, cp1252::FromUtf8(own->name),
+                  Joined(own->members), std::string(), int32_t{800}, cp1252::FromUtf8(other->name),
+                  Joined(other->members), Joined(other->members)})});
 }
 
 void ClanChallenge(Game& game, Player& p, const Request& r) {

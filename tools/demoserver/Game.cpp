@@ -279,7 +279,9 @@ void Game::Tick() {
 // whoever sees it every 20 seconds.
 void Game::GuardTick(int64_t now) {
   Resident& guard = world_.guard();
-  auto sees = [&](const Player& p) { return p.logged && p.map == guard.map && InWindow(p.pos, guard.pos); };
+  auto sees = [&](const Player& p) {
+    return p.logged && p.map == guard.map && InWindow(p.pos, guard.pos);
+  };
   if (now >= nextGuardStep_) {
     nextGuardStep_ = now + kNpcStepMs;
     const int heading = kNpcRoute[guardLeg_];
@@ -310,8 +312,8 @@ void Game::GuardTick(int64_t now) {
     nextGuardSpeech_ = now + kNpcSpeechMs;
     for (auto& [conn, p] : players_) {
       if (sees(p)) {
-        Send(p, {ServerMsg::ChatOverHead{cp1252::FromUtf8(kNpcLine), guard.index,
-                                         kNpcSpeechColour}});
+        Send(p,
+             {ServerMsg::ChatOverHead{cp1252::FromUtf8(kNpcLine), guard.index, kNpcSpeechColour}});
       }
     }
   }

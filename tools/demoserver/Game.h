@@ -76,6 +76,7 @@ class Game {
   World& world() { return world_; }
   const World& world() const { return world_; }
   std::vector<Guild>& guilds() { return guilds_; }
+  const std::vector<Guild>& guilds() const { return guilds_; }
   // A whole number lo..hi, from the game's own seeded generator.
   int32_t Random(int32_t lo, int32_t hi);
   std::vector<Player*> Online();
@@ -108,7 +109,7 @@ class Game {
   SendFn send_;
   FinishFn finish_;
   Handlers handlers_;
-  std::map<int, Player> players_;  // by connection
+  std::map<int, Player> players_;            // by connection
   std::map<std::string, Account> accounts_;  // upper name
   std::vector<Guild> guilds_;
   std::mt19937 rng_{20240601u};

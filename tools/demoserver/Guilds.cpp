@@ -20,7 +20,8 @@ std::vector<Guild> InitialGuilds() {
   staff.alignment = "Neutral";
   staff.description = "Los guardianes de la demo.ºCuidan a los recién llegados.";
   staff.news = "Bienvenidos a la demo.|Prueben todo.";
-  staff.codex = {"Ayudar a los nuevos", "No robar", "No mentir", "Cuidar el pueblo", "", "", "", ""};
+  staff.codex = {
+      "Ayudar a los nuevos", "No robar", "No mentir", "Cuidar el pueblo", "", "", "", ""};
   staff.members = {kStaffName};
   Guild second;
   second.name = kSecondPlayerGuild;
@@ -30,8 +31,14 @@ std::vector<Guild> InitialGuilds() {
   second.alignment = "Armada Real";
   second.description = "Arqueros del norte.";
   second.news = "Se buscan arqueros.";
-  second.codex = {"Practicar con el arco", "Compartir la caza", "Respetar al líder",
-                  "Defender el norte", "", "", "", ""};
+  second.codex = {"Practicar con el arco",
+                  "Compartir la caza",
+                  "Respetar al líder",
+                  "Defender el norte",
+                  "",
+                  "",
+                  "",
+                  ""};
   second.members = {kSecondPlayerName};
   return {staff, second};
 }
@@ -100,9 +107,8 @@ void RetagOwn(Game& game, Player& p) {
 void OpenWindow(Game& game, Player& p, const Request&) {
   if (Leads(game, p)) {
     const Guild& g = *Own(game, p);
-    game.Send(p, {ServerMsg::GuildLeaderInfo{NulListUtf8(GuildNames(game)),
-                                             NulListUtf8(g.members), Cp(g.news),
-                                             NulListUtf8(g.requests)},
+    game.Send(p, {ServerMsg::GuildLeaderInfo{NulListUtf8(GuildNames(game)), NulListUtf8(g.members),
+                                             Cp(g.news), NulListUtf8(g.requests)},
                   ServerMsg::GuildNews{Cp(g.news), "", ""}});
     return;
   }
@@ -189,9 +195,8 @@ void Found(Game& game, Player& p, const Request& r) {
   g.date = "hoy";
   g.web = cp1252::ToUtf8(r.Text(3));
   const char* alignments[] = {"Armada Real", "Legión Oscura", "Neutral", "Staff"};
-  g.alignment = p.pendingAlignment >= 0 && p.pendingAlignment <= 3
-                    ? alignments[p.pendingAlignment]
-                    : "Neutral";
+  g.alignment = p.pendingAlignment >= 0 && p.pendingAlignment <= 3 ? alignments[p.pendingAlignment]
+                                                                   : "Neutral";
   g.description = cp1252::ToUtf8(r.Text(1));
   g.codex = CodexOf(r.Text(4));
   g.news = "¡Clan fundado!";
@@ -200,7 +205,8 @@ void Found(Game& game, Player& p, const Request& r) {
   game.guilds().push_back(std::move(g));
   p.guild = static_cast<int>(game.guilds().size()) - 1;
   RetagOwn(game, p);
-  game.Console(p, "¡Has fundado el clan " + name + "! Aldana pide entrar: míralo en el botón Clanes.",
+  game.Console(p,
+               "¡Has fundado el clan " + name + "! Aldana pide entrar: míralo en el botón Clanes.",
                kFontGood);
 }
 
@@ -263,7 +269,8 @@ void PersonDetails(Game& game, Player& p, const Request& r) {
 
 void ApplicantText(Game& game, Player& p, const Request& r) {
   if (!Leads(game, p) || !Contains(Own(game, p)->requests, r.Text(1))) return;
-  game.Send(p, {ServerMsg::ShowUserRequest{Cp("Quiero entrar a tu clan.º¡Soy buena con el arco!")}});
+  game.Send(p,
+            {ServerMsg::ShowUserRequest{Cp("Quiero entrar a tu clan.º¡Soy buena con el arco!")}});
 }
 
 void AcceptApplicant(Game& game, Player& p, const Request& r) {
@@ -323,7 +330,8 @@ void PeaceList(Game& game, Player& p, const Request&) {
 void ProposalText(Game& game, Player& p, const Request& r) {
   const Guild* g = Numbered(game, r.Long(1));
   if (g != nullptr && Leads(game, p)) {
-    game.Send(p, {ServerMsg::OfferDetails{Cp("El clan " + g->name + " propone la paz.ºSin rencores.")}});
+    game.Send(
+        p, {ServerMsg::OfferDetails{Cp("El clan " + g->name + " propone la paz.ºSin rencores.")}});
   }
 }
 
@@ -335,12 +343,14 @@ void ProposalAnswer(Game& game, Player& p, const Request& r) {
 
 void Proposal(Game& game, Player& p, const Request& r) {
   const Guild* g = Numbered(game, r.Long(1));
-  if (g != nullptr && Leads(game, p)) game.Console(p, "Tu propuesta llegó a " + g->name + ".", kFontInfo);
+  if (g != nullptr && Leads(game, p))
+    game.Console(p, "Tu propuesta llegó a " + g->name + ".", kFontInfo);
 }
 
 void War(Game& game, Player& p, const Request& r) {
   const Guild* g = Numbered(game, r.Long(1));
-  if (g != nullptr && Leads(game, p)) game.Console(p, "Declaraste la guerra a " + g->name + ".", kFontFight);
+  if (g != nullptr && Leads(game, p))
+    game.Console(p, "Declaraste la guerra a " + g->name + ".", kFontFight);
 }
 
 void ClanChat(Game& game, Player& p, const Request& r) {

@@ -27,10 +27,10 @@ bool Equippable(int16_t type) {
 // The floor of one tile, to everyone on the map who has it in view.
 void ShowFloor(Game& game, int map, TilePos at) {
   const Slot* stack = game.world().FloorAt(map, at);
-  const ServerMsg::Any m = stack != nullptr && !stack->empty()
-                               ? ServerMsg::Any(ServerMsg::ObjectCreate{
-                                     at.x, at.y, FloorGraphic(stack->object)})
-                               : ServerMsg::Any(ServerMsg::ObjectDelete{at.x, at.y});
+  const ServerMsg::Any m =
+      stack != nullptr && !stack->empty()
+          ? ServerMsg::Any(ServerMsg::ObjectCreate{at.x, at.y, FloorGraphic(stack->object)})
+          : ServerMsg::Any(ServerMsg::ObjectDelete{at.x, at.y});
   for (Player* other : game.Online()) {
     if (other->map == map && InWindow(other->pos, at)) game.Send(*other, {m});
   }

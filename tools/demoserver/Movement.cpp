@@ -112,11 +112,10 @@ void DoubleClick(Game& game, Player& p, const Request& r) {
 }  // namespace
 
 std::vector<ServerMsg::Any> MapArrival(Game& game, const Player& p) {
-  std::vector<ServerMsg::Any> out{ServerMsg::ChangeMap{p.map},
-                                  ServerMsg::AreaChanged{p.pos.x, p.pos.y},
-                                  CharacterOf(kOwnIndex, testsupport::SampleWorld::kOwnBody, p.pos,
-                                              p.heading, p.name + guild::ClanTag(game, p),
-                                              p.staff ? kStaffStatusLevel : 1)};
+  std::vector<ServerMsg::Any> out{
+      ServerMsg::ChangeMap{p.map}, ServerMsg::AreaChanged{p.pos.x, p.pos.y},
+      CharacterOf(kOwnIndex, testsupport::SampleWorld::kOwnBody, p.pos, p.heading,
+                  p.name + guild::ClanTag(game, p), p.staff ? kStaffStatusLevel : 1)};
   for (ServerMsg::Any& m : InView(game, p)) out.push_back(std::move(m));
   out.push_back(ServerMsg::UserCharIndexInServer{kOwnIndex});
   return out;

@@ -19,8 +19,8 @@ bool IsSecondPlayer(const std::string& name) {
 std::vector<ServerMsg::Any> PartyState(const Player& p) {
   ServerMsg::PartyDetails details;
   details.members.push_back({p.name, static_cast<double>(p.fig.experience)});
-  std::string members = p.name + "*" + std::to_string(p.fig.experience) + "*" +
-                        std::to_string(p.party.shares[0]);
+  std::string members =
+      p.name + "*" + std::to_string(p.fig.experience) + "*" + std::to_string(p.party.shares[0]);
   if (p.party.secondPlayerMember) {
     details.members.push_back({kSecondPlayerName, 0});
     members += std::string(",") + kSecondPlayerName + "*0*" + std::to_string(p.party.shares[1]);
@@ -74,8 +74,7 @@ void MemberAction(Game& game, Player& p, const Request& r) {
   p.party.secondPlayerAsked = false;
   p.party.shares = {100, 0};
   game.Send(p, PartyState(p));
-  game.Console(p, wasMember ? "Aldana ya no está en tu party." : "Rechazaste a Aldana.",
-               kFontInfo);
+  game.Console(p, wasMember ? "Aldana ya no está en tu party." : "Rechazaste a Aldana.", kFontInfo);
 }
 
 void Shares(Game& game, Player& p, const Request& r) {

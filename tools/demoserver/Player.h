@@ -63,7 +63,7 @@ struct Creature {
 
 struct Party {
   bool exists = false;
-  bool secondPlayerAsked = false;   // the second player asked to join
+  bool secondPlayerAsked = false;  // the second player asked to join
   bool secondPlayerMember = false;
   std::array<uint8_t, 2> shares = {100, 0};
 };

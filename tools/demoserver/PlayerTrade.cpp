@@ -125,8 +125,8 @@ void Cancel(Game& game, Player& p, const Request&) {
 void Chat(Game& game, Player& p, const Request& r) {
   const std::string& text = r.Text(1);
   if (p.window != Window::PlayerTrade || text.empty() || text.size() > kMaxChatLength) return;
-  game.Send(p, {ServerMsg::CommerceChat{p.name + ": " + text, kFontInfo},
-                Says("¡Me parece bien!")});
+  game.Send(p,
+            {ServerMsg::CommerceChat{p.name + ": " + text, kFontInfo}, Says("¡Me parece bien!")});
 }
 
 void Whisper(Game& game, Player& p, const Request& r) {

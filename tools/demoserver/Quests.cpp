@@ -80,9 +80,10 @@ void CheckProgress(Game& game, Player& p) {
   p.fig.gold += kQuestGold;
   status::SendGold(game, p);
   game.Send(p, {Names(p)});
-  game.Console(p, std::string("¡Misión cumplida! Recibes ") + std::to_string(kQuestGold) +
-                      " monedas de oro.",
-               kFontGood);
+  game.Console(
+      p,
+      std::string("¡Misión cumplida! Recibes ") + std::to_string(kQuestGold) + " monedas de oro.",
+      kFontGood);
   status::GainExperience(game, p, kQuestExperience);
 }
 

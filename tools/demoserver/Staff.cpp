@@ -64,15 +64,16 @@ void CreateObject(Game& game, Player& p, const Request& r) {
     game.Console(p, "No se pudo crear ese objeto.", kFontHelp);
     return;
   }
-  game.Console(p, "Creaste " + std::to_string(amount) + " " +
-                      items::Name(static_cast<int16_t>(object)) + ".",
-               kFontGood);
+  game.Console(
+      p,
+      "Creaste " + std::to_string(amount) + " " + items::Name(static_cast<int16_t>(object)) + ".",
+      kFontGood);
 }
 
 void HelpRequests(Game& game, Player& p, const Request&) {
   if (!Staff(game, p)) return;
   game.Send(p, {ServerMsg::ShowSOSForm{
-      testsupport::NulList({cp1252::FromUtf8("Aldana: ¿Dónde está el herrero?")})}});
+                   testsupport::NulList({cp1252::FromUtf8("Aldana: ¿Dónde está el herrero?")})}});
 }
 
 void Teleport(Game& game, Player& p, const Request& r) {
@@ -95,7 +96,8 @@ void GoTo(Game& game, Player& p, const Request& r) {
   if (!Staff(game, p)) return;
   const Resident& her = game.world().ByRole(Role::SecondPlayer);
   TilePos at;
-  if (Upper(r.Text(1)) != Upper(kSecondPlayerName) || !movement::FreeTileNear(game, p, her.pos, 3, &at)) {
+  if (Upper(r.Text(1)) != Upper(kSecondPlayerName) ||
+      !movement::FreeTileNear(game, p, her.pos, 3, &at)) {
     game.Console(p, "Solo puedes ir hasta Aldana.", kFontHelp);
     return;
   }
@@ -109,16 +111,17 @@ void LookUp(Game& game, Player& p, const Request& r) {
   const Player* other = game.OnlineNamed(name);
   if (Upper(name) == Upper(kSecondPlayerName)) {
     const Resident& her = game.world().ByRole(Role::SecondPlayer);
-    game.Console(p, "Aldana (jugadora de la demo): mapa " + std::to_string(her.map) + " [" +
-                        std::to_string(her.pos.x) + "," + std::to_string(her.pos.y) +
-                        "], oro " + std::to_string(p.secondPlayerGold) + ".",
+    game.Console(p,
+                 "Aldana (jugadora de la demo): mapa " + std::to_string(her.map) + " [" +
+                     std::to_string(her.pos.x) + "," + std::to_string(her.pos.y) + "], oro " +
+                     std::to_string(p.secondPlayerGold) + ".",
                  kFontInfo);
   } else if (other != nullptr) {
-    game.Console(p, other->name + ": nivel " + std::to_string(other->fig.level) + ", mapa " +
-                        std::to_string(other->map) + " [" + std::to_string(other->pos.x) + "," +
-                        std::to_string(other->pos.y) + "], oro " +
-                        std::to_string(other->fig.gold) + ", banco " +
-                        std::to_string(other->fig.bankGold) + ".",
+    game.Console(p,
+                 other->name + ": nivel " + std::to_string(other->fig.level) + ", mapa " +
+                     std::to_string(other->map) + " [" + std::to_string(other->pos.x) + "," +
+                     std::to_string(other->pos.y) + "], oro " + std::to_string(other->fig.gold) +
+                     ", banco " + std::to_string(other->fig.bankGold) + ".",
                  kFontInfo);
   } else {
     game.Console(p, name + " no está conectado.", kFontHelp);

@@ -110,16 +110,19 @@ void DragLock(Game& game, Player& p, const Request&) {
 
 void Est(Game& game, Player& p, const Request&) {
   const Figures& f = p.fig;
-  game.Console(p, "Nivel " + std::to_string(f.level) + ", experiencia " +
-                      std::to_string(f.experience) + "/" + std::to_string(ExperienceNeeded(p)),
+  game.Console(p,
+               "Nivel " + std::to_string(f.level) + ", experiencia " +
+                   std::to_string(f.experience) + "/" + std::to_string(ExperienceNeeded(p)),
                kFontInfo);
-  game.Console(p, "Vida " + std::to_string(f.hp) + "/" + std::to_string(f.maxHp) + ", maná " +
-                      std::to_string(f.mana) + "/" + std::to_string(f.maxMana) + ", energía " +
-                      std::to_string(f.stamina) + "/" + std::to_string(f.maxStamina),
+  game.Console(p,
+               "Vida " + std::to_string(f.hp) + "/" + std::to_string(f.maxHp) + ", maná " +
+                   std::to_string(f.mana) + "/" + std::to_string(f.maxMana) + ", energía " +
+                   std::to_string(f.stamina) + "/" + std::to_string(f.maxStamina),
                kFontInfo);
-  game.Console(p, "Hambre " + std::to_string(f.hunger) + "/100, sed " +
-                      std::to_string(f.thirst) + "/100, oro " + std::to_string(f.gold) +
-                      ", en el banco " + std::to_string(f.bankGold),
+  game.Console(p,
+               "Hambre " + std::to_string(f.hunger) + "/100, sed " + std::to_string(f.thirst) +
+                   "/100, oro " + std::to_string(f.gold) + ", en el banco " +
+                   std::to_string(f.bankGold),
                kFontInfo);
 }
 
@@ -175,9 +178,9 @@ std::vector<ServerMsg::Any> LoginFigures(const Player& p) {
 
 ServerMsg::Any Stats(const Player& p) {
   const Figures& f = p.fig;
-  return ServerMsg::UpdateUserStats{f.maxHp,     f.hp,    f.maxMana,          f.mana,
-                                    f.maxStamina, f.stamina, f.gold, f.level,
-                                    ExperienceNeeded(p), f.experience};
+  return ServerMsg::UpdateUserStats{
+      f.maxHp, f.hp,    f.maxMana,           f.mana,      f.maxStamina, f.stamina,
+      f.gold,  f.level, ExperienceNeeded(p), f.experience};
 }
 
 void SendGold(Game& game, Player& p) {
@@ -193,8 +196,8 @@ void SendStamina(Game& game, Player& p) {
   game.Send(p, {ServerMsg::UpdateSta{p.fig.stamina}});
 }
 void SendHungerAndThirst(Game& game, Player& p) {
-  game.Send(p, {ServerMsg::UpdateHungerAndThirst{kMaxHungerThirst, p.fig.thirst,
-                                                 kMaxHungerThirst, p.fig.hunger}});
+  game.Send(p, {ServerMsg::UpdateHungerAndThirst{kMaxHungerThirst, p.fig.thirst, kMaxHungerThirst,
+                                                 p.fig.hunger}});
 }
 
 void ChangeHp(Game& game, Player& p, int32_t delta) {
