@@ -174,7 +174,9 @@ void Summon(Game& game, Player& p, int32_t kind) {
   if (p.creature) game.Send(p, {ServerMsg::CharacterGone{kCreatureIndex}});
   p.creature = Creature{kind, at, kCreatureHp};
   game.Send(p, {CharacterOf(kCreatureIndex, kCreatureBody, at, 3, CreatureName(p))});
-  game.Console(p, "Ha aparecido " + CreatureName(p) + ". Pasa al modo combate (C) y atácala.",
+  game.Console(p,
+               "Ha aparecido la criatura " + CreatureName(p) +
+                   ". Pasa al modo combate (C), mírala y atácala (Ctrl) o lanza un hechizo.",
                kFontHelp);
 }
 

@@ -396,7 +396,10 @@ namespace {
 
 void Summon(Game& game, Player& p, const Request& r) {
   const int kind = r.Byte(1);
-  if (kind < 1 || kind > static_cast<int>(kCreatures.size())) return;
+  if (kind < 1 || kind > static_cast<int>(kCreatures.size())) {
+    game.Console(p, "Elige una criatura de la lista.", kFontHelp);
+    return;
+  }
   if (!Near(game, p, Role::Trainer)) {
     game.Console(p, "Debes estar cerca del Entrenador.", kFontHelp);
     return;

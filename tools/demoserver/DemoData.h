@@ -157,11 +157,11 @@ inline constexpr int64_t kRegenMs = 3000;
 inline constexpr int64_t kHungerMs = 60000;
 inline constexpr int64_t kSecondPlayerThinkMs = 1500;
 
-// Console font rows of the client's table.
-inline constexpr int32_t kFontInfo = 0;
+// Console font rows of the client's table, chosen to read on a light console and a dark one.
+inline constexpr int32_t kFontInfo = 3;
 inline constexpr int32_t kFontFight = 1;
 inline constexpr int32_t kFontHelp = 3;
-inline constexpr int32_t kFontTalk = 10;
+inline constexpr int32_t kFontTalk = 12;
 inline constexpr int32_t kFontGood = 7;
 
 }  // namespace demoserver

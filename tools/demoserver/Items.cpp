@@ -64,6 +64,7 @@ void ToggleEquip(Game& game, Player& p, int slot) {
 void Use(Game& game, Player& p, int slot) {
   const samplegen::SampleObject* o = ObjectIn(p, slot);
   if (o == nullptr) return;
+  if (o->index == samplegen::kObjTool) return combat::StartMining(game, p);
   switch (o->objType) {
     case 11:  // potion
       p.lastPotionSlot = slot;
@@ -95,9 +96,6 @@ void Use(Game& game, Player& p, int slot) {
     case 23:  // ore: the forge is asked for
       p.pendingSkill = kSkillSmelting;
       game.Send(p, {ServerMsg::WorkRequestTarget{kSkillSmelting}});
-      return;
-    case 18:  // the pick
-      combat::StartMining(game, p);
       return;
     case 31:
       game.Console(p, "Está cerrado con llave.", kFontHelp);

@@ -68,7 +68,10 @@ void AssignSkills(Game& game, Player& p, const Request& r) {
     p.fig.skills[static_cast<size_t>(i)] += r.Byte(static_cast<size_t>(i) + 1);
   }
   p.fig.freeSkillPoints -= total;
-  game.Console(p, "Has asignado " + std::to_string(total) + " puntos de habilidad.", kFontGood);
+  game.Console(p,
+               "Has asignado " + std::to_string(total) +
+                   (total == 1 ? " punto de habilidad." : " puntos de habilidad."),
+               kFontGood);
 }
 
 void Meditate(Game& game, Player& p, const Request&) {
@@ -135,13 +138,16 @@ void Help(Game& game, Player& p, const Request&) {
       "también sirven.",
       "Aldana: doble clic para comerciar. F7 (o /CREARPARTY) crea una party y ella pide unirse.",
       "Guardia: doble clic para su misión; /QUEST muestra tus misiones.",
-      "Pico seleccionado y F8: minas la roca bajo el puntero. Abajo del mapa, la salida al mapa 2.",
+      "Pico seleccionado y F8 (sin modo combate): minas la roca bajo el puntero.",
       "Clanes: el botón Clanes; /FUNDARCLAN funda uno. F5: retos (a Aldana). /CREARTORNEO.",
       "Líneas que empiezan con punto: .rostro .nombre .clan .borrar .resetear .mensaje .lluvia "
       ".reto",
       "Staff: entra como Admin y escribe /PANELGM.",
   };
   for (const char* line : lines) game.Console(p, line, kFontHelp);
+  if (game.world().HasMap(samplegen::kSecondMap)) {
+    game.Console(p, "Al sur del pueblo, una salida lleva al mapa 2.", kFontHelp);
+  }
 }
 
 void Online(Game& game, Player& p, const Request&) {
