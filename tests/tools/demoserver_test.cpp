@@ -808,8 +808,11 @@ TEST_F(DemoServerTest, MiningAndTheBlacksmithsRepeatedCraftThroughTheWorkMacro) 
   ASSERT_FALSE(LogIn(c).empty());
   // The pick asks for a rock; the marker stone four tiles north gives ore, the grass none.
   const TilePos stone = SampleWorld::kMarkerStone;
+  ServerMsg::MultiMessage rock;
+  rock.subCode = 17;
+  rock.skill = 13;
   for (int i = 0; i < 4; ++i) {
-    EXPECT_TRUE(Holds(c.Ask(39, {B(5)}), ServerMsg::WorkRequestTarget{13}));
+    EXPECT_TRUE(Holds(c.Ask(39, {B(5)}), rock));
     EXPECT_TRUE(Holds(c.Ask(42, {B(50), B(46), B(13), L(1)}), SlotOf(6, sg::kObjOre, 3 + i)));
   }
   c.Ask(39, {B(5)});

@@ -180,9 +180,13 @@ void Summon(Game& game, Player& p, int32_t kind) {
                kFontHelp);
 }
 
+// The form of the request that prints its prompt only while the work macro does not run.
 void StartMining(Game& game, Player& p) {
   p.pendingSkill = kSkillMining;
-  game.Send(p, {ServerMsg::WorkRequestTarget{kSkillMining}});
+  ServerMsg::MultiMessage target;
+  target.subCode = 17;
+  target.skill = kSkillMining;
+  game.Send(p, {target});
 }
 
 void Register(Handlers& h) {

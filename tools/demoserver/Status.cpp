@@ -172,7 +172,9 @@ std::vector<ServerMsg::Any> LoginFigures(const Player& p) {
   for (size_t i = 0; i < intervals.values.size(); ++i) intervals.values[i] = kIntervals[i];
   ServerMsg::MultiMessage lock;
   lock.subCode = p.attackLock ? 6 : 7;
+  // The skills carry the class, which the crafting windows' warnings read.
   return {intervals,
+          Skills(p),
           Stats(p),
           ServerMsg::UpdateHungerAndThirst{kMaxHungerThirst, p.fig.thirst, kMaxHungerThirst,
                                            p.fig.hunger},
