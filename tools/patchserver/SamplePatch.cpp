@@ -9,9 +9,10 @@ namespace patchserver {
 std::map<std::string, std::string> SiteFiles(const std::string& programPath) {
   const std::string digest = GetFileMD5(programPath);
   if (digest.empty()) return {};
+  // A note for whoever looks into the folder: UTF-8, as the system's own text files.
   const std::string note =
-      "Parche 1 de la demo de Brannoch.\r\n"
-      "El updater lo descarg\xF3 y lo aplic\xF3: INIT/Update.ini dice ahora 1.\r\n";
+      "Parche 1 de la demo de Brannoch.\n"
+      "El updater lo descargó y lo aplicó: INIT/Update.ini dice ahora 1.\n";
   return {{"/updater/verexe_cliente.txt", digest},
           {"/updater/verexe_cliente_facil.txt", digest},
           {"/updater/verexe.txt", std::to_string(kPatchNumber)},
