@@ -23,6 +23,7 @@
 #include "platform/kernel/Wire.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/SampleWorld.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/Seams.h"
 #include "tests/support/ServerMessageSamples.h"
 #include "tools/demoserver/DemoServer.h"
@@ -1136,6 +1137,49 @@ TEST_F(DemoServerTest, DotLinesOpenTheAccountDialogsWhoseAnswersChangeNothingBut
   Client right(server_);
   right.Login("tester", "nueva");
   EXPECT_EQ(Ids(right.Drain()).at(0), 18);
+}
+
+// Every message a client can send, with its right kinds but the values at their edges (zero and
+// empty, then the largest and negative ones), is taken without harm: the player keeps playing.
+TEST_F(DemoServerTest, EveryClientMessageAtItsEdgesLeavesTheGameServing) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  for (int variant = 0; variant < 2; ++variant) {
+    for (int32_t id = 1; id <= 288; ++id) {
+      if (id == 78) continue;  // leaving
+      const std::vector<int32_t> subs = id == 268   ? std::vector<int32_t>{0, 1}
+                                        : id == 286 ? std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}
+                                                    : std::vector<int32_t>{-1};
+      for (int32_t sub : subs) {
+        const std::vector<wire::Tag>* tags = testsupport::ClientMessageFieldTags(id, sub);
+        if (tags == nullptr) continue;
+        MessageWriter w;
+        w.WriteInt32(id);
+        for (size_t i = 0; i < tags->size(); ++i) {
+          switch ((*tags)[i]) {
+            case wire::Tag::Byte:
+              w.WriteInt8(i == 0 && sub >= 0 ? static_cast<uint8_t>(sub)
+                                             : static_cast<uint8_t>(variant == 0 ? 0 : 255));
+              break;
+            case wire::Tag::Bool:
+              w.WriteBool(variant != 0);
+              break;
+            case wire::Tag::String:
+              w.WriteString(variant == 0 ? std::string() : std::string(300, 'A'));
+              break;
+            default:
+              w.WriteInt32(variant == 0 ? 0 : (i % 2 == 0 ? INT32_MAX : -1));
+          }
+        }
+        c.Send(w);
+      }
+      c.Drain(2);
+      clock_.AdvanceMs(700);
+    }
+  }
+  c.Drain();
+  EXPECT_EQ(server_.LoggedInCount(), 1u);
+  EXPECT_EQ(Ids(c.Ask(11, {S("sigo")})), std::vector<int32_t>{33});
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ std::string Cp(const std::string& utf8) {
   return cp1252::FromUtf8(utf8);
 }
 
+// A text the client sent, kept at most this long.
+constexpr size_t kMaxGuildText = 1024;
+std::string Kept(const std::string& cp1252Text) {
+  return cp1252::ToUtf8(cp1252Text.substr(0, kMaxGuildText));
+}
+
 std::string NulListUtf8(const std::vector<std::string>& items) {
   std::vector<std::string> cp;
   for (const std::string& item : items) cp.push_back(Cp(item));
@@ -193,12 +199,12 @@ void Found(Game& game, Player& p, const Request& r) {
   g.name = name;
   g.founder = g.leader = p.name;
   g.date = "hoy";
-  g.web = cp1252::ToUtf8(r.Text(3));
+  g.web = Kept(r.Text(3));
   const char* alignments[] = {"Armada Real", "Legión Oscura", "Neutral", "Staff"};
   g.alignment = p.pendingAlignment >= 0 && p.pendingAlignment <= 3 ? alignments[p.pendingAlignment]
                                                                    : "Neutral";
-  g.description = cp1252::ToUtf8(r.Text(1));
-  g.codex = CodexOf(r.Text(4));
+  g.description = Kept(r.Text(1));
+  g.codex = CodexOf(r.Text(4).substr(0, kMaxGuildText));
   g.news = "¡Clan fundado!";
   g.members = {p.name};
   g.requests = {kSecondPlayerName};
@@ -213,20 +219,20 @@ void Found(Game& game, Player& p, const Request& r) {
 void EditDetails(Game& game, Player& p, const Request& r) {
   if (!Leads(game, p)) return;
   Guild& g = *Own(game, p);
-  g.description = cp1252::ToUtf8(r.Text(1));
-  g.codex = CodexOf(r.Text(2));
+  g.description = Kept(r.Text(1));
+  g.codex = CodexOf(r.Text(2).substr(0, kMaxGuildText));
   game.Console(p, "Los datos del clan cambiaron.", kFontInfo);
 }
 
 void News(Game& game, Player& p, const Request& r) {
   if (!Leads(game, p)) return;
-  Own(game, p)->news = cp1252::ToUtf8(r.Text(1));
+  Own(game, p)->news = Kept(r.Text(1));
   game.Console(p, "Las noticias del clan cambiaron.", kFontInfo);
 }
 
 void Web(Game& game, Player& p, const Request& r) {
   if (!Leads(game, p)) return;
-  Own(game, p)->web = cp1252::ToUtf8(r.Text(1));
+  Own(game, p)->web = Kept(r.Text(1));
   game.Console(p, "La web del clan cambió.", kFontInfo);
 }
 
