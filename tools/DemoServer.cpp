@@ -1,5 +1,5 @@
-// DemoServer: serves the sample world on loopback, so a newcomer's client has somewhere to log
-// in. Passwords are never printed.
+// DemoServer: serves the sample world on loopback, so a newcomer's client has somewhere to play.
+// Passwords are never printed.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +25,12 @@ int Usage() {
   return 2;
 }
 
-// Map 1 of the client folder's maps archive, so the server walls what the client draws.
-std::optional<testsupport::SampleWorld> WorldOf(const std::string& clientDir) {
+// Map `number` of the client folder's maps archive, so the server walls what the client draws;
+// nullopt when the archive has no whole map of that number.
+std::optional<testsupport::SampleWorld> MapOf(const std::string& clientDir, int number) {
   std::vector<uint8_t> bytes;
-  if (!modCompression::ReadArchiveEntry(modCompression::kMaps, clientDir + "/Mapas", "mapa1.map",
-                                        bytes)) {
+  if (!modCompression::ReadArchiveEntry(modCompression::kMaps, clientDir + "/Mapas",
+                                        "mapa" + std::to_string(number) + ".map", bytes)) {
     return std::nullopt;
   }
   return testsupport::SampleWorld::FromMapFile(
@@ -58,21 +59,22 @@ int main(int argc, char** argv) {
     }
   }
 
-  testsupport::SampleWorld world;
+  testsupport::SampleWorld map1;
+  std::optional<testsupport::SampleWorld> map2;
   if (!clientDir.empty()) {
     std::error_code ec;
     clientDir = std::filesystem::absolute(clientDir, ec).lexically_normal().string();
     if (!clientDir.empty() && clientDir.back() == '/') clientDir.pop_back();
-    std::optional<testsupport::SampleWorld> loaded = WorldOf(clientDir);
-    if (loaded) {
-      world = std::move(*loaded);
+    if (std::optional<testsupport::SampleWorld> loaded = MapOf(clientDir, 1)) {
+      map1 = std::move(*loaded);
     } else {
       std::fprintf(stderr, "DemoServer: no readable map 1 in %s; using the sample map\n",
                    clientDir.c_str());
     }
+    map2 = MapOf(clientDir, samplegen::kSecondMap);
   }
 
-  demoserver::DemoServer server(std::move(world));
+  demoserver::DemoServer server(demoserver::World(std::move(map1), std::move(map2)));
   std::string error;
   if (!server.Listen(port, &error)) {
     std::fprintf(stderr, "DemoServer: cannot listen on 127.0.0.1:%u: %s\n",
@@ -82,8 +84,6 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   std::printf("DemoServer listening on 127.0.0.1:%u\n", static_cast<unsigned>(server.port()));
-  std::printf("Start the client with:\n  BRANNOCH_CLIENT_DIR=%s ./Brannoch\n",
-              clientDir.empty() ? "<client folder>" : clientDir.c_str());
   std::fflush(stdout);
   while (stopRequested == 0) server.Poll(50);
   return 0;

@@ -24,6 +24,7 @@ struct State {
   Mixer* mixer = nullptr;  // null: SDL_mixer
   int openCount = 0;
   bool open = false;
+  bool failed = false;  // the device failed for the users holding the opening
   uint64_t channelSerial[kChannels] = {};
   MusicOwner owner;
   std::string soundFontSetting;
@@ -59,9 +60,11 @@ MusicOwner& TheMusicOwner() {
 bool Open() {
   State& s = St();
   ++s.openCount;
-  // A device that failed before is tried again by the next user.
-  if (!s.open) {
+  // The device is tried once for the users holding the opening: each try of a missing device
+  // costs time and the system's complaints. Once every user has closed, the next tries again.
+  if (!s.open && !s.failed) {
     s.open = CurrentMixer().OpenDevice();
+    s.failed = !s.open;
     if (s.open) s.owner.ApplyVolume();
   }
   return s.open;
@@ -70,7 +73,9 @@ bool Open() {
 void Close() {
   State& s = St();
   if (s.openCount == 0) return;
-  if (--s.openCount > 0 || !s.open) return;
+  if (--s.openCount > 0) return;
+  s.failed = false;
+  if (!s.open) return;
   // The track is freed while the device it was decoded for still exists.
   s.owner.Forget();
   CurrentMixer().CloseDevice();
@@ -152,6 +157,7 @@ struct ScopedMixer::Saved {
   Mixer* mixer = nullptr;
   int openCount = 0;
   bool open = false;
+  bool failed = false;  // the device failed for the users holding the opening
   uint64_t channelSerial[kChannels] = {};
   MusicOwner owner;
 };

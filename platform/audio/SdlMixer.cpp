@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/audio/MixerLibrary.h"
@@ -56,22 +58,47 @@ bool ValidChannel(int channel) {
   return channel >= 0 && channel < kChannels;
 }
 
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes every failed probe of a missing card to standard error itself, eight lines a try;
+// its library is given a handler that keeps quiet (SDL loads the same library, and the handler
+// is the library's own global). A device that cannot open is reported once, in one line.
+void QuietAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;  // kept loaded: the handler must outlive every use
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(&Silent);
+  }
+}
+
+bool NoDevice(const char* why) {
+  std::fprintf(stderr, "Brannoch: no sound device (%s); the game runs without sound.\n", why);
+  return false;
+}
+
 }  // namespace
 
 bool SdlMixer::OpenDevice() {
   if (open_) return true;
   // Without the library there is no device to open, as when the system has none.
-  if (MixerLibrary() == nullptr) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (MixerLibrary() == nullptr) return NoDevice("SDL_mixer cannot be loaded");
+  QuietAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return NoDevice(SDL_GetError());
   // The MIDI decoder opens with the device, and only when the font it is given is readable.
   font_ = FindSoundFont(SoundFontSetting());
   Mix().SetSoundFonts(font_.empty() ? nullptr : font_.c_str());
   Mix().Init(MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);
   if (Mix().OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kBufferFrames) != 0) {
+    const std::string why = SDL_GetError();
     Mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     font_.clear();
-    return false;
+    return NoDevice(why.c_str());
   }
   Mix().AllocateChannels(kChannels);
   int frequency = 0;

@@ -32,16 +32,21 @@ TEST_F(AudioMixer, OpensOnceForAllUsersAndClosesWithTheLast) {
   EXPECT_EQ(fake.calls(), (Calls{"OpenDevice", "MusicVolume 128", "CloseDevice"}));
 }
 
-TEST_F(AudioMixer, WithoutADeviceNothingPlaysAndTheNextUserTriesAgain) {
+// The kernel and the DirectX-audio class both open the mixer: a missing device is tried once
+// for the two, and again only by an opening after both have closed.
+TEST_F(AudioMixer, WithoutADeviceNothingPlaysAndTheDeviceIsTriedOncePerOpening) {
   fake.deviceAvailable = false;
   EXPECT_FALSE(audio::Open());
   const audio::ChunkRef chunk = fake.LoadChunk(testsupport::PcmWav());
   EXPECT_EQ(chunk, nullptr);  // nothing decodes for a closed device
   fake.deviceAvailable = true;
+  EXPECT_FALSE(audio::Open());  // the second user of the same opening does not try again
+  audio::Close();
+  audio::Close();
+  EXPECT_FALSE(audio::IsOpen());
   EXPECT_TRUE(audio::Open());
   EXPECT_EQ(fake.calls(),
             (Calls{"OpenDevice failed", "LoadChunk failed", "OpenDevice", "MusicVolume 128"}));
-  audio::Close();
   audio::Close();
   EXPECT_FALSE(audio::IsOpen());
 }

@@ -2,8 +2,10 @@
 // a map file's bytes.
 #include "tests/support/SampleWorld.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 
 namespace testsupport {
 namespace {
@@ -64,6 +66,44 @@ bool SampleWorld::Blocked(int x, int y) const {
 
 bool SampleWorld::Walkable(int x, int y) const {
   return x >= kMinX && x <= kMaxX && y >= kMinY && y <= kMaxY && !Blocked(x, y);
+}
+
+std::optional<std::vector<int>> SampleWorld::Route(TilePos from, TilePos to, int reach,
+                                                   const std::vector<TilePos>& avoid) const {
+  auto arrived = [&](TilePos t) {
+    return std::abs(t.x - to.x) <= reach && std::abs(t.y - to.y) <= reach;
+  };
+  auto open = [&](TilePos t) {
+    return Walkable(t.x, t.y) && std::find(avoid.begin(), avoid.end(), t) == avoid.end();
+  };
+  // Breadth first, each tile remembering the heading that reached it.
+  std::vector<int> cameBy(static_cast<size_t>(kSize * kSize), 0);
+  std::deque<TilePos> queue{from};
+  cameBy[Index(from.x, from.y)] = -1;
+  while (!queue.empty()) {
+    const TilePos here = queue.front();
+    queue.pop_front();
+    if (arrived(here)) {
+      std::vector<int> headings;
+      for (TilePos t = here; !(t == from);) {
+        const int heading = cameBy[Index(t.x, t.y)];
+        headings.push_back(heading);
+        t = StepFrom(t, heading == 1 ? 3 : heading == 2 ? 4 : heading == 3 ? 1 : 2);
+      }
+      std::reverse(headings.begin(), headings.end());
+      return headings;
+    }
+    for (int heading = 1; heading <= 4; ++heading) {
+      const TilePos next = StepFrom(here, heading);
+      if (!samplegen::SampleMapData::Inside(next.x, next.y) || cameBy[Index(next.x, next.y)] != 0 ||
+          !open(next)) {
+        continue;
+      }
+      cameBy[Index(next.x, next.y)] = heading;
+      queue.push_back(next);
+    }
+  }
+  return std::nullopt;
 }
 
 TilePos StepFrom(TilePos from, int heading) {

@@ -44,6 +44,12 @@ class SampleWorld {
   bool Blocked(int x, int y) const;
   // Inside the walk limits and not blocked.
   bool Walkable(int x, int y) const;
+  // The headings (1 north, 2 east, 3 south, 4 west) of a shortest walk over walkable tiles
+  // from `from` to a tile at most `reach` tiles from `to` both ways, never onto a tile of
+  // `avoid`; nullopt when there is none. Tests walk to the sample map's people with it, so a
+  // redrawn map does not break them.
+  std::optional<std::vector<int>> Route(TilePos from, TilePos to, int reach,
+                                        const std::vector<TilePos>& avoid = {}) const;
 
  private:
   std::vector<bool> blocked_;

@@ -1,15 +1,18 @@
 // The demo server over loopback, driven in-process on the fake clock: a raw socket client
 // speaks the wire format, and the server's frames are split into messages by the schema the
-// client parses.
+// client parses. The rules are checked as a player meets them: what a request gets back.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,14 +21,23 @@
 #include "platform/kernel/MessageReader.h"
 #include "platform/kernel/MessageWriter.h"
 #include "platform/kernel/Wire.h"
+#include "tests/support/RecordingWriter.h"
 #include "tests/support/SampleWorld.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/Seams.h"
+#include "tests/support/ServerMessageSamples.h"
 #include "tools/demoserver/DemoServer.h"
+#include "tools/demoserver/Modules.h"
+#include "tools/samplegen/SampleItems.h"
 
 namespace {
 
+namespace sg = samplegen;
 using testsupport::SampleWorld;
 using testsupport::TilePos;
+using testsupport::WireField;
+using World = demoserver::World;
+constexpr uint8_t kGold = demoserver::kGoldSlot;
 
 // One server message: its id and the whole message re-parsed into its struct.
 struct Received {
@@ -43,7 +55,41 @@ bool TryParse(int32_t id, MessageReader& reader, std::optional<Received>& out) {
   return true;
 }
 
-// The ids the demo server sends.
+template <class... M>
+bool ParseAny(int32_t id, MessageReader& reader, std::optional<Received>& out) {
+  return (TryParse<M>(id, reader, out) || ...);
+}
+
+// Every message of the schema but the steps, which take their heading from the id.
+bool ParseMessage(int32_t id, MessageReader& r, std::optional<Received>& out) {
+  using namespace ServerMsg;
+  return ParseAny<
+      CountdownStart, AddSlots, AlianceProposalsList, AreaChanged, Atributes, BankEnd, BankInit,
+      BankOK, BlacksmithArmors, BlacksmithWeapons, Blind, BlindNoMore, BlockPosition, BonifStatus,
+      CancelOfferItem, CarpenterObjects, ChangeBankSlot, ChangeInventorySlot, ChangeMap,
+      ChangeNPCInventorySlot, ChangeSpellSlot, ChangeUserTradeSlot, CharacterChange,
+      CharacterChangeBody, CharacterChangeHelmet, CharacterChangeNick, CharacterChangeShield,
+      CharacterChangeSpecial, CharacterChangeWeapon, CharacterCreate, CharacterInfo,
+      CharacterRelocate, CharacterGone, ChatOverHead, CloseClient, CommerceChat, CommerceEnd,
+      CommerceInit, ConnectionReady, ConsoleMessage, CreateDamage, CreateFX, CreateProjectile,
+      DiceRoll, Disconnect, Dumb, DumbNoMore, ErrorMessage, Fame, OwnForcedStep, GuildChat,
+      GuildDetails, GuildLeaderInfo, GuildList, GuildNews, Intervalos, LevelUp, Logged,
+      MeditateToggle, Mensajeshort, MiniStats, MovimientSW, MultiMessage, NavigateToggle,
+      ObjectCreate, ObjectDelete, OfferDetails, ParalizeOK, PartyDetails, PartyExit, PauseToggle,
+      PeaceProposalsList, PlayMIDI, WaveSound, Pong, PosUpdate, RainToggle, RemoveCharDialog,
+      RemoveDialogs, RestOK, SendPartyData, SendSkills, SetCombatMode, SetInvisible,
+      ShowBlacksmithForm, ShowCarpenterForm, ShowGMPanelForm, ShowGuildFundationForm,
+      ShowMessageBox, ShowSignal, ShowSOSForm, ShowUserRequest, SpawnList, StopWorking, TradeOK,
+      TrainerCreatureList, UpdateBankGold, UpdateDexterity, UpdateEnvenenado, UpdateExp,
+      UpdateFaccion, UpdateGold, UpdateHP, UpdateHungerAndThirst, UpdateMana, UpdateSta,
+      UpdateStatsNew, UpdateStrenght, UpdateStrenghtAndDexterity, UpdateTagAndStatus,
+      UpdateUserStats, UserCharIndexInServer, UserCommerceEnd, UserCommerceInit, UserIndexInServer,
+      UserNameList, UserOfferConfirm, WorkRequestTarget, CharacterTurn, ShowBorrarPjForm,
+      BorrarMensajeConsola, ResetCharQuestion, NameIconToggle, CharacterFlags, WorkMacroState,
+      ShowSpecialForm, QuestSheet, QuestNames, CVC, IndexedChatOverHead, CVCInvitation,
+      MiniMapMarks, MiniMapHighlights>(id, r, out);
+}
+
 std::vector<Received> SplitFrame(const std::string& payload) {
   MessageReader reader(payload);
   std::vector<Received> out;
@@ -56,18 +102,8 @@ std::vector<Received> SplitFrame(const std::string& payload) {
       ServerMsg::ParseIO io(reader);
       Fields(io, step);
       r = Received{id, step};
-    } else if (!(TryParse<ServerMsg::AreaChanged>(id, reader, r) ||
-                 TryParse<ServerMsg::ChangeMap>(id, reader, r) ||
-                 TryParse<ServerMsg::CharacterCreate>(id, reader, r) ||
-                 TryParse<ServerMsg::ChatOverHead>(id, reader, r) ||
-                 TryParse<ServerMsg::Disconnect>(id, reader, r) ||
-                 TryParse<ServerMsg::ErrorMessage>(id, reader, r) ||
-                 TryParse<ServerMsg::Logged>(id, reader, r) ||
-                 TryParse<ServerMsg::PosUpdate>(id, reader, r) ||
-                 TryParse<ServerMsg::Pong>(id, reader, r) ||
-                 TryParse<ServerMsg::ShowMessageBox>(id, reader, r) ||
-                 TryParse<ServerMsg::UserCharIndexInServer>(id, reader, r))) {
-      ADD_FAILURE() << "unexpected server message " << id;
+    } else if (!ParseMessage(id, reader, r)) {
+      ADD_FAILURE() << "unknown server message " << id;
       break;
     }
     out.push_back(*r);
@@ -75,17 +111,30 @@ std::vector<Received> SplitFrame(const std::string& payload) {
   return out;
 }
 
+WireField B(uint8_t v) {
+  return WireField::Byte(v);
+}
+WireField L(int32_t v) {
+  return WireField::Long(v);
+}
+WireField S(std::string v) {
+  return WireField::String(std::move(v));
+}
+
 // A client connection: sends client messages built field by field, and collects the server's
 // messages while turning the server's poll loop.
 class Client {
  public:
-  Client(demoserver::DemoServer& server) : server_(server) {
+  explicit Client(demoserver::DemoServer& server) : server_(server) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(server.port());
     EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    // Each message leaves at once, as the client's own do: a drain sees all that was sent.
+    const int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     Turn(5);
   }
   ~Client() { close(fd_); }
@@ -95,33 +144,37 @@ class Client {
               static_cast<ssize_t>(bytes.size()));
   }
   void Send(const MessageWriter& w) { SendRaw(wire::EncodeFrame(w.Content())); }
+  // One client message: the id, then the fields with their kinds.
+  void Send(int32_t id, std::initializer_list<WireField> fields = {}) {
+    MessageWriter w;
+    w.WriteInt32(id);
+    for (const WireField& f : fields) {
+      switch (f.tag) {
+        case wire::Tag::Byte:
+          w.WriteInt8(std::get<uint8_t>(f.value));
+          break;
+        case wire::Tag::Bool:
+          w.WriteBool(std::get<bool>(f.value));
+          break;
+        case wire::Tag::String:
+          w.WriteString(std::get<std::string>(f.value));
+          break;
+        default:
+          w.WriteInt32(std::get<int32_t>(f.value));
+      }
+    }
+    Send(w);
+  }
   void Login(const std::string& name, const std::string& password) {
-    MessageWriter w;
-    w.WriteInt32(8);
-    w.WriteString(name);
-    w.WriteString(password);
-    w.WriteString("-12345");
-    w.WriteInt32(1);
-    w.WriteInt32(1);
-    w.WriteInt32(0);
-    Send(w);
+    Send(8, {S(name), S(password), S("-12345"), L(1), L(1), L(0)});
   }
-  void Simple(int32_t id) {
-    MessageWriter w;
-    w.WriteInt32(id);
-    Send(w);
-  }
-  void WithLong(int32_t id, int32_t value) {
-    MessageWriter w;
-    w.WriteInt32(id);
-    w.WriteInt32(value);
-    Send(w);
-  }
-  void WithText(int32_t id, const std::string& text) {
-    MessageWriter w;
-    w.WriteInt32(id);
-    w.WriteString(text);
-    Send(w);
+  void Simple(int32_t id) { Send(id); }
+  void WithLong(int32_t id, int32_t value) { Send(id, {L(value)}); }
+  void WithText(int32_t id, const std::string& text) { Send(id, {S(text)}); }
+  // Sends, then everything that came back.
+  std::vector<Received> Ask(int32_t id, std::initializer_list<WireField> fields = {}) {
+    Send(id, fields);
+    return Drain();
   }
 
   // Turns the server loop until `count` messages have come (or the stream ended), at most a
@@ -185,26 +238,102 @@ std::vector<int32_t> Ids(const std::vector<Received>& rs) {
   return ids;
 }
 
+// The messages of one kind, in order.
+template <class M>
+std::vector<M> All(const std::vector<Received>& rs) {
+  std::vector<M> out;
+  for (const Received& r : rs) {
+    if (const M* m = r.message.GetIf<M>()) out.push_back(*m);
+  }
+  return out;
+}
+template <class M>
+std::optional<M> First(const std::vector<Received>& rs) {
+  const std::vector<M> all = All<M>(rs);
+  if (all.empty()) return std::nullopt;
+  return all.front();
+}
+// The console lines (Windows-1252 as sent).
+std::vector<std::string> Lines(const std::vector<Received>& rs) {
+  std::vector<std::string> out;
+  for (const auto& m : All<ServerMsg::ConsoleMessage>(rs)) out.push_back(m.text);
+  return out;
+}
+bool HasLine(const std::vector<Received>& rs, const std::string& cp1252) {
+  const std::vector<std::string> lines = Lines(rs);
+  return std::find(lines.begin(), lines.end(), cp1252) != lines.end();
+}
+ServerMsg::ChangeInventorySlot SlotOf(int32_t slot, int16_t object, int32_t amount,
+                                      bool equipped = false) {
+  return testsupport::InventorySlot(slot, object, amount, equipped);
+}
+template <class M>
+bool Holds(const std::vector<Received>& rs, const M& wanted) {
+  const std::vector<M> all = All<M>(rs);
+  return std::find(all.begin(), all.end(), wanted) != all.end();
+}
+
+// A map of 100 x 100 walkable tiles in the map file's form.
+std::string OpenMapFile() {
+  std::string bytes(2 + 255 + 4 + 4 + 8, '\0');
+  for (int i = 0; i < 100 * 100; ++i) bytes += std::string("\0\x01\x00", 3);
+  return bytes;
+}
+
 class DemoServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(server_.Listen(0, &error)) << error;
   }
-  // Logs in and takes the six login messages.
+  // Logs in and takes everything the login sends.
   std::vector<Received> LogIn(Client& c, const std::string& name = "tester") {
     c.Login(name, "secreto");
-    return c.Take(6);
+    return c.Drain();
+  }
+  // The tiles the people of the map stand on, and the guard's square.
+  static std::vector<TilePos> People() {
+    std::vector<TilePos> tiles;
+    for (const auto& r : demoserver::kResidents) tiles.push_back(r.pos);
+    TilePos guard = SampleWorld::kNpc;
+    for (int heading : demoserver::kNpcRoute) {
+      tiles.push_back(guard);
+      guard = testsupport::StepFrom(guard, heading);
+    }
+    return tiles;
+  }
+  // Walks the character until it stands at most `reach` tiles from `to` (never onto someone).
+  ::testing::AssertionResult WalkNear(Client& c, const std::string& name, TilePos to, int reach) {
+    const std::optional<TilePos> from = server_.PositionOf(name);
+    if (!from) return ::testing::AssertionFailure() << name << " is not online";
+    const auto route = SampleWorld().Route(*from, to, reach, People());
+    if (!route) return ::testing::AssertionFailure() << "no way to " << to.x << "," << to.y;
+    for (int heading : *route) c.WithLong(14, heading);
+    c.Drain();
+    const std::optional<TilePos> at = server_.PositionOf(name);
+    if (!at || std::max(std::abs(at->x - to.x), std::abs(at->y - to.y)) > reach) {
+      return ::testing::AssertionFailure()
+             << "the walk of " << route->size() << " steps from " << from->x << "," << from->y
+             << " ended at " << (at ? at->x : 0) << "," << (at ? at->y : 0);
+    }
+    return ::testing::AssertionSuccess();
+  }
+  const demoserver::Player& Own(const std::string& name = "tester") {
+    return *server_.game().Find(name);
   }
 
   testsupport::ScopedFakeClock clock_;
   demoserver::DemoServer server_;
 };
 
-TEST_F(DemoServerTest, LoginPutsTheCharacterIntoTheSampleMap) {
+TEST_F(DemoServerTest, LoginPutsTheCharacterWithItsPeopleFiguresAndItemsIntoTheSampleMap) {
   Client c(server_);
   const std::vector<Received> login = LogIn(c);
-  ASSERT_EQ(Ids(login), (std::vector<int32_t>{18, 3, 29, 29, 111, 57}));
+  // The map, the area, the character, the six people in view, its index, then the login.
+  const std::vector<int32_t> ids = Ids(login);
+  ASSERT_GE(ids.size(), 11u);
+  EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.begin() + 11),
+            (std::vector<int32_t>{18, 3, 29, 29, 29, 29, 29, 29, 29, 111, 57}));
   EXPECT_EQ(login[0].message.Get<ServerMsg::ChangeMap>().map, 1);
   EXPECT_EQ(login[1].message.Get<ServerMsg::AreaChanged>(), (ServerMsg::AreaChanged{50, 50}));
   const auto& own = login[2].message.Get<ServerMsg::CharacterCreate>();
@@ -214,15 +343,34 @@ TEST_F(DemoServerTest, LoginPutsTheCharacterIntoTheSampleMap) {
   EXPECT_EQ(own.y, 50);
   EXPECT_EQ(own.name, "tester");
   EXPECT_EQ(own.statusLevel, 1);
-  EXPECT_EQ(own.flags, 0);
-  const auto& npc = login[3].message.Get<ServerMsg::CharacterCreate>();
-  EXPECT_EQ(npc.index, 2);
-  EXPECT_EQ(npc.body, 2);
-  EXPECT_EQ(npc.x, 52);
-  EXPECT_EQ(npc.y, 50);
-  EXPECT_EQ(npc.statusLevel, 1);
-  EXPECT_EQ(login[4].message.Get<ServerMsg::UserCharIndexInServer>().index, 1);
-  EXPECT_EQ(login[5].message.Get<ServerMsg::Logged>(), (ServerMsg::Logged{500, ""}));
+  const std::vector<ServerMsg::CharacterCreate> people = All<ServerMsg::CharacterCreate>(login);
+  const auto at = [&](int32_t index) {
+    for (const auto& p : people) {
+      if (p.index == index) return TilePos{p.x, p.y};
+    }
+    return TilePos{};
+  };
+  EXPECT_EQ(at(2), SampleWorld::kNpc);
+  EXPECT_EQ(at(3), sg::kMerchantTile);
+  EXPECT_EQ(at(4), sg::kBankerTile);
+  EXPECT_EQ(at(5), sg::kSmithTile);
+  EXPECT_EQ(at(6), sg::kTrainerTile);
+  EXPECT_EQ(at(7), sg::kSecondPlayerTile);
+  EXPECT_EQ(login[9].message.Get<ServerMsg::UserCharIndexInServer>().index, 1);
+  EXPECT_EQ(login[10].message.Get<ServerMsg::Logged>(), (ServerMsg::Logged{500, ""}));
+
+  // The status bars' figures, wounded so that a potion shows; the intervals; the items.
+  const auto stats = First<ServerMsg::UpdateUserStats>(login);
+  ASSERT_TRUE(stats.has_value());
+  EXPECT_EQ(*stats, (ServerMsg::UpdateUserStats{120, 70, 150, 100, 60, 60, 1000, 25, 1000, 0}));
+  EXPECT_TRUE(Holds(login, ServerMsg::UpdateHungerAndThirst{100, 80, 100, 90}));
+  EXPECT_TRUE(Holds(login, ServerMsg::UpdateBankGold{2500}));
+  EXPECT_TRUE(First<ServerMsg::Intervalos>(login).has_value());
+  EXPECT_TRUE(Holds(login, SlotOf(1, sg::kObjRedPotion, 5)));
+  EXPECT_TRUE(Holds(login, SlotOf(8, sg::kObjSealedChest, 1)));
+  EXPECT_EQ(All<ServerMsg::ChangeInventorySlot>(login).size(), 8u);
+  EXPECT_EQ(All<ServerMsg::ChangeSpellSlot>(login),
+            (std::vector<ServerMsg::ChangeSpellSlot>{{1, 2}, {2, 3}}));
   EXPECT_EQ(server_.LoggedInCount(), 1u);
 
   // Keep-alives and a repeated login on the same connection get no answer, and nothing more
@@ -262,7 +410,7 @@ TEST_F(DemoServerTest, RefusedLoginsGetTheErrorMessageThenTheClose) {
 
 TEST_F(DemoServerTest, ANameAlreadyOnlineIsRefused) {
   Client first(server_);
-  ASSERT_EQ(LogIn(first).size(), 6u);
+  ASSERT_FALSE(LogIn(first).empty());
   Client second(server_);
   second.Login("TESTER", "secreto");
   EXPECT_EQ(Ids(second.Take(1)), std::vector<int32_t>{47});
@@ -270,54 +418,58 @@ TEST_F(DemoServerTest, ANameAlreadyOnlineIsRefused) {
   EXPECT_EQ(server_.LoggedInCount(), 1u);
   // A fifteen-letter name with an inner space is fine.
   Client third(server_);
-  EXPECT_EQ(LogIn(third, "Sir Lancelotabc").size(), 6u);
+  EXPECT_EQ(Ids(LogIn(third, "Sir Lancelotabc")).at(0), 18);
 }
 
-TEST_F(DemoServerTest, StepsAreCheckedAgainstTheSampleMap) {
+TEST_F(DemoServerTest, StepsAreCheckedAgainstTheMapAndItsPeopleAndTireTheCharacter) {
   Client c(server_);
-  ASSERT_EQ(LogIn(c).size(), 6u);
+  ASSERT_FALSE(LogIn(c).empty());
   // North three times: (50,49), (50,48), (50,47) are free; agreement sends nothing.
   for (int i = 0; i < 3; ++i) c.WithLong(14, 1);
   EXPECT_TRUE(c.Drain().empty());
   // The marker stone at (50,46) is blocked: 75 with the position the server holds.
-  c.WithLong(14, 1);
-  std::vector<Received> got = c.Take(1);
+  std::vector<Received> got = c.Ask(14, {L(1)});
   ASSERT_EQ(Ids(got), std::vector<int32_t>{75});
   EXPECT_EQ(got[0].message.Get<ServerMsg::PosUpdate>(), (ServerMsg::PosUpdate{50, 47}));
   // A heading outside 1..4 is refused the same way.
-  c.WithLong(14, 7);
-  got = c.Take(1);
-  ASSERT_EQ(Ids(got), std::vector<int32_t>{75});
-  EXPECT_EQ(got[0].message.Get<ServerMsg::PosUpdate>(), (ServerMsg::PosUpdate{50, 47}));
-  // Back to the start, then east twice: the NPC stands on (52,50).
-  for (int i = 0; i < 3; ++i) c.WithLong(14, 3);
-  c.WithLong(14, 2);
-  EXPECT_TRUE(c.Drain().empty());
-  c.WithLong(14, 2);
-  got = c.Take(1);
-  ASSERT_EQ(Ids(got), std::vector<int32_t>{75});
-  EXPECT_EQ(got[0].message.Get<ServerMsg::PosUpdate>(), (ServerMsg::PosUpdate{51, 50}));
+  got = c.Ask(14, {L(7)});
+  EXPECT_EQ(All<ServerMsg::PosUpdate>(got), (std::vector<ServerMsg::PosUpdate>{{50, 47}}));
+  // Back to the start: the fifth step taken costs a point of stamina.
+  c.WithLong(14, 3);
+  got = c.Ask(14, {L(3)});
+  EXPECT_EQ(All<ServerMsg::UpdateSta>(got), (std::vector<ServerMsg::UpdateSta>{{59}}));
+  EXPECT_TRUE(c.Ask(14, {L(3)}).empty());
+  // East once, then the guard stands on (52,50).
+  EXPECT_TRUE(c.Ask(14, {L(2)}).empty());
+  got = c.Ask(14, {L(2)});
+  EXPECT_EQ(All<ServerMsg::PosUpdate>(got), (std::vector<ServerMsg::PosUpdate>{{51, 50}}));
 }
 
-// Leaving the area window (X \ 9 changes) brings a new window and the NPC back into it, which
+// Leaving the area window (X \ 9 changes) brings a new window and the people inside it, which
 // the client would otherwise have dropped.
-TEST_F(DemoServerTest, CrossingIntoANewAreaSendsTheWindowAndTheNpc) {
-  Client c(server_);
-  ASSERT_EQ(LogIn(c).size(), 6u);
-  for (int i = 0; i < 5; ++i) c.WithLong(14, 4);  // to (45,50): still area 5
-  EXPECT_TRUE(c.Drain().empty());
-  c.WithLong(14, 4);  // (44,50): area 4
-  const std::vector<Received> got = c.Take(2);
-  ASSERT_EQ(Ids(got), (std::vector<int32_t>{3, 29}));
-  EXPECT_EQ(got[0].message.Get<ServerMsg::AreaChanged>(), (ServerMsg::AreaChanged{44, 50}));
-  EXPECT_EQ(got[1].message.Get<ServerMsg::CharacterCreate>().index, 2);
+TEST_F(DemoServerTest, CrossingIntoANewAreaSendsTheWindowAndThePeopleInIt) {
+  const World open = demoserver::World(*SampleWorld::FromMapFile(OpenMapFile()));
+  demoserver::DemoServer server{open};
+  std::string error;
+  ASSERT_TRUE(server.Listen(0, &error)) << error;
+  Client c(server);
+  c.Login("tester", "secreto");
+  c.Drain();
+  for (int i = 0; i < 5; ++i) c.WithLong(14, 1);  // to (50,45): still area 5
+  EXPECT_TRUE(All<ServerMsg::AreaChanged>(c.Drain()).empty());
+  const std::vector<Received> got = c.Ask(14, {L(1)});  // (50,44): area 4
+  EXPECT_EQ(All<ServerMsg::AreaChanged>(got), (std::vector<ServerMsg::AreaChanged>{{50, 44}}));
+  std::vector<int32_t> people;
+  for (const auto& m : All<ServerMsg::CharacterCreate>(got)) people.push_back(m.index);
+  // The window now reaches rows 27..53: everyone of the sample map is inside it.
+  std::sort(people.begin(), people.end());
+  EXPECT_EQ(people, (std::vector<int32_t>{2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(DemoServerTest, SpeechIsEchoedInYellowAndLeavingDisconnects) {
   Client c(server_);
-  ASSERT_EQ(LogIn(c).size(), 6u);
-  c.WithText(11, "hola");
-  const std::vector<Received> got = c.Take(1);
+  ASSERT_FALSE(LogIn(c).empty());
+  const std::vector<Received> got = c.Ask(11, {S("hola")});
   ASSERT_EQ(Ids(got), std::vector<int32_t>{33});
   EXPECT_EQ(got[0].message.Get<ServerMsg::ChatOverHead>(),
             (ServerMsg::ChatOverHead{"hola", 1, 65535}));
@@ -327,47 +479,43 @@ TEST_F(DemoServerTest, SpeechIsEchoedInYellowAndLeavingDisconnects) {
   EXPECT_EQ(server_.LoggedInCount(), 0u);
 }
 
-TEST_F(DemoServerTest, TheNpcWalksASquareAndSpeaksOnTheClock) {
+TEST_F(DemoServerTest, TheGuardWalksASquareAndSpeaksOnTheClock) {
   Client c(server_);
-  ASSERT_EQ(LogIn(c).size(), 6u);
+  ASSERT_FALSE(LogIn(c).empty());
   // East, south, west, north: one step a second.
   const int32_t expected[] = {119, 120, 121, 118, 119};
   for (int32_t id : expected) {
     clock_.AdvanceMs(999);
-    EXPECT_TRUE(c.Drain(3).empty());
+    EXPECT_TRUE(All<ServerMsg::CharacterStep>(c.Drain(3)).empty());
     clock_.AdvanceMs(1);
-    const std::vector<Received> got = c.Take(1);
-    ASSERT_EQ(Ids(got), std::vector<int32_t>{id});
-    EXPECT_EQ(got[0].message.Get<ServerMsg::CharacterStep>().index, 2);
+    const std::vector<ServerMsg::CharacterStep> steps = All<ServerMsg::CharacterStep>(c.Drain());
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].index, 2);
+    EXPECT_EQ(steps[0].heading, id - 117);
   }
-  EXPECT_EQ(server_.NpcPosition(), (testsupport::TilePos{53, 50}));
+  EXPECT_EQ(server_.NpcPosition(), (TilePos{53, 50}));
   // 20 s after the start it speaks, in a colour that is not the spell colour.
   clock_.AdvanceMs(15000);
-  std::vector<Received> got = c.Drain();
-  ASSERT_FALSE(got.empty());
-  ASSERT_EQ(got.back().id, 33);
-  const auto& line = got.back().message.Get<ServerMsg::ChatOverHead>();
-  EXPECT_EQ(line.index, 2);
-  EXPECT_NE(line.colour, 16776960);
+  const std::vector<ServerMsg::ChatOverHead> lines = All<ServerMsg::ChatOverHead>(c.Drain());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].index, 2);
+  EXPECT_NE(lines[0].colour, 16776960);
 }
 
-TEST_F(DemoServerTest, TheNpcWaitsForAPlayerInItsWay) {
+TEST_F(DemoServerTest, TheGuardWaitsForAPlayerInItsWay) {
   Client c(server_);
-  ASSERT_EQ(LogIn(c).size(), 6u);
-  // Stand on (53,50), the NPC's next tile: up, east three, down.
+  ASSERT_FALSE(LogIn(c).empty());
+  // Stand on (53,50), the guard's next tile: up, east three, down.
   for (int heading : {1, 2, 2, 2, 3}) c.WithLong(14, heading);
-  // Every step must be taken before the NPC's next move comes due, even on a loaded machine.
   const TilePos blocking = testsupport::StepFrom(SampleWorld::kNpc, 2);
-  for (int i = 0; i < 500 && server_.PositionOf("tester") != blocking; ++i) {
-    EXPECT_TRUE(c.Drain(1).empty());
-  }
+  for (int i = 0; i < 500 && server_.PositionOf("tester") != blocking; ++i) c.Drain(1);
   ASSERT_EQ(server_.PositionOf("tester"), blocking);
   clock_.AdvanceMs(1000);
-  EXPECT_TRUE(c.Drain().empty());
+  EXPECT_TRUE(All<ServerMsg::CharacterStep>(c.Drain()).empty());
   EXPECT_EQ(server_.NpcPosition(), SampleWorld::kNpc);
 }
 
-MessageWriter Creation(const std::string& name, int32_t race) {
+MessageWriter Creation(const std::string& name, int32_t race, int32_t cls = 4) {
   MessageWriter w;
   w.WriteInt32(10);
   w.WriteString(name);
@@ -378,7 +526,7 @@ MessageWriter Creation(const std::string& name, int32_t race) {
   w.WriteInt32(0);
   w.WriteInt32(race);
   w.WriteInt32(1);  // gender
-  w.WriteInt32(4);  // class
+  w.WriteInt32(cls);
   w.WriteString("a@b.c");
   w.WriteInt32(1);  // home
   w.WriteString("123");
@@ -390,7 +538,7 @@ TEST_F(DemoServerTest, CreationStoresTheAccountOrRefusesWith88) {
   {
     Client c(server_);
     c.Send(Creation("Nuevo", 2));
-    EXPECT_EQ(Ids(c.Take(6)), (std::vector<int32_t>{18, 3, 29, 29, 111, 57}));
+    EXPECT_EQ(Ids(c.Drain()).at(0), 18);
     c.Simple(78);
     EXPECT_EQ(Ids(c.Take(1)), std::vector<int32_t>{44});
     EXPECT_TRUE(c.Ended());
@@ -410,50 +558,59 @@ TEST_F(DemoServerTest, CreationStoresTheAccountOrRefusesWith88) {
   wrong.Login("Nuevo", "otra");
   EXPECT_EQ(Ids(wrong.Take(1)), std::vector<int32_t>{47});
   Client right(server_);
-  EXPECT_EQ(LogIn(right, "Nuevo").size(), 6u);
+  EXPECT_EQ(Ids(LogIn(right, "Nuevo")).at(0), 18);
 }
 
 TEST_F(DemoServerTest, MalformedInputDropsOnlyThatConnection) {
   Client good(server_);
-  ASSERT_EQ(LogIn(good).size(), 6u);
+  ASSERT_FALSE(LogIn(good).empty());
+  MessageWriter buyWithText;  // 48 takes a byte, a long and a byte
+  buyWithText.WriteInt32(48);
+  buyWithText.WriteString("1");
+  buyWithText.WriteInt32(1);
+  buyWithText.WriteInt8(0);
   const std::string bad[] = {
-      std::string("\0\0\0\0", 4),                                 // empty payload
-      std::string("\x01\x00\x10\x00", 4),                         // beyond 1 MiB
+      std::string("\0\0\0\0", 4),          // empty payload
+      std::string("\x01\x00\x10\x00", 4),  // beyond 1 MiB
       wire::EncodeFrame(std::string("\x04\x0E\x00\x00\x00\x07\x00\x00\x00\x00", 10)),  // 14 + S
+      wire::EncodeFrame(buyWithText.Content()),
   };
   for (const std::string& bytes : bad) {
     Client c(server_);
+    c.Login("otro", "secreto");
+    c.Drain();
     c.SendRaw(bytes);
     EXPECT_TRUE(c.Ended());
-    EXPECT_TRUE(c.Take(1).empty());
   }
   EXPECT_EQ(server_.LoggedInCount(), 1u);
-  good.WithText(11, "sigo");
-  EXPECT_EQ(Ids(good.Take(1)), std::vector<int32_t>{33});
+  EXPECT_EQ(Ids(good.Ask(11, {S("sigo")})), std::vector<int32_t>{33});
 }
 
-// The client sends one message per frame; what the demo has no answer for, a typed command
-// of any id, leaves the player playing.
-TEST_F(DemoServerTest, CommandsWithoutAnAnswerAreIgnoredAndThePingIsAnswered) {
+// What no client sends is ignored; a command the demo has no rule for gets a word back; the
+// client's own message of an id the game answers is recorded, its password hidden.
+TEST_F(DemoServerTest, UnknownIdsAreIgnoredCommandsWithoutARuleAnsweredAndThePingAnswered) {
   Client c(server_);
-  ASSERT_EQ(LogIn(c).size(), 6u);
-  c.Simple(89);                      // "/ayuda"
-  c.WithText(138, "hola a todos");   // a staff message
-  c.WithLong(9999, 1);               // no client message has this id
-  c.Simple(114);
-  const std::vector<Received> got = c.Take(1);
-  EXPECT_EQ(Ids(got), std::vector<int32_t>{74});
+  ASSERT_FALSE(LogIn(c).empty());
+  c.WithLong(9999, 1);  // no client message has this id
+  EXPECT_TRUE(c.Drain().empty());
+  EXPECT_EQ(Lines(c.Ask(143)),
+            std::vector<std::string>{"La demo no hace nada con esto."});  // /HORA
+  EXPECT_EQ(Ids(c.Ask(114)), std::vector<int32_t>{74});
   EXPECT_FALSE(c.Ended());
-  c.WithText(11, "sigo");
-  EXPECT_EQ(Ids(c.Take(1)), std::vector<int32_t>{33});
-  EXPECT_EQ(server_.LoggedInCount(), 1u);
+
+  const auto& record = server_.Received();
+  ASSERT_GE(record.size(), 4u);
+  EXPECT_EQ(record.front().id(), 8);
+  EXPECT_EQ(record.front().fields.at(1), S("tester"));
+  EXPECT_EQ(record.front().fields.at(2), S("<hidden>"));
+  EXPECT_EQ(record.back().id(), 114);
 }
 
 // A message it answers must carry exactly its fields: a speech line with a second one glued on
 // ends the connection.
 TEST_F(DemoServerTest, AFrameIsOneMessage) {
   Client c(server_);
-  ASSERT_EQ(LogIn(c).size(), 6u);
+  ASSERT_FALSE(LogIn(c).empty());
   MessageWriter w;
   w.WriteInt32(11);
   w.WriteString("uno");
@@ -461,7 +618,6 @@ TEST_F(DemoServerTest, AFrameIsOneMessage) {
   w.WriteString("dos");
   c.Send(w);
   EXPECT_TRUE(c.Ended());
-  EXPECT_TRUE(c.Take(1).empty());
 }
 
 TEST(DemoServerNames, AcceptableNames) {
@@ -478,6 +634,552 @@ TEST(DemoServerNames, AcceptableNames) {
                                                {"Te*ster", false},
                                                {"<Clan>", false}};
   for (const auto& [name, ok] : rows) EXPECT_EQ(demoserver::IsAcceptableName(name), ok) << name;
+}
+
+// ---- The rules of play.
+
+TEST_F(DemoServerTest, TheMerchantOpensFromNearSellsAtItsPricesAndBuysAtAThird) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  const TilePos merchant = sg::kMerchantTile;
+  EXPECT_EQ(Lines(c.Ask(36, {B(merchant.x), B(merchant.y)})),
+            std::vector<std::string>{"Est\xE1s demasiado lejos."});
+  ASSERT_TRUE(WalkNear(c, "tester", merchant, 3));
+
+  std::vector<Received> got = c.Ask(36, {B(merchant.x), B(merchant.y)});
+  EXPECT_EQ(All<ServerMsg::ChangeNPCInventorySlot>(got).size(), 9u);
+  EXPECT_TRUE(Holds(got, testsupport::NpcSlot(3, sg::kObjSword, 100)));
+  ASSERT_EQ(got.back().id, 37);
+
+  // Two swords at 10.2, shown and charged as 11 each, onto the sword already carried.
+  got = c.Ask(48, {B(3), L(2), B(0)});
+  EXPECT_TRUE(Holds(got, SlotOf(2, sg::kObjSword, 3)));
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{978}));
+  EXPECT_TRUE(Holds(got, ServerMsg::TradeOK{}));
+  // A hundred bows cost more than the purse holds: a line, nothing else.
+  got = c.Ask(48, {B(4), L(100), B(0)});
+  EXPECT_EQ(Ids(got), std::vector<int32_t>{39});
+  // The armour (45) sells for a third.
+  got = c.Ask(50, {B(3), L(1)});
+  EXPECT_TRUE(Holds(got, SlotOf(3, 0, 0)));
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{993}));
+  EXPECT_EQ(Ids(c.Ask(26)), std::vector<int32_t>{36});
+  EXPECT_TRUE(c.Ask(48, {B(3), L(1), B(0)}).empty()) << "a purchase with the window closed";
+}
+
+TEST_F(DemoServerTest, TheBankKeepsItemsAndGoldNearTheBanker) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  EXPECT_EQ(Lines(c.Ask(110, {L(100)})),
+            std::vector<std::string>{"Debes estar cerca del Banquero."});
+  ASSERT_TRUE(WalkNear(c, "tester", sg::kBankerTile, 3));
+
+  std::vector<Received> got = c.Ask(36, {B(sg::kBankerTile.x), B(sg::kBankerTile.y)});
+  EXPECT_EQ(All<ServerMsg::ChangeBankSlot>(got).size(), 40u);
+  EXPECT_TRUE(Holds(got, testsupport::BankSlot(1, sg::kObjShield, 1)));
+  ASSERT_EQ(got.back().id, 6);
+
+  got = c.Ask(51, {B(1), L(2)});  // two potions in
+  EXPECT_TRUE(Holds(got, SlotOf(1, sg::kObjRedPotion, 3)));
+  EXPECT_TRUE(Holds(got, testsupport::BankSlot(3, sg::kObjRedPotion, 2)));
+  EXPECT_EQ(got.back().id, 7);
+  got = c.Ask(49, {B(1), L(1)});  // the shield out
+  EXPECT_TRUE(Holds(got, SlotOf(9, sg::kObjShield, 1)));
+  EXPECT_TRUE(Holds(got, testsupport::BankSlot(1, 0, 0)));
+  EXPECT_TRUE(c.Ask(49, {B(1), L(1)}).empty()) << "an empty vault slot gives nothing";
+
+  got = c.Ask(110, {L(100)});
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{900}));
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateBankGold{2600}));
+  EXPECT_EQ(Lines(c.Ask(109, {L(5000)})),
+            std::vector<std::string>{"No tienes esa cantidad en el banco."});
+  EXPECT_EQ(Ids(c.Ask(30)), std::vector<int32_t>{5});
+  EXPECT_TRUE(c.Ask(30).empty()) << "the window's own unload sends 30 again";
+  EXPECT_EQ(Own().vault[2].object, sg::kObjRedPotion);
+}
+
+TEST_F(DemoServerTest, PotionsHealUntilFullAndTheAppleFeeds) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  std::vector<Received> got = c.Ask(272, {B(1), B(2)});
+  EXPECT_TRUE(Holds(got, SlotOf(1, sg::kObjRedPotion, 4)));
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateHP{100}));
+  got = c.Ask(274);  // the same slot again
+  EXPECT_TRUE(Holds(got, SlotOf(1, sg::kObjRedPotion, 3)));
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateHP{120}));
+  got = c.Ask(274);
+  EXPECT_EQ(Ids(got), std::vector<int32_t>{39}) << "a full life keeps the potion";
+  got = c.Ask(39, {B(4)});
+  EXPECT_TRUE(Holds(got, SlotOf(4, sg::kObjApple, 9)));
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateHungerAndThirst{100, 90, 100, 100}));
+}
+
+TEST_F(DemoServerTest, DroppedItemsAndGoldLieOnTheFloorUntilPickedUp) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  std::vector<Received> got = c.Ask(33, {B(4), L(2), B(2)});
+  EXPECT_TRUE(Holds(got, SlotOf(4, sg::kObjApple, 8)));
+  EXPECT_TRUE(Holds(got, ServerMsg::ObjectCreate{50, 50, sg::ItemGraphic(sg::kObjApple)}));
+  EXPECT_EQ(Lines(c.Ask(33, {B(kGold), L(50), B(1)})),
+            std::vector<std::string>{"Ya hay algo en ese lugar."});
+  got = c.Ask(17);
+  EXPECT_TRUE(Holds(got, SlotOf(4, sg::kObjApple, 10)));
+  EXPECT_TRUE(Holds(got, ServerMsg::ObjectDelete{50, 50}));
+  got = c.Ask(33, {B(kGold), L(50), B(1)});
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{950}));
+  EXPECT_TRUE(Holds(got, ServerMsg::ObjectCreate{50, 50, sg::ItemGraphic(sg::kObjGold)}));
+  got = c.Ask(17);
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{1000}));
+  // Onto the free tile south, and not two tiles beyond the reach.
+  got = c.Ask(2, {B(50), B(51), B(4), L(1)});
+  EXPECT_TRUE(Holds(got, ServerMsg::ObjectCreate{50, 51, sg::ItemGraphic(sg::kObjApple)}));
+  EXPECT_EQ(Lines(c.Ask(2, {B(50), B(55), B(4), L(1)})),
+            std::vector<std::string>{"No puedes tirar eso ah\xED."});
+  EXPECT_EQ(Own().inventory[3].amount, 9);
+}
+
+TEST_F(DemoServerTest, WeaponsAndArmourAreWornOneOfAKind) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  EXPECT_TRUE(Holds(c.Ask(44, {B(2)}), SlotOf(2, sg::kObjSword, 1, true)));
+  EXPECT_TRUE(Holds(c.Ask(44, {B(3)}), SlotOf(3, sg::kObjArmour, 1, true)));
+  // A second sword replaces the first.
+  ASSERT_TRUE(WalkNear(c, "tester", sg::kMerchantTile, 3));
+  c.Ask(36, {B(sg::kMerchantTile.x), B(sg::kMerchantTile.y)});
+  c.Ask(48, {B(3), L(1), B(0)});
+  std::vector<Received> got = c.Ask(44, {B(9)});
+  EXPECT_TRUE(Holds(got, SlotOf(2, sg::kObjSword, 1, false)));
+  EXPECT_TRUE(Holds(got, SlotOf(9, sg::kObjSword, 1, true)));
+  // The double click on a worn object takes it off; apples are not worn.
+  EXPECT_TRUE(Holds(c.Ask(288, {B(9)}), SlotOf(9, sg::kObjSword, 1, false)));
+  EXPECT_EQ(Lines(c.Ask(44, {B(4)})), std::vector<std::string>{"No puedes equipar eso."});
+}
+
+TEST_F(DemoServerTest, TheTrainersCreatureFallsToBlowsAndSpellsAndGivesExperienceAndLevels) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  ASSERT_TRUE(WalkNear(c, "tester", sg::kTrainerTile, 3));
+  std::vector<Received> got = c.Ask(36, {B(sg::kTrainerTile.x), B(sg::kTrainerTile.y)});
+  ASSERT_EQ(Ids(got), std::vector<int32_t>{95});
+  c.Ask(44, {B(2)});  // the sword
+  c.Ask(121);         // combat mode
+  c.Ask(39, {B(7)});  // the scroll teaches the dart
+  EXPECT_EQ(Own().spells, (std::vector<int16_t>{2, 3, 1}));
+
+  for (int kill = 1; kill <= 4; ++kill) {
+    SCOPED_TRACE(kill);
+    got = c.Ask(47, {B(1)});
+    const auto creature = First<ServerMsg::CharacterCreate>(got);
+    ASSERT_TRUE(creature.has_value());
+    EXPECT_EQ(creature->index, demoserver::kCreatureIndex);
+    // Face it: the creature stands next to the player.
+    const TilePos own = *server_.PositionOf("tester");
+    for (int heading = 1; heading <= 4; ++heading) {
+      if (testsupport::StepFrom(own, heading) == TilePos{creature->x, creature->y}) {
+        c.Ask(45, {L(heading)});
+      }
+    }
+    // A dart first (10 mana, 6..12), then blows until it falls.
+    c.Ask(275, {B(3)});
+    got = c.Ask(
+        276, {B(static_cast<uint8_t>(creature->x)), B(static_cast<uint8_t>(creature->y)), B(130)});
+    EXPECT_TRUE(Holds(got, ServerMsg::IndexedChatOverHead{1, 1}));
+    EXPECT_FALSE(All<ServerMsg::CreateDamage>(got).empty());
+    for (int blow = 0; blow < 20 && Own().creature.has_value(); ++blow) got = c.Ask(16);
+    ASSERT_FALSE(Own().creature.has_value());
+    EXPECT_TRUE(Holds(got, ServerMsg::CharacterGone{demoserver::kCreatureIndex}));
+    clock_.AdvanceMs(60000);  // rest between fights
+    c.Drain();
+  }
+  // Four creatures are a level.
+  EXPECT_EQ(Own().fig.level, 26);
+  EXPECT_EQ(Own().kills, 4);
+  EXPECT_EQ(Own().fig.freeSkillPoints, 10);
+  // Healing words on oneself show the words and the healed number.
+  got = c.Ask(275, {B(1)});
+  EXPECT_TRUE(Holds(got, ServerMsg::WorkRequestTarget{1}));
+  const TilePos own = *server_.PositionOf("tester");
+  got = c.Ask(276, {B(static_cast<uint8_t>(own.x)), B(static_cast<uint8_t>(own.y)), B(3)});
+  EXPECT_TRUE(Holds(got, ServerMsg::IndexedChatOverHead{2, 1}));
+  EXPECT_FALSE(All<ServerMsg::UpdateHP>(got).empty());
+}
+
+TEST_F(DemoServerTest, MiningAndTheBlacksmithsRepeatedCraftThroughTheWorkMacro) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  // The pick asks for a rock; the marker stone four tiles north gives ore, the grass none.
+  const TilePos stone = SampleWorld::kMarkerStone;
+  ServerMsg::MultiMessage rock;
+  rock.subCode = 17;
+  rock.skill = 13;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(Holds(c.Ask(39, {B(5)}), rock));
+    EXPECT_TRUE(Holds(c.Ask(42, {B(50), B(46), B(13), L(1)}), SlotOf(6, sg::kObjOre, 3 + i)));
+  }
+  c.Ask(39, {B(5)});
+  EXPECT_EQ(Lines(c.Ask(42, {B(51), B(50), B(13), L(1)})),
+            std::vector<std::string>{"No hay nada que extraer ah\xED."});
+  EXPECT_TRUE(c.Ask(42, {B(stone.x), B(stone.y), B(13), L(1)}).empty())
+      << "a target nobody asked for";
+
+  ASSERT_TRUE(WalkNear(c, "tester", sg::kSmithTile, 3));
+  std::vector<Received> got = c.Ask(36, {B(sg::kSmithTile.x), B(sg::kSmithTile.y)});
+  EXPECT_EQ(Ids(got), (std::vector<int32_t>{9, 8, 84}));
+  // Three swords of two ores each out of six: the first piece, then the macro's loop.
+  c.Ask(115, {L(3)});
+  got = c.Ask(40, {L(sg::kObjSword)});
+  ServerMsg::MultiMessage next;
+  next.subCode = 17;
+  next.skill = 15;
+  EXPECT_TRUE(Holds(got, next));
+  for (int piece = 2; piece <= 3; ++piece) {
+    EXPECT_EQ(Ids(c.Ask(42, {B(50), B(50), B(15), L(1)})), (std::vector<int32_t>{9, 8, 84}));
+    got = c.Ask(40, {L(sg::kObjSword)});
+  }
+  EXPECT_EQ(got.back().id, 93) << "the last piece stops the work";
+  EXPECT_EQ(Own().inventory[5].amount, 0);
+  int swords = 0;
+  for (const auto& s : Own().inventory) swords += s.object == sg::kObjSword ? s.amount : 0;
+  EXPECT_EQ(swords, 4);
+  EXPECT_TRUE(c.Ask(42, {B(50), B(50), B(15), L(1)}).empty()) << "no craft left to repeat";
+}
+
+TEST_F(DemoServerTest, ACarpenterGetsTheCarpentersBenchAndPaysGoldForWood) {
+  Client c(server_);
+  c.Send(Creation("Carpintera", 1, 14));
+  c.Drain();
+  ASSERT_TRUE(WalkNear(c, "Carpintera", sg::kSmithTile, 3));
+  std::vector<Received> got = c.Ask(36, {B(sg::kSmithTile.x), B(sg::kSmithTile.y)});
+  EXPECT_EQ(Ids(got), (std::vector<int32_t>{15, 85}));
+  c.Ask(115, {L(2)});
+  got = c.Ask(41, {L(sg::kObjBow)});
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{970}));
+  EXPECT_EQ(demoserver::items::Count(Own("Carpintera"), sg::kObjBow), 2);
+}
+
+TEST_F(DemoServerTest, TheSecondPlayerOffersConfirmsAndTradesOnceTheOfferIsConfirmed) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  ASSERT_TRUE(WalkNear(c, "tester", sg::kSecondPlayerTile, 2));
+  const TilePos her = sg::kSecondPlayerTile;
+  std::vector<Received> got = c.Ask(36, {B(her.x), B(her.y)});
+  EXPECT_EQ(All<ServerMsg::UserCommerceInit>(got),
+            (std::vector<ServerMsg::UserCommerceInit>{{"Aldana"}}));
+  // A moment later she offers her bow and confirms.
+  clock_.AdvanceMs(1500);
+  got = c.Drain();
+  EXPECT_TRUE(Holds(got, ServerMsg::ChangeUserTradeSlot{1, 1, sg::kObjBow}));
+  EXPECT_TRUE(Holds(got, ServerMsg::UserOfferConfirm{}));
+  // Three apples offered; more than carried, or a worn object, are refused by slot.
+  EXPECT_TRUE(c.Ask(55, {B(4), L(3), B(1)}).empty());
+  EXPECT_EQ(Ids(c.Ask(55, {B(4), L(8), B(2)})), std::vector<int32_t>{14});
+  c.Ask(44, {B(2)});
+  EXPECT_EQ(Ids(c.Ask(55, {B(2), L(1), B(2)})), std::vector<int32_t>{14});
+  // Accepting before confirming: she asks for the confirmation and enables accept again.
+  got = c.Ask(31);
+  EXPECT_EQ(Ids(got), (std::vector<int32_t>{35, 116}));
+  EXPECT_EQ(Ids(c.Ask(28)), std::vector<int32_t>{35});
+  got = c.Ask(31);
+  EXPECT_TRUE(Holds(got, SlotOf(4, sg::kObjApple, 7)));
+  EXPECT_TRUE(Holds(got, SlotOf(9, sg::kObjBow, 1)));
+  EXPECT_TRUE(Holds(got, ServerMsg::UserCommerceEnd{}));
+  EXPECT_EQ(Own().window, demoserver::Window::None);
+  ASSERT_EQ(Own().secondPlayerGoods.size(), 2u);
+  EXPECT_EQ(Own().secondPlayerGoods[1].object, sg::kObjApple);
+  // Once more: now she offers her apples; the player rejects.
+  c.Ask(36, {B(her.x), B(her.y)});
+  clock_.AdvanceMs(1500);
+  EXPECT_TRUE(Holds(c.Drain(), ServerMsg::ChangeUserTradeSlot{1, 1, sg::kObjApple}));
+  EXPECT_TRUE(Holds(c.Ask(32), ServerMsg::UserCommerceEnd{}));
+}
+
+TEST_F(DemoServerTest, TheSecondPlayerAsksToJoinTheNewPartyAndSharesAreSet) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  std::vector<Received> got = c.Ask(129);
+  auto data = First<ServerMsg::SendPartyData>(got);
+  ASSERT_TRUE(data.has_value());
+  EXPECT_TRUE(data->leader);
+  EXPECT_EQ(data->requests, "");
+  EXPECT_EQ(data->memberData, "tester*0*100");
+  clock_.AdvanceMs(1500);
+  data = First<ServerMsg::SendPartyData>(c.Drain());
+  ASSERT_TRUE(data.has_value());
+  EXPECT_EQ(data->requests, "Aldana");
+  EXPECT_TRUE(c.Ask(127, {S("Pedro")}).empty()) << "nobody else asked";
+  got = c.Ask(127, {S("Aldana")});
+  const auto details = First<ServerMsg::PartyDetails>(got);
+  ASSERT_TRUE(details.has_value());
+  EXPECT_EQ(details->count, 2);
+  data = First<ServerMsg::SendPartyData>(got);
+  ASSERT_TRUE(data.has_value());
+  EXPECT_EQ(data->memberData, "tester*0*50,Aldana*0*50");
+  EXPECT_EQ(
+      First<ServerMsg::SendPartyData>(c.Ask(128, {B(70), B(30), B(0), B(0), B(0)}))->memberData,
+      "tester*0*70,Aldana*0*30");
+  EXPECT_EQ(Lines(c.Ask(128, {B(60), B(60), B(0), B(0), B(0)})),
+            std::vector<std::string>{"Los porcentajes deben sumar 100."});
+  EXPECT_TRUE(Holds(c.Ask(122), ServerMsg::PartyExit{}));
+  EXPECT_FALSE(Own().party.exists);
+}
+
+TEST_F(DemoServerTest, GuildsListJoinFoundAndLeadWithTheSecondPlayerAsking) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  const std::string guilds = testsupport::NulList({"Guardianes", "Hermandad del Norte"});
+  EXPECT_EQ(All<ServerMsg::GuildList>(c.Ask(21)), (std::vector<ServerMsg::GuildList>{{guilds}}));
+  const auto sheet = First<ServerMsg::GuildDetails>(c.Ask(76, {L(2)}));
+  ASSERT_TRUE(sheet.has_value());
+  EXPECT_EQ(sheet->name, "Hermandad del Norte");
+  EXPECT_EQ(sheet->leader, "Aldana");
+  // Her guild takes anyone at once: the name text gets the clan part.
+  EXPECT_TRUE(Holds(c.Ask(75, {L(2), S("hola")}),
+                    ServerMsg::UpdateTagAndStatus{1, 0, "tester <Hermandad del Norte>"}));
+  EXPECT_EQ(Ids(c.Ask(21)), std::vector<int32_t>{53}) << "a member who does not lead";
+  EXPECT_TRUE(Holds(c.Ask(79), ServerMsg::UpdateTagAndStatus{1, 0, "tester"}));
+
+  // Founding: the form, the alignment, the details; she asks to join.
+  EXPECT_EQ(Ids(c.Ask(112)), std::vector<int32_t>{87});
+  c.Ask(113, {L(2)});
+  const std::string codex = testsupport::NulList({"uno", "dos", "tres", "cuatro", "", "", "", ""});
+  EXPECT_TRUE(Holds(c.Ask(43, {S("Lobos grises"), S("Lobos"), S("web"), S(codex)}),
+                    ServerMsg::UpdateTagAndStatus{1, 0, "tester <Lobos>"}));
+  std::vector<Received> got = c.Ask(21);
+  const auto panel = First<ServerMsg::GuildLeaderInfo>(got);
+  ASSERT_TRUE(panel.has_value());
+  EXPECT_EQ(panel->guilds, testsupport::NulList({"Guardianes", "Hermandad del Norte", "Lobos"}));
+  EXPECT_EQ(panel->members, "tester");
+  EXPECT_EQ(panel->joinRequests, "Aldana");
+  EXPECT_TRUE(First<ServerMsg::GuildNews>(got).has_value());
+  const auto info = First<ServerMsg::CharacterInfo>(c.Ask(73, {S("Aldana")}));
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->name, "Aldana");
+  EXPECT_EQ(Ids(c.Ask(64, {S("Aldana")})), std::vector<int32_t>{91});
+  c.Ask(69, {S("Aldana")});
+  const demoserver::Guild& lobos = server_.game().guilds().at(2);
+  EXPECT_EQ(lobos.members, (std::vector<std::string>{"tester", "Aldana"}));
+  EXPECT_TRUE(lobos.requests.empty());
+  EXPECT_EQ(lobos.codex[3], "cuatro");
+  EXPECT_EQ(lobos.alignment, "Neutral");
+  EXPECT_TRUE(Holds(c.Ask(66), ServerMsg::PeaceProposalsList{guilds}));
+  EXPECT_EQ(Ids(c.Ask(63, {L(1)})), std::vector<int32_t>{66});
+  EXPECT_TRUE(Holds(c.Ask(97, {S("hola")}), ServerMsg::GuildChat{"tester> hola"}));
+  EXPECT_EQ(Lines(c.Ask(43, {S("x"), S("Otro"), S("w"), S(codex)})), std::vector<std::string>{})
+      << "one guild at a time";
+  EXPECT_TRUE(Holds(c.Ask(6), ServerMsg::UpdateTagAndStatus{1, 0, "tester"}));
+  EXPECT_EQ(All<ServerMsg::GuildList>(c.Ask(21)), (std::vector<ServerMsg::GuildList>{{guilds}}));
+}
+
+TEST_F(DemoServerTest, TheStatisticsAnswersAndSkillPointsWithinTheFreeOnes) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  c.Send(22);
+  c.Send(24);
+  c.Send(25);
+  c.Send(23);
+  EXPECT_EQ(Ids(c.Drain()), (std::vector<int32_t>{4, 81, 60, 48}));
+  const int32_t before = Own().fig.skills[0];
+  c.Send(46, {B(3), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0),
+              B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0)});
+  EXPECT_EQ(Lines(c.Drain()), std::vector<std::string>{"Has asignado 3 puntos de habilidad."});
+  EXPECT_EQ(Own().fig.skills[0], before + 3);
+  EXPECT_EQ(Own().fig.freeSkillPoints, 2);
+  c.Send(46, {B(0), B(5), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0),
+              B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0)});
+  const std::vector<Received> got = c.Drain();
+  EXPECT_TRUE(Holds(got, ServerMsg::LevelUp{2})) << "more points than free: the truth again";
+  EXPECT_TRUE(First<ServerMsg::SendSkills>(got).has_value());
+  EXPECT_EQ(Own().fig.freeSkillPoints, 2);
+}
+
+TEST_F(DemoServerTest, TheGuardsQuestIsOfferedTakenListedAndRewardedForFiveOres) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  auto sheet = First<ServerMsg::QuestSheet>(c.Ask(283));
+  ASSERT_TRUE(sheet.has_value());
+  EXPECT_EQ(sheet->inProgress, 0);
+  EXPECT_EQ(sheet->itemGoals, (std::vector<ServerMsg::QuestItemGoal>{{5, sg::kObjOre}}));
+  EXPECT_EQ(All<ServerMsg::QuestNames>(c.Ask(281)), (std::vector<ServerMsg::QuestNames>{{0, ""}}));
+  c.Ask(282);
+  EXPECT_EQ(First<ServerMsg::QuestNames>(c.Ask(281))->count, 1);
+  sheet = First<ServerMsg::QuestSheet>(c.Ask(284, {L(1)}));
+  ASSERT_TRUE(sheet.has_value());
+  EXPECT_EQ(sheet->inProgress, 1);
+  // Two ores carried; three more from the stone.
+  std::vector<Received> got;
+  for (int i = 0; i < 3; ++i) {
+    c.Ask(39, {B(5)});
+    got = c.Ask(42, {B(50), B(46), B(13), L(1)});
+  }
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{1500}));
+  EXPECT_TRUE(Holds(got, ServerMsg::QuestNames{0, ""}));
+  EXPECT_EQ(First<ServerMsg::UpdateUserStats>(got)->experience, 300);
+  EXPECT_EQ(demoserver::items::Count(Own(), sg::kObjOre), 0);
+  EXPECT_EQ(Own().quest, demoserver::QuestState::Done);
+}
+
+TEST_F(DemoServerTest, DuelsTournamentsAndTheClanLobbyAgainstTheSecondPlayer) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  EXPECT_EQ(Lines(c.Ask(133, {S("Nadie"), L(1000), B(0), L(0), B(0), B(0)})),
+            std::vector<std::string>{"Nadie no est\xE1 conectado."});
+  std::vector<Received> got = c.Ask(133, {S("aldana"), L(1000), B(0), L(0), B(0), B(0)});
+  EXPECT_TRUE(Holds(got, ServerMsg::CountdownStart{3, 2}));
+  clock_.AdvanceMs(4000);
+  EXPECT_TRUE(HasLine(c.Drain(), "Aldana se rinde. \xA1Ganaste el reto!"));
+
+  got = c.Ask(254, {B(1), B(4), L(0), B(0), L(5), L(10000), B(1), B(47), B(0), B(0),
+                    B(0), B(0), B(0), B(0), B(0), B(0),     B(0), B(0),  B(0), B(0)});
+  EXPECT_TRUE(HasLine(got, "Torneo 1vs1 creado con 4 cupos. /PARTICIPAR para entrar."));
+  EXPECT_TRUE(HasLine(c.Ask(256), "Te has inscripto en el torneo."));
+  EXPECT_TRUE(HasLine(c.Ask(257), "Torneo cancelado."));
+
+  // The lobby needs a guild of one's own.
+  EXPECT_TRUE(All<ServerMsg::CVC>(c.Ask(286, {B(1), S("Hermandad del Norte"), B(3)})).empty());
+  c.Ask(113, {L(2)});
+  c.Ask(43, {S("d"), S("Lobos"), S("w"), S(testsupport::NulList({"a", "b", "c", "d"}))});
+  got = c.Ask(286, {B(1), S("Hermandad del Norte"), B(3)});
+  const auto lobby = First<ServerMsg::CVC>(got);
+  ASSERT_TRUE(lobby.has_value());
+  EXPECT_EQ(lobby->subCommand, 2);
+  EXPECT_EQ(std::get<std::string>(lobby->values.at(4)), "Lobos");
+  EXPECT_EQ(std::get<std::string>(lobby->values.at(9)), "Aldana");
+  EXPECT_EQ(All<ServerMsg::CVC>(c.Ask(286, {B(4), S("tester")})).at(0).subCommand, 4);
+  EXPECT_EQ(All<ServerMsg::CVC>(c.Ask(286, {B(5)})).size(), 3u);
+  got = c.Ask(286, {B(7)});
+  EXPECT_EQ(First<ServerMsg::CVC>(got)->subCommand, 8);
+  clock_.AdvanceMs(4000);
+  EXPECT_EQ(First<ServerMsg::CVC>(c.Drain())->subCommand, 6);
+}
+
+TEST_F(DemoServerTest, TheStaffAccountsPanelListsSpawnsCreatesAndTeleports) {
+  Client player(server_);
+  ASSERT_FALSE(LogIn(player).empty());
+  EXPECT_EQ(Lines(player.Ask(153)), std::vector<std::string>{"Ese comando es del staff."});
+  Client staff(server_);
+  const std::vector<Received> login = LogIn(staff, "Admin");
+  ASSERT_GE(login.size(), 3u);
+  EXPECT_EQ(login[2].message.Get<ServerMsg::CharacterCreate>().statusLevel, 2);
+  EXPECT_EQ(Ids(staff.Ask(153)), std::vector<int32_t>{86});
+  EXPECT_TRUE(Holds(staff.Ask(154),
+                    ServerMsg::UserNameList{testsupport::NulList({"tester", "Admin", "Aldana"})}));
+  EXPECT_EQ(Ids(staff.Ask(175)), std::vector<int32_t>{92});
+  EXPECT_EQ(First<ServerMsg::CharacterCreate>(staff.Ask(176, {L(2)}))->index,
+            demoserver::kCreatureIndex);
+  EXPECT_TRUE(Holds(staff.Ask(209, {L(sg::kObjHelmet), L(2)}), SlotOf(9, sg::kObjHelmet, 2)));
+  EXPECT_EQ(Ids(staff.Ask(149)), std::vector<int32_t>{90});
+  EXPECT_TRUE(HasLine(staff.Ask(159, {S("TESTER")}),
+                      "tester: nivel 25, mapa 1 [50,50], oro 1000, banco 2500."));
+  std::vector<Received> got = staff.Ask(147, {S("YO"), L(1), B(60), B(60)});
+  EXPECT_EQ(Ids(got).at(0), 18);
+  EXPECT_EQ(server_.PositionOf("Admin"), (TilePos{60, 60}));
+  EXPECT_TRUE(HasLine(staff.Ask(147, {S("tester"), L(1), B(60), B(61)}),
+                      "En la demo solo te transportas a ti mismo."));
+  got = player.Drain();
+  EXPECT_TRUE(player.Ask(138, {S("hola")}).size() == 1u);  // refused: one line
+  staff.Send(138, {S("hola a todos")});
+  staff.Drain();
+  EXPECT_TRUE(HasLine(player.Drain(), "Admin> hola a todos"));
+}
+
+TEST_F(DemoServerTest, ExitsLeadBetweenTheMapsWhenTheSecondOneExists) {
+  const auto open = SampleWorld::FromMapFile(OpenMapFile());
+  ASSERT_TRUE(open.has_value());
+  demoserver::DemoServer twoMaps{World(*open, *open)};
+  std::string error;
+  ASSERT_TRUE(twoMaps.Listen(0, &error)) << error;
+  Client c(twoMaps);
+  c.Login("tester", "secreto");
+  c.Drain();
+  // South from (50,50) onto the exit at (50,58).
+  for (int i = 0; i < 7; ++i) c.WithLong(14, 3);
+  c.Drain();
+  std::vector<Received> got = c.Ask(14, {L(3)});
+  EXPECT_TRUE(Holds(got, ServerMsg::ChangeMap{2}));
+  const auto own = First<ServerMsg::CharacterCreate>(got);
+  ASSERT_TRUE(own.has_value());
+  EXPECT_EQ((TilePos{own->x, own->y}), sg::kArrivalOnSecondMap);
+  EXPECT_TRUE(All<ServerMsg::CharacterCreate>(got).size() == 1u) << "nobody lives on map 2";
+  // North twice from (50,21) onto the exit at (50,19).
+  c.WithLong(14, 1);
+  got = c.Ask(14, {L(1)});
+  EXPECT_TRUE(Holds(got, ServerMsg::ChangeMap{1}));
+  EXPECT_EQ(twoMaps.PositionOf("tester"), sg::kArrivalOnFirstMap);
+
+  // Without map 2 the exit tile is a tile like any other.
+  demoserver::DemoServer oneMap{World(*open)};
+  ASSERT_TRUE(oneMap.Listen(0, &error)) << error;
+  Client d(oneMap);
+  d.Login("tester", "secreto");
+  d.Drain();
+  for (int i = 0; i < 8; ++i) d.WithLong(14, 3);
+  EXPECT_TRUE(All<ServerMsg::ChangeMap>(d.Drain()).empty());
+  EXPECT_EQ(oneMap.PositionOf("tester"), sg::kExitToSecondMap);
+}
+
+TEST_F(DemoServerTest, DotLinesOpenTheAccountDialogsWhoseAnswersChangeNothingButThePassword) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  const std::pair<const char*, int32_t> rows[] = {
+      {"rostro", 129}, {"NOMBRE", 129}, {"clan", 129}, {"borrar", 123}, {"resetear", 125},
+      {"mensaje", 88}, {"lluvia", 76},  {"reto", 134}, {"nada", 39}};
+  for (const auto& [word, id] : rows)
+    EXPECT_EQ(Ids(c.Ask(135, {S(word)})), std::vector<int32_t>{id}) << word;
+  EXPECT_EQ(Ids(c.Ask(267, {S("tester"), S("x"), S("1"), S("e")})), std::vector<int32_t>{39});
+  EXPECT_EQ(Lines(c.Ask(106, {S("secreto"), S("nueva")})),
+            std::vector<std::string>{"Tu contrase\xF1"
+                                     "a cambi\xF3: \xFAsala al volver a entrar."});
+  c.Simple(78);
+  c.Drain();
+  Client again(server_);
+  again.Login("tester", "secreto");
+  EXPECT_EQ(Ids(again.Take(1)), std::vector<int32_t>{47});
+  Client right(server_);
+  right.Login("tester", "nueva");
+  EXPECT_EQ(Ids(right.Drain()).at(0), 18);
+}
+
+// Every message a client can send, with its right kinds but the values at their edges (zero and
+// empty, then the largest and negative ones), is taken without harm: the player keeps playing.
+TEST_F(DemoServerTest, EveryClientMessageAtItsEdgesLeavesTheGameServing) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  for (int variant = 0; variant < 2; ++variant) {
+    for (int32_t id = 1; id <= 288; ++id) {
+      if (id == 78) continue;  // leaving
+      const std::vector<int32_t> subs = id == 268   ? std::vector<int32_t>{0, 1}
+                                        : id == 286 ? std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}
+                                                    : std::vector<int32_t>{-1};
+      for (int32_t sub : subs) {
+        const std::vector<wire::Tag>* tags = testsupport::ClientMessageFieldTags(id, sub);
+        if (tags == nullptr) continue;
+        MessageWriter w;
+        w.WriteInt32(id);
+        for (size_t i = 0; i < tags->size(); ++i) {
+          switch ((*tags)[i]) {
+            case wire::Tag::Byte:
+              w.WriteInt8(i == 0 && sub >= 0 ? static_cast<uint8_t>(sub)
+                                             : static_cast<uint8_t>(variant == 0 ? 0 : 255));
+              break;
+            case wire::Tag::Bool:
+              w.WriteBool(variant != 0);
+              break;
+            case wire::Tag::String:
+              w.WriteString(variant == 0 ? std::string() : std::string(300, 'A'));
+              break;
+            default:
+              w.WriteInt32(variant == 0 ? 0 : (i % 2 == 0 ? INT32_MAX : -1));
+          }
+        }
+        c.Send(w);
+      }
+      c.Drain(2);
+      clock_.AdvanceMs(700);
+    }
+  }
+  c.Drain();
+  EXPECT_EQ(server_.LoggedInCount(), 1u);
+  EXPECT_EQ(Ids(c.Ask(11, {S("sigo")})), std::vector<int32_t>{33});
 }
 
 }  // namespace

@@ -480,7 +480,7 @@ TEST_F(SampleFolder, IniTablesAndOptionFilesReadBack) {
   EXPECT_EQ(objects.GetValue("OBJ10", "ObjType"), "24");
   EXPECT_EQ(objects.GetValue("OBJ10", "HechizoIndex"), "1");
   EXPECT_EQ(objects.GetValue("OBJ11", "ObjType"), "31");
-  EXPECT_EQ(objects.GetValue("OBJ127", "ObjType"), "18");
+  EXPECT_EQ(objects.GetValue("OBJ127", "ObjType"), "12");
   EXPECT_EQ(objects.GetValue("OBJ12", "Name"), "");  // the gap before the tool
   EXPECT_NE(objects.GetValue("OBJ4", "Name").find("Arco"), std::string::npos);
   const clsIniReader spells = ini("hechizos.dat");

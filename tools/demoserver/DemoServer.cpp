@@ -1,4 +1,5 @@
-// The demo game server's connections, rules and timers.
+// The demo game server's connections: accepting, reading frames, checking each message's field
+// kinds, the record of what was received, and writing the game's answers.
 #include "tools/demoserver/DemoServer.h"
 
 #include <arpa/inet.h>
@@ -10,70 +11,33 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <utility>
 
 #include "platform/kernel/Wire.h"
-#include "platform/runtime/Cp1252.h"
 #include "platform/sys/Sys.h"
-#include "tests/support/RecordingWriter.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/ServerMessageSamples.h"
 
 namespace demoserver {
 namespace {
-
-using testsupport::SampleWorld;
-using testsupport::WireField;
 
 bool SetNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL, 0);
   return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-std::string Upper(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(cp1252::ToUpper(static_cast<uint8_t>(c)));
-  return out;
-}
-
-const std::string& Text(const WireField& field) {
-  return std::get<std::string>(field.value);
-}
-int32_t Long(const WireField& field) {
-  return std::get<int32_t>(field.value);
-}
-
-// The area window the client keeps around a position: (X \ 9) x 9 - 9 .. that + 26.
-bool InWindow(TilePos centre, TilePos at) {
-  const int minX = (centre.x / 9) * 9 - 9;
-  const int minY = (centre.y / 9) * 9 - 9;
-  return at.x >= minX && at.x <= minX + 26 && at.y >= minY && at.y <= minY + 26;
-}
-
-bool SameArea(TilePos a, TilePos b) {
-  return a.x / 9 == b.x / 9 && a.y / 9 == b.y / 9;
-}
-
 }  // namespace
 
-bool IsAcceptableName(const std::string& name) {
-  if (name.size() < kMinNameLength || name.size() > kMaxNameLength) return false;
-  if (name.front() == ' ' || name.back() == ' ') return false;
-  char previous = 'x';
-  for (char c : name) {
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!letter && c != ' ') return false;
-    if (c == ' ' && previous == ' ') return false;
-    previous = c;
-  }
-  return true;
+int32_t ReceivedMessage::id() const {
+  if (fields.empty() || fields[0].tag != wire::Tag::Long) return -1;
+  return std::get<int32_t>(fields[0].value);
 }
 
-DemoServer::DemoServer(SampleWorld world) : world_(std::move(world)) {
-  const int64_t now = sys::TickCount();
-  nextStepAt_ = now + kNpcStepMs;
-  nextSpeechAt_ = now + kNpcSpeechMs;
-}
+DemoServer::DemoServer(World world)
+    : game_(
+          std::move(world),
+          [this](int conn, const std::vector<ServerMsg::Any>& messages) { Queue(conn, messages); },
+          [this](int conn, const ServerMsg::Any& last) { Finish(conn, last); }) {}
 
 DemoServer::~DemoServer() {
   for (Connection& c : connections_) close(c.fd);
@@ -107,16 +71,9 @@ bool DemoServer::Listen(uint16_t port, std::string* error) {
 }
 
 std::optional<TilePos> DemoServer::PositionOf(const std::string& name) const {
-  for (const Connection& c : connections_) {
-    if (c.logged && c.name == name) return c.pos;
-  }
-  return std::nullopt;
-}
-
-size_t DemoServer::LoggedInCount() const {
-  size_t n = 0;
-  for (const Connection& c : connections_) n += c.logged ? 1 : 0;
-  return n;
+  const Player* p = game_.Find(name);
+  if (p == nullptr) return std::nullopt;
+  return p->pos;
 }
 
 void DemoServer::Poll(int timeoutMs) {
@@ -130,7 +87,7 @@ void DemoServer::Poll(int timeoutMs) {
   if (ready > 0) {
     // Connections first, by their place in this turn's list; drops go from the back.
     std::vector<bool> drop(connections_.size(), false);
-    for (size_t i = 0; i < connections_.size(); ++i) {
+    for (size_t i = 0; i < drop.size(); ++i) {
       const short events = fds[i + 1].revents;
       if (events == 0) continue;
       if ((events & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadFrom(connections_[i])) {
@@ -142,7 +99,7 @@ void DemoServer::Poll(int timeoutMs) {
     }
     if ((fds[0].revents & POLLIN) != 0) Accept();
   }
-  RunTimers();
+  game_.Tick();
   const int64_t now = sys::TickCount();
   for (size_t i = connections_.size(); i-- > 0;) {
     Connection& c = connections_[i];
@@ -166,14 +123,25 @@ void DemoServer::Accept() {
       continue;
     }
     Connection c;
+    c.id = nextId_++;
     c.fd = fd;
     connections_.push_back(std::move(c));
+    game_.Connected(connections_.back().id);
   }
 }
 
 void DemoServer::Drop(size_t index) {
+  const int id = connections_[index].id;
   close(connections_[index].fd);
   connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
+  game_.Disconnected(id);
+}
+
+DemoServer::Connection* DemoServer::ById(int id) {
+  for (Connection& c : connections_) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
 }
 
 bool DemoServer::ReadFrom(Connection& c) {
@@ -184,22 +152,27 @@ bool DemoServer::ReadFrom(Connection& c) {
   // Once its last answer is queued, whatever the client still says is read and ignored.
   if (c.finishing) return true;
   c.in.append(buffer, static_cast<size_t>(n));
+  const int id = c.id;
   for (;;) {
-    const wire::DecodedFrame frame = wire::DecodeFrame(c.in);
+    // The game may have queued output on any connection, so `c` is found again each round.
+    Connection* self = ById(id);
+    const wire::DecodedFrame frame = wire::DecodeFrame(self->in);
     if (frame.status == wire::FrameStatus::NeedMore) return true;
     if (frame.status == wire::FrameStatus::Malformed) return false;
     const std::string payload(frame.payload);
-    c.in.erase(0, frame.consumed);
-    if (!HandlePayload(c, payload)) return false;
-    if (c.finishing) {
-      c.in.clear();
+    self->in.erase(0, frame.consumed);
+    if (!HandlePayload(*self, payload)) return false;
+    self = ById(id);
+    if (self->finishing) {
+      self->in.clear();
       return true;
     }
   }
 }
 
-// The client sends one message per frame. A message the demo has no answer for is ignored;
-// one it answers must carry its fields' kinds, or the connection ends.
+// The client sends one message per frame. A message of an id the game answers must carry
+// exactly the fields the client's writer puts there, or the connection ends; an id no client
+// sends is ignored.
 bool DemoServer::HandlePayload(Connection& c, const std::string& payload) {
   testsupport::ClientMessage message;
   try {
@@ -208,123 +181,32 @@ bool DemoServer::HandlePayload(Connection& c, const std::string& payload) {
     return false;
   }
   if (message.fields.empty() || message.fields[0].tag != wire::Tag::Long) return false;
-  switch (message.id()) {
-    case 0:
-    case 8:
-    case 10:
-    case 11:
-    case 14:
-    case 78:
-    case 114:
-      return testsupport::HasClientMessageKinds(message) && HandleMessage(c, message.fields);
-    default:
-      return true;
-  }
+  Record(c, message.fields);
+  if (!game_.Answers(message.id())) return true;
+  if (!testsupport::HasClientMessageKinds(message)) return false;
+  game_.Receive(c.id, Request(std::move(message.fields)));
+  return true;
 }
 
-bool DemoServer::HandleMessage(Connection& c, const std::vector<WireField>& fields) {
-  switch (Long(fields[0])) {
-    case 8:
-      // A second login on a logged-in connection (after a repeated 38) is ignored.
-      if (!c.logged) Login(c, Text(fields[1]), Text(fields[2]));
-      return true;
-    case 10:
-      if (!c.logged) Create(c, fields);
-      return true;
-    case 11: {
-      const std::string& text = Text(fields[1]);
-      if (c.logged && !text.empty() && text.size() <= kMaxChatLength) {
-        Send(c, {ServerMsg::ChatOverHead{text, SampleWorld::kOwnIndex, kSpeechColour}});
-      }
-      return true;
-    }
-    case 14:
-      if (c.logged) Step(c, Long(fields[1]));
-      return true;
-    case 78:
-      Refuse(c, ServerMsg::Disconnect{});
-      return true;
-    case 114:
-      Send(c, {ServerMsg::Pong{}});
-      return true;
-    default:  // the keep-alive: nothing to answer
-      return true;
+void DemoServer::Record(const Connection& c, const std::vector<testsupport::WireField>& fields) {
+  ReceivedMessage m{c.id, fields};
+  const int32_t id = m.id();
+  for (size_t i = 1; i < m.fields.size(); ++i) {
+    if (testsupport::IsSecretField(id, i)) m.fields[i] = testsupport::WireField::String("<hidden>");
   }
+  received_.push_back(std::move(m));
+  if (received_.size() > kRecordLimit) received_.pop_front();
 }
 
-bool DemoServer::NameOnline(const std::string& key) const {
-  for (const Connection& c : connections_) {
-    if (c.logged && c.key == key) return true;
-  }
-  return false;
+void DemoServer::Queue(int id, const std::vector<ServerMsg::Any>& messages) {
+  Connection* c = ById(id);
+  if (c == nullptr || c->finishing || messages.empty()) return;
+  c->out += wire::EncodeFrame(testsupport::EncodeServerMessages(messages));
 }
 
-void DemoServer::Login(Connection& c, const std::string& name, const std::string& password) {
-  if (!IsAcceptableName(name)) return Refuse(c, ServerMsg::ErrorMessage{kBadName});
-  const std::string key = Upper(name);
-  const auto account = accounts_.find(key);
-  if (password.empty() || password.size() > kMaxPasswordLength || password == kRefusedPassword ||
-      (account != accounts_.end() && account->second != password)) {
-    return Refuse(c, ServerMsg::ErrorMessage{kWrongPassword});
-  }
-  if (NameOnline(key)) return Refuse(c, ServerMsg::ErrorMessage{kAlreadyOnline});
-  c.logged = true;
-  c.name = name;
-  c.key = key;
-  c.pos = SampleWorld::kStart;
-  Send(c, testsupport::LoginSequence(name, npc_));
-}
-
-void DemoServer::Create(Connection& c, const std::vector<WireField>& fields) {
-  // id, name, password, machine number, three version numbers, race, gender, class, e-mail,
-  // home, PIN, skills.
-  const std::string& name = Text(fields[1]);
-  const std::string& password = Text(fields[2]);
-  const int32_t race = Long(fields[7]);
-  const int32_t gender = Long(fields[8]);
-  const int32_t cls = Long(fields[9]);
-  if (!IsAcceptableName(name)) return Refuse(c, ServerMsg::ShowMessageBox{kBadName});
-  const std::string key = Upper(name);
-  if (accounts_.count(key) != 0 || NameOnline(key)) {
-    return Refuse(c, ServerMsg::ShowMessageBox{kNameTaken});
-  }
-  const bool textsFit =
-      Text(fields[3]).size() <= kMaxTextField && Text(fields[10]).size() <= kMaxTextField &&
-      Text(fields[12]).size() <= kMaxTextField && Text(fields[13]).size() <= kMaxTextField;
-  if (password.size() < 4 || password.size() > kMaxPasswordLength || race < 1 || race > 5 ||
-      gender < 1 || gender > 2 || cls < 1 || cls > 15 || !textsFit) {
-    return Refuse(c, ServerMsg::ShowMessageBox{kBadCharacter});
-  }
-  accounts_[key] = password;
-  Login(c, name, password);
-}
-
-void DemoServer::Step(Connection& c, int32_t heading) {
-  const TilePos to = testsupport::StepFrom(c.pos, heading);
-  const bool ok = heading >= 1 && heading <= 4 && world_.Walkable(to.x, to.y) && !(to == npc_);
-  if (!ok) {
-    Send(c, {ServerMsg::PosUpdate{c.pos.x, c.pos.y}});
-    return;
-  }
-  const TilePos from = c.pos;
-  c.pos = to;
-  if (!SameArea(from, to)) {
-    // A new area window: the client drops what lies outside it, so the NPC comes back with it.
-    std::vector<ServerMsg::Any> area{ServerMsg::AreaChanged{to.x, to.y}};
-    if (InWindow(to, npc_)) area.push_back(testsupport::NpcCreate(npc_));
-    Send(c, area);
-  }
-}
-
-void DemoServer::Refuse(Connection& c, const ServerMsg::Any& message) {
-  Send(c, {message});
-  c.finishing = true;
-  c.logged = false;
-}
-
-void DemoServer::Send(Connection& c, const std::vector<ServerMsg::Any>& messages) {
-  if (c.finishing) return;
-  c.out += wire::EncodeFrame(testsupport::EncodeServerMessages(messages));
+void DemoServer::Finish(int id, const ServerMsg::Any& last) {
+  Queue(id, {last});
+  if (Connection* c = ById(id)) c->finishing = true;
 }
 
 bool DemoServer::WriteTo(Connection& c) {
@@ -335,45 +217,6 @@ bool DemoServer::WriteTo(Connection& c) {
     c.out.erase(0, static_cast<size_t>(n));
   }
   return true;
-}
-
-bool DemoServer::SeesNpc(const Connection& c) const {
-  return c.logged && InWindow(c.pos, npc_);
-}
-
-void DemoServer::RunTimers() {
-  const int64_t now = sys::TickCount();
-  if (now >= nextStepAt_) {
-    nextStepAt_ = now + kNpcStepMs;
-    const int heading = kNpcRoute[npcLeg_];
-    const TilePos to = testsupport::StepFrom(npc_, heading);
-    bool free = world_.Walkable(to.x, to.y);
-    for (const Connection& c : connections_) free = free && !(c.logged && c.pos == to);
-    if (free) {
-      const TilePos from = npc_;
-      npc_ = to;
-      npcLeg_ = (npcLeg_ + 1) % 4;
-      ServerMsg::CharacterStep step;
-      step.index = SampleWorld::kNpcIndex;
-      step.heading = static_cast<uint8_t>(heading);
-      for (Connection& c : connections_) {
-        if (!SeesNpc(c)) continue;
-        if (InWindow(c.pos, from)) {
-          Send(c, {step});
-        } else {
-          Send(c, {testsupport::NpcCreate(npc_, heading)});
-        }
-      }
-    }
-  }
-  if (now >= nextSpeechAt_) {
-    nextSpeechAt_ = now + kNpcSpeechMs;
-    for (Connection& c : connections_) {
-      if (SeesNpc(c)) {
-        Send(c, {ServerMsg::ChatOverHead{kNpcLine, SampleWorld::kNpcIndex, kNpcSpeechColour}});
-      }
-    }
-  }
 }
 
 }  // namespace demoserver

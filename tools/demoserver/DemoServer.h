@@ -1,18 +1,21 @@
-// The demo game server: one poll loop on 127.0.0.1 serving several connections with their own
-// state, logging characters into the sample map and answering steps and chat lines, with a
-// guard NPC walking a small square. Its timers run on the injectable clock (sys::TickCount).
+// The demo game server's network side: one poll loop on 127.0.0.1 serving several connections,
+// each read frame by frame, its messages checked against the kinds the client's writers put on
+// the wire and handed to the game, the game's answers framed and written back. It keeps a short
+// record of what the clients sent, for tests. Its timers run on the injectable clock
+// (sys::TickCount).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "client/net/ServerMessages.h"
-#include "tests/support/SampleWorld.h"
-#include "tests/support/ScriptedServer.h"
+#include "tests/support/RecordingWriter.h"
+#include "tools/demoserver/Game.h"
+#include "tools/demoserver/World.h"
 
 namespace demoserver {
 
@@ -22,42 +25,22 @@ using testsupport::TilePos;
 inline constexpr size_t kMaxConnections = 32;
 inline constexpr size_t kMaxQueuedOutput = 4u << 20;
 inline constexpr size_t kReadChunk = 64u << 10;
-inline constexpr size_t kMaxNameLength = 15;
-inline constexpr size_t kMinNameLength = 3;
-inline constexpr size_t kMaxPasswordLength = 40;
-inline constexpr size_t kMaxChatLength = 255;
-inline constexpr size_t kMaxTextField = 255;  // e-mail, PIN, skills, machine number
 // After its last message a refused or leaving connection is closed for writing; it is dropped
 // when the client closes too, or after this long.
 inline constexpr int64_t kLingerMs = 5000;
+// How many received messages the record keeps (the oldest go first).
+inline constexpr size_t kRecordLimit = 4096;
 
-inline constexpr int64_t kNpcStepMs = 1000;
-inline constexpr int64_t kNpcSpeechMs = 20000;
-// The NPC's square: east, south, west, north from its place.
-inline constexpr int kNpcRoute[4] = {2, 3, 4, 1};
-inline constexpr const char* kNpcLine =
-    "\xA1"
-    "Bienvenido a Brannoch, viajero!";
-inline constexpr int32_t kSpeechColour = 65535;        // yellow, Windows RGB
-inline constexpr int32_t kNpcSpeechColour = 0xFFFFFF;  // white
-
-// Texts of the refusals.
-inline constexpr const char* kWrongPassword =
-    "Usuario o contrase\xF1"
-    "a incorrectos.";
-inline constexpr const char* kAlreadyOnline = "El personaje ya est\xE1 conectado.";
-inline constexpr const char* kBadName = "Nombre inv\xE1lido.";
-inline constexpr const char* kNameTaken = "El nombre ya est\xE1 en uso.";
-inline constexpr const char* kBadCharacter = "Datos del personaje inv\xE1lidos.";
-// The password that always fails, to show a refusal.
-inline constexpr const char* kRefusedPassword = "mala";
-
-// A name the demo accepts: 3..15 letters and inner single spaces.
-bool IsAcceptableName(const std::string& name);
+// One client message as the server received it; passwords and PINs read "<hidden>".
+struct ReceivedMessage {
+  int connection = 0;
+  std::vector<testsupport::WireField> fields;
+  int32_t id() const;
+};
 
 class DemoServer {
  public:
-  explicit DemoServer(testsupport::SampleWorld world = {});
+  explicit DemoServer(World world = World());
   ~DemoServer();
   DemoServer(const DemoServer&) = delete;
   DemoServer& operator=(const DemoServer&) = delete;
@@ -66,54 +49,45 @@ class DemoServer {
   bool Listen(uint16_t port, std::string* error);
   uint16_t port() const { return port_; }
 
-  // One turn: waits at most timeoutMs for socket activity, accepts, reads and answers, writes
-  // what is queued, then runs the NPC's due timers.
+  // One turn: waits at most timeoutMs for socket activity, accepts, reads and answers, runs the
+  // game's due timers, writes what is queued.
   void Poll(int timeoutMs);
 
   size_t ConnectionCount() const { return connections_.size(); }
-  size_t LoggedInCount() const;
-  TilePos NpcPosition() const { return npc_; }
-  // Where the logged-in character of that name stands (as typed); nullopt when nobody is.
+  size_t LoggedInCount() const { return game_.LoggedInCount(); }
+  TilePos NpcPosition() const { return game_.world().guard().pos; }
+  // Where the logged-in character of that name stands; nullopt when nobody is.
   std::optional<TilePos> PositionOf(const std::string& name) const;
+  const Game& game() const { return game_; }
+  const std::deque<ReceivedMessage>& Received() const { return received_; }
 
  private:
   struct Connection {
+    int id = 0;
     int fd = -1;
     std::string in;
     std::string out;
-    bool logged = false;
     bool finishing = false;  // its last message is queued
     bool writeShut = false;
     int64_t finishedAt = 0;
-    std::string name;  // as typed, for the character
-    std::string key;   // upper case, for comparisons
-    TilePos pos{};
   };
 
   void Accept();
   bool ReadFrom(Connection& c);  // false: drop the connection
   bool HandlePayload(Connection& c, const std::string& payload);
-  bool HandleMessage(Connection& c, const std::vector<testsupport::WireField>& fields);
-  void Login(Connection& c, const std::string& name, const std::string& password);
-  void Create(Connection& c, const std::vector<testsupport::WireField>& fields);
-  void Step(Connection& c, int32_t heading);
-  void Refuse(Connection& c, const ServerMsg::Any& message);
-  void Send(Connection& c, const std::vector<ServerMsg::Any>& messages);
+  void Record(const Connection& c, const std::vector<testsupport::WireField>& fields);
+  Connection* ById(int id);
+  void Queue(int id, const std::vector<ServerMsg::Any>& messages);
+  void Finish(int id, const ServerMsg::Any& last);
   bool WriteTo(Connection& c);  // false: drop the connection
-  void RunTimers();
-  bool SeesNpc(const Connection& c) const;
-  bool NameOnline(const std::string& key) const;
   void Drop(size_t index);
 
-  testsupport::SampleWorld world_;
   int listen_ = -1;
   uint16_t port_ = 0;
+  int nextId_ = 1;
   std::vector<Connection> connections_;
-  std::map<std::string, std::string> accounts_;  // created characters: upper name -> password
-  TilePos npc_ = testsupport::SampleWorld::kNpc;
-  int npcLeg_ = 0;
-  int64_t nextStepAt_ = 0;
-  int64_t nextSpeechAt_ = 0;
+  std::deque<ReceivedMessage> received_;
+  Game game_;
 };
 
 }  // namespace demoserver

@@ -14,7 +14,8 @@ inline constexpr int kTexItems = 5;
 inline constexpr int16_t kGrhItemFirst = 60;
 
 // Object numbers of "obj.dat" (OBJn). The numbers between the last one and the tool are
-// empty records; the tool keeps its number from the client's fixed list of tools.
+// empty records; the tool keeps its number from the client's fixed list of tools, and has a
+// type the use key sends (the work macro uses the selected tool with it).
 inline constexpr int16_t kObjGold = 1;
 inline constexpr int16_t kObjApple = 2;
 inline constexpr int16_t kObjSword = 3;
@@ -50,7 +51,7 @@ inline constexpr std::array<SampleObject, 12> kSampleObjects{{
     {kObjOre, "Mineral de hierro", 23, 0x5A5050, 0, 0, 0, 0, 0, "8"},
     {kObjScroll, "Pergamino de dardo m\xE1gico", 24, 0xE8DCB0, 0, 0, 0, 0, 1, "60"},
     {kObjSealedChest, "Cofre sellado", 31, 0x7A3C8C, 0, 0, 0, 0, 0, "100"},
-    {kObjTool, "Piquete de minero", 18, 0x4C78B4, 1, 3, 0, 0, 0, "20"},
+    {kObjTool, "Piquete de minero", 12, 0x4C78B4, 1, 3, 0, 0, 0, "20"},
 }};
 
 // The sample object of that number; nullptr for an empty record or one outside the table.

@@ -1,0 +1,337 @@
+// The demo end to end: the real client program on the sample folder against the real demo
+// server (its game running on a thread of the test), played as a newcomer would: walking to
+// the merchant and buying, the bank, a potion, a trade with the second player, a party with
+// her, the statistics and the guild list. Each step is checked by what the client shows and by
+// what the demo server received and holds.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/core/ScreenLayout.h"
+#include "tests/e2e/ClientHarness.h"
+#include "tests/support/SampleWorld.h"
+#include "tools/demoserver/DemoServer.h"
+#include "tools/samplegen/SampleItems.h"
+
+namespace e2e {
+namespace {
+
+namespace L = ScreenLayout;
+namespace sg = samplegen;
+using testsupport::SampleWorld;
+using testsupport::TilePos;
+using testsupport::WireField;
+
+// The demo server turning on its own thread; the test reads it under the same lock.
+class DemoThread {
+ public:
+  DemoThread() {
+    std::string error;
+    listening_ = server_.Listen(0, &error);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        {
+          std::lock_guard lock(mutex_);
+          server_.Poll(0);
+        }
+        std::this_thread::sleep_for(Millis{2});
+      }
+    });
+  }
+  ~DemoThread() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool listening() const { return listening_; }
+  uint16_t port() const { return server_.port(); }
+  template <class F>
+  auto With(F f) {
+    std::lock_guard lock(mutex_);
+    return f(static_cast<const demoserver::DemoServer&>(server_));
+  }
+  // The first message of that id the server received from position `from` of its record on;
+  // its position, or nullopt within the deadline.
+  std::optional<size_t> WaitReceived(int32_t id, size_t from = 0) {
+    std::optional<size_t> at;
+    Eventually([&] {
+      return With([&](const demoserver::DemoServer& s) {
+        const auto& record = s.Received();
+        for (size_t i = from; i < record.size(); ++i) {
+          if (record[i].id() == id) {
+            at = i;
+            return true;
+          }
+        }
+        return false;
+      });
+    });
+    return at;
+  }
+  std::vector<WireField> FieldsAt(size_t at) {
+    return With([&](const demoserver::DemoServer& s) { return s.Received().at(at).fields; });
+  }
+  size_t RecordSize() {
+    return With([](const demoserver::DemoServer& s) { return s.Received().size(); });
+  }
+
+ private:
+  demoserver::DemoServer server_;
+  bool listening_ = false;
+  std::mutex mutex_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+WireField B(uint8_t v) {
+  return WireField::Byte(v);
+}
+WireField L32(int32_t v) {
+  return WireField::Long(v);
+}
+
+std::string At(L::Point p) {
+  return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+L::Point CellIn(const L::Rect& window, const L::Rect& box, int columns, int slot) {
+  const L::Point p = L::GridCellCentre(box, columns, slot);
+  return {window.x + p.x, window.y + p.y};
+}
+L::Point InventoryCell(int slot) {
+  return L::GridCellCentre(L::kInventory, 5, slot);
+}
+// The centre of a map tile in window pixels while the own character stands on `own`.
+L::Point TileCentre(TilePos own, TilePos tile) {
+  constexpr int kTile = 32;
+  const L::Rect& view = L::kMainView;
+  return {view.x + (tile.x - own.x + view.w / kTile / 2) * kTile + kTile / 2,
+          view.y + (tile.y - own.y + view.h / kTile / 2) * kTile + kTile / 2};
+}
+uint32_t ColourOf(int16_t object) {
+  return sg::SampleObjectOf(object)->rgb;
+}
+
+class DemoPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(demo.listening());
+    client = std::make_unique<ClientHarness>(demo.port());
+    ASSERT_EQ(client->Error(), "");
+  }
+  void TearDown() override {
+    if (HasFailure()) ADD_FAILURE() << client->FailureReport();
+    client.reset();
+  }
+
+  const demoserver::Player* Own(const demoserver::DemoServer& s) { return s.game().Find("tester"); }
+  TilePos ServerPos() {
+    return demo.With([&](const demoserver::DemoServer& s) { return Own(s)->pos; });
+  }
+  // The tiles the demo's people stand on, and the guard's whole square.
+  static std::vector<TilePos> People() {
+    std::vector<TilePos> tiles;
+    for (const auto& r : demoserver::kResidents) tiles.push_back(r.pos);
+    TilePos guard = SampleWorld::kNpc;
+    for (int heading : demoserver::kNpcRoute) {
+      tiles.push_back(guard);
+      guard = testsupport::StepFrom(guard, heading);
+    }
+    return tiles;
+  }
+  // Walks with the arrow keys, one held key a tile, until the character stands at most
+  // `reach` tiles from `to`; each step is seen by the client and agreed by the server.
+  ::testing::AssertionResult WalkNear(TilePos to, int reach) {
+    TilePos at = ServerPos();
+    const auto route = SampleWorld().Route(at, to, reach, People());
+    if (!route) return ::testing::AssertionFailure() << "no way there";
+    const int keys[] = {0, 38, 39, 40, 37};  // north, east, south, west
+    for (int heading : *route) {
+      at = testsupport::StepFrom(at, heading);
+      // Held until the step starts: a step begins only once the last one's walk has ended,
+      // and the key's release comes before the next can.
+      const std::string pos = std::to_string(at.x) + "," + std::to_string(at.y);
+      client->Send("key down " + std::to_string(keys[heading]));
+      const bool stepped = client->WaitForState("pos", pos);
+      client->Send("key up " + std::to_string(keys[heading]));
+      if (!stepped) return ::testing::AssertionFailure() << "the client never stood on " << pos;
+      if (!Eventually([&] { return ServerPos() == at; })) {
+        return ::testing::AssertionFailure() << "the server never agreed on " << pos;
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+  bool Click(const std::string& what, int dy = -1) { return client->Click(what, dy); }
+  // A double click on someone standing on the map.
+  void DoubleClickOn(TilePos tile) {
+    client->Send("dblclick " + At(TileCentre(ServerPos(), tile)));
+  }
+
+  DemoThread demo;
+  std::unique_ptr<ClientHarness> client;
+};
+
+TEST_F(DemoPlayTest, BuysBanksHealsTradesPartiesAndOpensTheStatisticsAndGuilds) {
+  ASSERT_TRUE(client->Start()) << client->Error();
+  ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
+  ASSERT_TRUE(client->TypeLogin());
+  ASSERT_TRUE(client->WaitForLine("form frmMain shown"));
+  ASSERT_TRUE(client->WaitForLine("console Escribe /AYUDA para ver qu\xC3\xA9 probar."));
+  EXPECT_EQ(client->Text("frmMain.GldLbl"), "1000");
+
+  {
+    SCOPED_TRACE("walk to the merchant and buy a potion");
+    ASSERT_TRUE(WalkNear(sg::kMerchantTile, demoserver::kReach));
+    DoubleClickOn(sg::kMerchantTile);
+    ASSERT_TRUE(client->WaitForLine("form frmComerciar shown"));
+    EXPECT_TRUE(client->WaitForState("trading", "1"));
+    const size_t mark = demo.RecordSize();
+    client->Send("click " + At(CellIn(L::kNpcTradeWindow, L::kNpcTradeGoods, 6, 1)));
+    ASSERT_TRUE(client->Click("frmComerciar.Image1(0)"));
+    const auto buy = demo.WaitReceived(48, mark);
+    ASSERT_TRUE(buy.has_value());
+    EXPECT_EQ(demo.FieldsAt(*buy), (std::vector<WireField>{L32(48), B(1), L32(1), B(0)}));
+    EXPECT_TRUE(Eventually([&] { return client->Text("frmMain.GldLbl") == "995"; }))
+        << client->Text("frmMain.GldLbl");
+    EXPECT_EQ(
+        demo.With([&](const demoserver::DemoServer& s) { return Own(s)->inventory[0].amount; }), 6);
+    ASSERT_TRUE(client->Click("frmComerciar.Image1(2)"));
+    ASSERT_TRUE(client->WaitForLine("form frmComerciar unloaded"));
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("deposit a potion at the bank");
+    ASSERT_TRUE(WalkNear(sg::kBankerTile, demoserver::kReach));
+    DoubleClickOn(sg::kBankerTile);
+    ASSERT_TRUE(client->WaitForLine("form frmBancoObj shown"));
+    const size_t mark = demo.RecordSize();
+    client->Send("click " + At(CellIn(L::kBankWindow, L::kBankUser, 6, 1)));
+    ASSERT_TRUE(client->Click("frmBancoObj.Image1(0)"));
+    const auto deposit = demo.WaitReceived(51, mark);
+    ASSERT_TRUE(deposit.has_value());
+    EXPECT_EQ(demo.FieldsAt(*deposit), (std::vector<WireField>{L32(51), B(1), L32(1)}));
+    // Vault slots 1 and 2 hold the shield and the helmet: the potion lies in slot 3.
+    const L::Point vault3 = CellIn(L::kBankWindow, L::kBankVault, 8, 3);
+    const ui::Rgb24Image shot = CaptureWhen(*client, [&](const ui::Rgb24Image& s) {
+      return ColourAt(s, vault3.x, vault3.y) == ColourOf(sg::kObjRedPotion);
+    });
+    EXPECT_EQ(ColourAt(shot, vault3.x, vault3.y), ColourOf(sg::kObjRedPotion));
+    EXPECT_EQ(demo.With([&](const demoserver::DemoServer& s) { return Own(s)->vault[2].object; }),
+              sg::kObjRedPotion);
+    ASSERT_TRUE(client->Click("frmBancoObj.Command2"));
+    ASSERT_TRUE(client->WaitForLine("form frmBancoObj unloaded"));
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("a potion heals: the health label and bar grow");
+    const auto before = client->Inspect("frmMain.Hpshp");
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(client->Text("frmMain.lblVida(0)"), "70/120");
+    client->Send("dblclick " + At(InventoryCell(1)));
+    ASSERT_TRUE(Eventually([&] { return client->Text("frmMain.lblVida(0)") == "100/120"; }))
+        << client->Text("frmMain.lblVida(0)");
+    const auto after = client->Inspect("frmMain.Hpshp");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_GT(after->w, before->w);
+    EXPECT_TRUE(demo.WaitReceived(272).has_value());
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("trade an apple for Aldana's bow");
+    ASSERT_TRUE(WalkNear(sg::kSecondPlayerTile, demoserver::kReach));
+    DoubleClickOn(sg::kSecondPlayerTile);
+    ASSERT_TRUE(client->WaitForLine("form frmComerciarUsu shown"));
+    // She offers and confirms a moment later.
+    ASSERT_TRUE(Eventually([&] {
+      return demo.With([&](const demoserver::DemoServer& s) { return Own(s)->other.confirmed; });
+    }));
+    const size_t mark = demo.RecordSize();
+    client->Send("click " + At(CellIn(L::kUserTradeWindow, L::kUserTradeOwn, 5, 4)));
+    ASSERT_TRUE(client->Click("frmComerciarUsu.imgAgregar"));
+    const auto offer = demo.WaitReceived(55, mark);
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_EQ(demo.FieldsAt(*offer), (std::vector<WireField>{L32(55), B(4), L32(1), B(1)}));
+    ASSERT_TRUE(client->Click("frmComerciarUsu.imgConfirmar"));
+    ASSERT_TRUE(demo.WaitReceived(28, mark).has_value());
+    ASSERT_TRUE(client->Click("frmComerciarUsu.imgAceptar"));
+    ASSERT_TRUE(demo.WaitReceived(31, mark).has_value());
+    ASSERT_TRUE(client->WaitForLine("form frmComerciarUsu unloaded"));
+    EXPECT_TRUE(client->WaitForState("trading", "0"));
+    // The bow lies in the first free slot, 9.
+    const L::Point cell9 = InventoryCell(9);
+    const ui::Rgb24Image shot = CaptureWhen(*client, [&](const ui::Rgb24Image& s) {
+      return ColourAt(s, cell9.x, cell9.y) == ColourOf(sg::kObjBow);
+    });
+    EXPECT_EQ(ColourAt(shot, cell9.x, cell9.y), ColourOf(sg::kObjBow));
+    EXPECT_EQ(
+        demo.With([&](const demoserver::DemoServer& s) { return Own(s)->inventory[3].amount; }), 9);
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("found a party; Aldana asks to join and is accepted");
+    const size_t mark = demo.RecordSize();
+    client->Send("key down 118");  // F7
+    client->Send("key up 118");
+    ASSERT_TRUE(demo.WaitReceived(129, mark).has_value());
+    ASSERT_TRUE(client->WaitForLine("form frmParty shown"));
+    ASSERT_TRUE(Click("frmParty.Label6"));
+    ASSERT_TRUE(Eventually([&] {
+      const auto requests = client->Inspect("frmParty.List1");
+      return requests && requests->items == std::vector<std::string>{"Aldana"};
+    }));
+    ASSERT_TRUE(Click("frmParty.List1", 8));
+    ASSERT_TRUE(Click("frmParty.boton(7)"));
+    const auto accept = demo.WaitReceived(127, mark);
+    ASSERT_TRUE(accept.has_value());
+    EXPECT_EQ(demo.FieldsAt(*accept),
+              (std::vector<WireField>{L32(127), WireField::String("Aldana")}));
+    EXPECT_TRUE(Eventually([&] { return client->Text("frmParty.Label5(1)") == "Aldana"; }));
+    EXPECT_TRUE(demo.With(
+        [&](const demoserver::DemoServer& s) { return Own(s)->party.secondPlayerMember; }));
+    ASSERT_TRUE(Click("frmParty.Label1"));
+    ASSERT_TRUE(client->WaitForLine("form frmParty unloaded"));
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("the statistics window opens with the server's answers");
+    const size_t mark = demo.RecordSize();
+    ASSERT_TRUE(Click("frmMain.imgEstadisticas"));
+    ASSERT_TRUE(client->WaitForLine("form frmEstadisticas shown"));
+    for (int32_t id : {22, 24, 25, 23}) EXPECT_TRUE(demo.WaitReceived(id, mark).has_value()) << id;
+    EXPECT_NE(client->Text("frmEstadisticas.Atri(1)").find("18"), std::string::npos)
+        << client->Text("frmEstadisticas.Atri(1)");
+    EXPECT_NE(client->Text("frmEstadisticas.lblDATOS").find("Skills Libres: 5"), std::string::npos)
+        << client->Text("frmEstadisticas.lblDATOS");
+    ASSERT_TRUE(Click("frmEstadisticas.lblCerrar"));
+    ASSERT_TRUE(client->WaitForLine("form frmEstadisticas unloaded"));
+    EXPECT_TRUE(demo.WaitReceived(46, mark).has_value());
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("the clans button shows the guild list");
+    const size_t mark = demo.RecordSize();
+    ASSERT_TRUE(Click("frmMain.imgClanes"));
+    ASSERT_TRUE(demo.WaitReceived(21, mark).has_value());
+    ASSERT_TRUE(client->WaitForLine("form frmGuildAdm shown"));
+    const auto list = client->Inspect("frmGuildAdm.GuildsList");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->items, (std::vector<std::string>{"Guardianes", "Hermandad del Norte"}));
+  }
+
+  EXPECT_FALSE(FindNoCase(client->ClientDir(), "logs/Errores.log").has_value());
+  EXPECT_EQ(demo.With([](const demoserver::DemoServer& s) { return s.LoggedInCount(); }), 1u);
+}
+
+}  // namespace
+}  // namespace e2e
