@@ -246,9 +246,9 @@ Canvas CreationBackground() {
                       L::SkillButton(1).x - 4 - dice.x, 0};
   const Rect diceRect{diceFace.x, diceFace.y, diceFace.w, dice.y + dice.h - diceFace.y};
   c.Button(diceRect, P::kCreationButton, "");
-  c.TextCentred({diceRect.x, diceRect.y + 1, diceRect.w, diceRect.h / 2}, "Tirar", P::kCaption, 11);
-  c.TextCentred({diceRect.x, diceRect.y + diceRect.h / 2 - 1, diceRect.w, diceRect.h / 2}, "dados",
-                P::kCaption, 11);
+  c.TextCentred({diceRect.x, diceRect.y + 1, diceRect.w, diceRect.h / 2}, "Tirar", P::kCaption, 10);
+  c.TextCentred({diceRect.x, diceRect.y + diceRect.h / 2 - 2, diceRect.w, diceRect.h / 2}, "dados",
+                P::kCaption, 10);
 
   // The skill column: caption, minus, value, plus.
   c.TextCentred({L::kSkillLabelX - 60, L::kSkillFirstTop - 24, 120, 18}, "Skills", P::kCaption, 12);
