@@ -334,8 +334,10 @@ Canvas FaceDialogSkin() {
   c.Frame({face.x - 2, face.y - 2, face.w + 4, face.h + 4}, P::kGridFrame);
   c.Button(L::kFaceArrows[0], P::kItemButton, "<");
   c.Button(L::kFaceArrows[1], P::kItemButton, ">");
-  c.Button(L::kFaceConfirm, P::kItemButton, "Cambiar");
-  c.Button(L::kFaceClose, P::kItemButton, "Cerrar");
+  for (const auto& [r, text] : {std::pair{L::kFaceConfirm, "Cambiar"}, {L::kFaceClose, "Cerrar"}}) {
+    c.Button(r, P::kItemButton, "");
+    c.TextCentred(r, text, P::kCaption, 11);
+  }
   return c;
 }
 
