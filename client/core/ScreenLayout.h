@@ -274,6 +274,10 @@ inline constexpr Rect kAmountAll{110, 48, 94, 24};
 inline constexpr Rect kBlacksmithWindow{246, 146, 307, 307};
 inline constexpr Rect kCarpenterWindow{241, 154, 318, 291};
 inline constexpr Rect kTrainerWindow{256, 163, 287, 274};
+// Picture boxes that work as buttons (the tabs here, the player trade's gold) show a flat face
+// of these colours (RGB) with their caption.
+inline constexpr unsigned kBoxFaceColour = 0x8A6A3A;
+inline constexpr unsigned kBoxFaceInk = 0xF2F2F2;
 inline constexpr Rect kCraftTabWeapons{24, 40, 120, 32};
 inline constexpr Rect kCraftTabArmours{176, 40, 120, 32};
 inline constexpr Rect kCraftList{16, 88, 272, 132};

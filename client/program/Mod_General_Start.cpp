@@ -29,6 +29,7 @@
 #include "client/engine/AmbientSounds.h"
 #include "client/engine/AudioSettings.h"
 #include "client/engine/InventoryGrid.h"
+#include "client/engine/Mod_Maps.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/Mod_TileEngine_World.h"
 #include "client/engine/Movement.h"
@@ -52,10 +53,10 @@
 #include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmEvents.h"
 #include "client/windows/frmMain.h"
-#include "client/windows/frmParty.h"
-#include "client/windows/frmNewPassword.h"
 #include "client/windows/frmMensaje.h"
+#include "client/windows/frmNewPassword.h"
 #include "client/windows/frmOldPersonaje.h"
+#include "client/windows/frmParty.h"
 #include "client/windows/frmRetos.h"
 #include "client/windows/frmScreenshots.h"
 #include "client/windows/modConectarCaida.h"
@@ -428,6 +429,24 @@ void InstallStartHooks() {
     if (frmCargando* c = ui::Forms::Find<frmCargando>()) c->Move(0, 0, c->Width(), c->Height());
   };
   Resolution::SetDisplayHooks(std::move(display));
+
+  // The minimap's picture and marks show in the main window's box whenever they change; where
+  // no picture was loaded the box keeps its own colour.
+  Mod_General::Maps.MiniMapChanged = [](const MiniMapLayer& layer) {
+    frmMain* f = ui::Forms::Find<frmMain>();
+    if (f == nullptr ||
+        layer.Pixels.size() != static_cast<size_t>(MiniMapLayer::kWidth * MiniMapLayer::kHeight)) {
+      return;
+    }
+    ui::PictureBox& box = f->Ctl<ui::PictureBox>("picMiniMap");
+    const uint32_t back = ui::ToArgb(ui::FromColorLong(box.BackColor()));
+    ui::Rgba32Image image(MiniMapLayer::kWidth, MiniMapLayer::kHeight);
+    std::vector<uint32_t>& pixels = image.MutablePixels();
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = layer.Pixels[i] != 0 ? layer.Pixels[i] : back;
+    }
+    box.SetPicture(ui::Picture::FromImage(std::move(image), ui::Picture::Kind::Bitmap, "minimap"));
+  };
 
   mod_Screenshot::SetCaptureSource([](const ui::CaptureRect& r) {
     return ui::App::Get().Capture(ui::Rect{r.x, r.y, r.w, r.h});

@@ -6,6 +6,7 @@
 
 #include "client/core/Application.h"
 #include "client/core/GameIni.h"
+#include "client/core/ScreenLayout.h"
 #include "client/core/modCompression.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_TileEngine.h"
@@ -14,6 +15,7 @@
 #include "client/windows/modIconMouse.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 
 namespace ItemWindows {
@@ -22,6 +24,15 @@ void PrintConsoleRow(const std::string& Text, int32_t Row) {
   // The windows' notices take the one road every console line of the game takes; a row the
   // font table lacks prints nothing rather than raising.
   if (GameIni::Fonts.ConsoleFonts.InBounds(Row)) ProtocolCmdParse::PrintInRow(Text, Row);
+}
+
+void BoxFace(ui::PictureBox& Box, const std::string& Caption) {
+  Box.SetBackColor(ui::FromArgb(ScreenLayout::kBoxFaceColour));
+  Box.SetForeColor(ui::FromArgb(ScreenLayout::kBoxFaceInk));
+  Box.Cls();
+  Box.SetCurrentX((Box.Width() - Box.TextWidth(Caption)) / 2);
+  Box.SetCurrentY((Box.Height() - Box.TextHeight()) / 2);
+  Box.Print(Caption);
 }
 
 void PlayClick() {

@@ -10,7 +10,8 @@
 
 namespace ui {
 class Form;
-}
+class PictureBox;
+}  // namespace ui
 class clsGraphInv;
 
 namespace ItemWindows {
@@ -35,6 +36,10 @@ std::string FormatGold(int64_t Gold);
 void SetDragPointer(ui::Form& Form, int16_t GrhIndex);
 // Back to the default pointer.
 void ClearDragPointer(ui::Form& Form);
+
+// The face a picture box that works as a button shows (the crafting tabs, the trade's gold):
+// a flat ground with its caption in the middle, drawn once into the box.
+void BoxFace(ui::PictureBox& Box, const std::string& Caption);
 
 // Whether Grid draws in Box (a window releases only the grids bound to its own boxes).
 bool BoundTo(const clsGraphInv& Grid, const void* Box);

@@ -125,6 +125,8 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
       if (ItemWindows::BoundTo(*g, b)) g->InventoryWindow_MouseUp(button, shift, x, y);
     });
   }
+  ItemWindows::BoxFace(Ctl<ui::PictureBox>("picInvOroProp"), "Oro");
+  ItemWindows::BoxFace(Ctl<ui::PictureBox>("picInvOroOfertaProp"), "Oro");
   const ui::ColorRef yellow = ui::ToColorLong(ui::Rgb(255, 255, 0));
   const ui::ColorRef red = ui::ToColorLong(ui::Rgb(255, 0, 0));
   Ctl("picInvOroProp").Click.On([this, yellow] {

@@ -44,6 +44,8 @@ frmHerrero::frmHerrero() : Form("frmHerrero") {
       {"imgCerrar", ui::ControlKind::Image, -1, At(ScreenLayout::kCraftClose), {}},
   });
   lblAlert().SetWordWrap(true);
+  ItemWindows::BoxFace(Ctl<ui::PictureBox>("picPestania", 0), "Armas");
+  ItemWindows::BoxFace(Ctl<ui::PictureBox>("picPestania", 1), "Armaduras");
   txtCantItems().SetText("1");  // before its change handler: opening sends nothing
   Load.On([this] {
     mod_Gui::LoadGuiPicture(*this, "970.bmp", false);

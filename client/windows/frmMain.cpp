@@ -19,6 +19,7 @@
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
+#include "client/windows/MainLayout.h"
 #include "client/windows/clsAniCursor.h"
 #include "client/windows/frmBuscar.h"
 #include "client/windows/frmCantidad.h"
@@ -37,93 +38,94 @@ namespace {
 using ui::ControlKind;
 using ui::LayoutProps;
 
-constexpr int kStatusLabelX = 571;
-constexpr int kBarWidth = 97;
-constexpr int kStatusRowHeight = 13;
+namespace M = MainLayout;
+
 constexpr int kDragBand = 120;
 
 // Console colours of the status toggles and the other lines of this window.
 constexpr int16_t kOnRed = 0, kOnGreen = 255;
 constexpr int16_t kOffRed = 255, kOffGreen = 0;
 
+ui::Rect R(const MainLayout::Rect& r) {
+  return {r.x, r.y, r.w, r.h};
+}
+ui::ColorRef Colour(unsigned rgb) {
+  return ui::ToColorLong(ui::FromArgb(rgb));
+}
+
+// The five status values and their bars, in the order of MainLayout's status rows.
+constexpr const char* kValues[M::kStatusCount] = {"lblEnergia", "lblMana", "lblVida", "lblHambre",
+                                                  "lblSed"};
+constexpr const char* kBars[M::kStatusCount] = {"STAShp", "MANShp", "Hpshp", "COMIDAsp", "AGUAsp"};
+
+// A bar's own picture, a flat strip of the bar's width: the status handlers narrow the image and
+// the picture shows as far as it reaches.
+ui::Picture BarPicture(unsigned rgb) {
+  return ui::Picture::FromImage(
+      ui::Rgba32Image(M::kBarWidth, M::kStatusRowHeight, 0xFF000000u | rgb),
+      ui::Picture::Kind::Bitmap, "bar");
+}
+
 const std::vector<ui::LayoutEntry>& Layout() {
   static const std::vector<ui::LayoutEntry> table = [] {
     const LayoutProps hidden = LayoutProps().Visible(false);
     const LayoutProps label = LayoutProps().Transparent();
+    // Values drawn over the bars and the skin, their outlines black round them.
+    const LayoutProps value = LayoutProps().Transparent().ForeColor(Colour(M::kValueInk));
     std::vector<ui::LayoutEntry> t = {
-        {"MainViewPic", ControlKind::PictureBox, -1, {10, 152, 544, 416}, {}},
-        {"imgWZKAdd", ControlKind::Image, -1, {6, 152, 5, 417}, {}},
-        {"picMiniMap", ControlKind::PictureBox, -1, {457, 29, 96, 100}, {}},
-        {"RecTxt",
-         ControlKind::RichTextBox,
-         -1,
-         {8, 30, 451, 99},
+        {"MainViewPic", ControlKind::PictureBox, -1, R(M::kMainViewPic), {}},
+        {"imgWZKAdd", ControlKind::Image, -1, R(M::kWZKAdd), {}},
+        {"picMiniMap", ControlKind::PictureBox, -1, R(M::kMiniMap), {}},
+        {"RecTxt", ControlKind::RichTextBox, -1, R(M::kRecTxt),
          LayoutProps().ToolTip("Mensajes del servidor")},
-        {"SendTxt",
-         ControlKind::TextBox,
-         -1,
-         {9, 130, 545, 19},
+        {"SendTxt", ControlKind::TextBox, -1, R(M::kSendTxt),
          LayoutProps().Visible(false).MaxLength(160).ToolTip("Chat").Border(0)},
-        {"SendCMSTXT",
-         ControlKind::TextBox,
-         -1,
-         {9, 128, 545, 19},
+        {"SendCMSTXT", ControlKind::TextBox, -1, R(M::kSendCMSTXT),
          LayoutProps().Visible(false).MaxLength(160).Border(0)},
-        {"InvEqu", ControlKind::Image, -1, {560, 112, 218, 294}, {}},
-        {"Label4", ControlKind::Label, -1, {568, 110, 101, 37}, label},
-        {"Label7", ControlKind::Label, -1, {672, 110, 107, 30}, label},
-        {"picInv", ControlKind::PictureBox, -1, {586, 160, 160, 192}, {}},
-        {"picHechiz", ControlKind::PictureBox, 0, {584, 150, 162, 194}, hidden},
-        {"CmdLanzar", ControlKind::Image, -1, {584, 350, 80, 24}, hidden},
-        {"cmdInfo", ControlKind::Image, -1, {668, 350, 80, 24}, hidden},
-        {"cmdMoverHechi", ControlKind::Image, 0, {750, 160, 16, 16}, hidden},
-        {"cmdMoverHechi", ControlKind::Image, 1, {750, 180, 16, 16}, hidden},
-        {"lblSeguro", ControlKind::Label, -1, {592, 360, 17, 17}, label},
-        {"lblDD", ControlKind::Label, -1, {650, 360, 17, 17}, label},
-        {"lblMSN", ControlKind::Label, -1, {728, 352, 17, 17}, label},
-        {"lblName", ControlKind::Label, 0, {576, 48, 156, 41}, label},
-        {"Label1",
-         ControlKind::Label,
-         -1,
-         {576, 48, 9, 13},
+        {"InvEqu", ControlKind::Image, -1, R(M::kInvEqu), {}},
+        {"Label4", ControlKind::Label, -1, R(M::kInventoryTab), label},
+        {"Label7", ControlKind::Label, -1, R(M::kSpellsTab), label},
+        {"picInv", ControlKind::PictureBox, -1, R(M::kPicInv), {}},
+        {"picHechiz", ControlKind::PictureBox, 0, R(M::kPicHechiz),
+         LayoutProps().Visible(false).BackColor(Colour(M::kSpellListBack))},
+        {"CmdLanzar", ControlKind::Image, -1, R(M::kCmdLanzar), hidden},
+        {"cmdInfo", ControlKind::Image, -1, R(M::kCmdInfo), hidden},
+        {"cmdMoverHechi", ControlKind::Image, 0, R(M::kCmdMoverHechi[0]), hidden},
+        {"cmdMoverHechi", ControlKind::Image, 1, R(M::kCmdMoverHechi[1]), hidden},
+        {"lblSeguro", ControlKind::Label, -1, R(M::kLblSeguro), label},
+        {"lblDD", ControlKind::Label, -1, R(M::kLblDD), label},
+        {"lblMSN", ControlKind::Label, -1, R(M::kLblMSN), label},
+        {"lblName", ControlKind::Label, 0, R(M::kLblName), label},
+        {"Label1", ControlKind::Label, -1, R(M::kSkillStar),
          LayoutProps().Caption("+").Transparent().Visible(false)},
-        {"lblLvl", ControlKind::Label, 0, {731, 64, 30, 13}, label},
-        {"lblPorcLvl",
-         ControlKind::Label,
-         0,
-         {727, 64, 40, 13},
+        {"lblLvl", ControlKind::Label, 0, R(M::kLblLvl), value},
+        {"lblPorcLvl", ControlKind::Label, 0, R(M::kLblPorcLvl),
+         LayoutProps().Transparent().ForeColor(Colour(M::kValueInk)).Visible(false)},
+        {"GldLbl", ControlKind::Label, -1, R(M::kGldLbl), label},
+        {"lblDropGold", ControlKind::Label, -1, R(M::kLblDropGold), label},
+        {"lblStrg", ControlKind::Label, -1, R(M::kLblStrg), label},
+        {"lblDext", ControlKind::Label, -1, R(M::kLblDext), label},
+        {"imgArmorIcon", ControlKind::Image, -1, R(M::kImgArmorIcon), {}},
+        {"lblArmor", ControlKind::Label, -1, R(M::kLblArmor), label},
+        {"imgHelmetIcon", ControlKind::Image, -1, R(M::kImgHelmetIcon), {}},
+        {"lblHelm", ControlKind::Label, -1, R(M::kLblHelm), label},
+        {"imgShieldIcon", ControlKind::Image, -1, R(M::kImgShieldIcon), {}},
+        {"lblShielder", ControlKind::Label, -1, R(M::kLblShielder), label},
+        {"imgWeaponIcon", ControlKind::Image, -1, R(M::kImgWeaponIcon), {}},
+        {"lblWeapon", ControlKind::Label, -1, R(M::kLblWeapon), label},
+        {"lblMapName", ControlKind::Label, -1, R(M::kLblMapName), label},
+        {"Coord", ControlKind::Label, -1, R(M::kLblMapName),
          LayoutProps().Transparent().Visible(false)},
-        {"GldLbl", ControlKind::Label, -1, {724, 427, 60, 13}, label},
-        {"lblDropGold", ControlKind::Label, -1, {694, 424, 20, 17}, label},
-        {"lblStrg", ControlKind::Label, -1, {67, 577, 30, 13}, label},
-        {"lblDext", ControlKind::Label, -1, {29, 577, 30, 13}, label},
-        {"imgArmorIcon", ControlKind::Image, -1, {240, 576, 16, 16}, {}},
-        {"lblArmor", ControlKind::Label, -1, {258, 577, 50, 13}, label},
-        {"imgHelmetIcon", ControlKind::Image, -1, {314, 576, 16, 16}, {}},
-        {"lblHelm", ControlKind::Label, -1, {332, 577, 50, 13}, label},
-        {"imgShieldIcon", ControlKind::Image, -1, {388, 576, 16, 16}, {}},
-        {"lblShielder", ControlKind::Label, -1, {406, 577, 50, 13}, label},
-        {"imgWeaponIcon", ControlKind::Image, -1, {462, 576, 16, 16}, {}},
-        {"lblWeapon", ControlKind::Label, -1, {480, 577, 43, 13}, label},
-        {"lblMapName", ControlKind::Label, -1, {600, 576, 161, 17}, label},
-        {"Coord",
-         ControlKind::Label,
-         -1,
-         {600, 576, 161, 17},
-         LayoutProps().Transparent().Visible(false)},
-        {"lblFPS", ControlKind::Label, -1, {352, 8, 40, 13}, label},
-        {"lblShowChat",
-         ControlKind::Label,
-         -1,
-         {96, 579, 140, 13},
+        {"lblFPS", ControlKind::Label, -1, R(M::kLblFPS), label},
+        {"lblShowChat", ControlKind::Label, -1, R(M::kLblShowChat),
          LayoutProps().Caption("Mostrar chat en consola").Transparent().Visible(false)},
-        {"imgPMSG", ControlKind::Image, -1, {681, 439, 96, 24}, {}},
-        {"imgCMSG", ControlKind::Image, -1, {681, 463, 96, 24}, {}},
-        {"imgOpciones", ControlKind::Image, -1, {681, 487, 96, 24}, {}},
-        {"imgEstadisticas", ControlKind::Image, -1, {681, 511, 96, 24}, {}},
-        {"imgClanes", ControlKind::Image, -1, {681, 535, 96, 24}, {}},
-        {"lblMinimizar", ControlKind::Label, -1, {568, 0, 97, 25}, label},
-        {"lblCerrar", ControlKind::Label, -1, {696, 0, 57, 25}, label},
+        {"imgPMSG", ControlKind::Image, -1, R(M::kImgPMSG), {}},
+        {"imgCMSG", ControlKind::Image, -1, R(M::kImgCMSG), {}},
+        {"imgOpciones", ControlKind::Image, -1, R(M::kImgOpciones), {}},
+        {"imgEstadisticas", ControlKind::Image, -1, R(M::kImgEstadisticas), {}},
+        {"imgClanes", ControlKind::Image, -1, R(M::kImgClanes), {}},
+        {"lblMinimizar", ControlKind::Label, -1, R(M::kLblMinimizar), label},
+        {"lblCerrar", ControlKind::Label, -1, R(M::kLblCerrar), label},
         {"tmr", ControlKind::Timer, -1, {}, LayoutProps().Interval(350)},
         {"PasaSegundo", ControlKind::Timer, -1, {}, LayoutProps().Interval(1000)},
         {"TimerPociones", ControlKind::Timer, -1, {}, LayoutProps().Interval(1000).Enabled(false)},
@@ -135,24 +137,15 @@ const std::vector<ui::LayoutEntry>& Layout() {
         {"macrotrabajo", ControlKind::Timer, -1, {}, LayoutProps().Enabled(false)},
     };
     // The five status values and their bars (each bar under its label).
-    const char* const values[] = {"lblEnergia", "lblMana", "lblVida", "lblHambre", "lblSed"};
-    const char* const bars[] = {"STAShp", "MANShp", "Hpshp", "COMIDAsp", "AGUAsp"};
-    const int tops[] = {441, 465, 491, 515, 538};
-    for (int i = 0; i < 5; ++i) {
-      t.push_back({bars[i],
-                   ControlKind::Image,
-                   -1,
-                   {kStatusLabelX, tops[i], kBarWidth, kStatusRowHeight},
-                   {}});
-      t.push_back({values[i],
-                   ControlKind::Label,
-                   0,
-                   {kStatusLabelX, tops[i], kBarWidth, kStatusRowHeight},
-                   LayoutProps().Transparent().Alignment(ui::vbCenter)});
+    for (int i = 0; i < M::kStatusCount; ++i) {
+      t.push_back({kBars[i], ControlKind::Image, -1, R(M::StatusRow(i)), {}});
+      t.push_back(
+          {kValues[i], ControlKind::Label, 0, R(M::StatusRow(i)),
+           LayoutProps().Transparent().ForeColor(Colour(M::kValueInk)).Alignment(ui::vbCenter)});
     }
     // The status-toggle tooltip carriers, along the top bar where the player sees them.
-    for (int i = 0; i < 4; ++i) {
-      t.push_back({"picSM", ControlKind::PictureBox, i, {460 + i * 20, 4, 16, 16}, {}});
+    for (int i = 0; i < M::kToggleCount; ++i) {
+      t.push_back({"picSM", ControlKind::PictureBox, i, R(M::ToggleBox(i)), {}});
     }
     return t;
   }();
@@ -214,6 +207,20 @@ frmMain::frmMain() : Form("frmMain") {
   BindArray(lblVida, "lblVida");
   BindArray(lblHambre, "lblHambre");
   BindArray(lblSed, "lblSed");
+  // The pictures the window's design gives the bars and the toggle boxes.
+  for (int i = 0; i < M::kStatusCount; ++i) {
+    Image(kBars[i]).SetPicture(BarPicture(M::kBarColours[static_cast<size_t>(i)]));
+  }
+  for (int i = 0; i < M::kToggleCount; ++i) {
+    auto& box = Ctl<ui::PictureBox>("picSM", i);
+    const std::string letter = M::kToggleLetters[static_cast<size_t>(i)];
+    box.SetBackColor(ui::FromArgb(M::kToggleBack));
+    box.SetForeColor(ui::FromArgb(M::kToggleInk));
+    box.Cls();
+    box.SetCurrentX((box.Width() - box.TextWidth(letter)) / 2);
+    box.SetCurrentY((box.Height() - box.TextHeight()) / 2);
+    box.Print(letter);
+  }
 
   Load.On([this] { OnLoad(); });
   QueryUnload.On([](int& cancel, int /*reason*/) {

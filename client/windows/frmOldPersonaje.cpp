@@ -85,13 +85,9 @@ frmOldPersonaje::frmOldPersonaje() : Form("frmOldPersonaje") {
   Gpassword().SetBorderStyle(1);
   NameTxt().SetBorderStyle(0);
   PasswordTxt().SetBorderStyle(0);
-  // The window itself is see-through so the start menu shows behind it; what the player types
-  // and the panel's own texts stay visible.
-  SetOpacity(0);
-  for (const char* name :
-       {"NameTxt", "PasswordTxt", "Label1", "imgVolver", "imgAceptar", "Gpassword", "Label2"}) {
-    Ctl(name).SetIgnoreFormOpacity(true);
-  }
+  // The panel shows its own picture: the start menu shows through its red key (load), and the
+  // menu's picture holds none of the panel's look, so a panel that is gone leaves nothing that
+  // looks pressable behind it. What the player types stays visible in the opaque boxes.
 
   ui::TextBox& name = NameTxt();
   ui::TextBox& password = PasswordTxt();

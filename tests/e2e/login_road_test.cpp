@@ -56,9 +56,9 @@ bool MenuBackgroundShows(const ui::Rgb24Image& shot) {
   return ColourAt(shot, 60, 400) == palette::kMenuBackground;
 }
 
+// The own character stands in the middle of a drawn view.
 bool WorldShows(const ui::Rgb24Image& shot) {
-  const uint32_t c = ColourAt(shot, kViewX + 4, kViewY + 4);
-  return c == palette::kGroundA || c == palette::kGroundB;
+  return ColourAt(shot, kOwnTileX + kInset, kOwnTileY + kInset) == palette::kBodyA;
 }
 
 class LoginRoadTest : public ClientCase {
@@ -135,9 +135,14 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "form frmConnect unloaded"), lines.end());
     const ui::Rgb24Image shot = CaptureWhen(*client, WorldShows);
     ASSERT_FALSE(shot.Empty());
-    const int ground = CountInView(
+    // The world covers the whole view: nothing of the skin's plain area or the black of an
+    // empty frame shows through, and grass is a good part of it.
+    const int empty =
+        CountInView(shot, [](uint32_t c) { return c == palette::kPlainArea || c == 0x000000; });
+    EXPECT_LT(empty, kViewW * kViewH / 100);
+    const int grass = CountInView(
         shot, [](uint32_t c) { return c == palette::kGroundA || c == palette::kGroundB; });
-    EXPECT_GT(ground, kViewW * kViewH / 2);
+    EXPECT_GT(grass, kViewW * kViewH / 10);
     EXPECT_EQ(ColourAt(shot, kOwnTileX + kInset, kOwnTileY + kInset), palette::kBodyA);
     EXPECT_EQ(ColourAt(shot, kOwnTileX + 2 * 32 + kInset, kOwnTileY + kInset), palette::kBodyB);
     EXPECT_EQ(ColourAt(shot, kOwnTileX + kInset, kOwnTileY - 4 * 32 + kInset),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/engine/InventoryGrid.h"
+#include "client/engine/Mod_Maps.h"
 #include "client/engine/Mod_TileEngine_World.h"
 #include "client/windows/Protocol_Handlers_Items.h"
 #include "client/windows/frmBancoObj.h"
@@ -15,6 +16,8 @@
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmScreenshots.h"
 #include "tests/program/StartupFixture.h"
+#include "tools/samplegen/Palette.h"
+#include "tools/samplegen/SampleMap.h"
 
 namespace {
 
@@ -95,6 +98,24 @@ TEST_F(StartupTest, TheFrameRedrawsTheTradeAndBankGridsOnlyWhileTheirWindowsShow
   Protocol::HandleUserCommerceEnd({});
   EXPECT_FALSE(hooks.UserTradeVisible());
   EXPECT_FALSE(TradeUserInventory.isInitialized());
+}
+
+// The minimap the map code loads and marks shows in the main window's box.
+TEST_F(StartupTest, TheMainWindowsMinimapBoxShowsTheMapsMinimapAndThePlayer) {
+  ASSERT_EQ(RunMain(), std::nullopt);
+  UserStatus.CurrentMap = 1;
+  Mod_TileEngine::View.OwnTilePos = {samplegen::kStartTile.x, samplegen::kStartTile.y};
+  Mod_General::LoadMiniMap();
+  const ui::Picture& shown =
+      ui::Forms::Find<frmMain>()->Ctl<ui::PictureBox>("picMiniMap").GetPicture();
+  ASSERT_FALSE(shown.Empty());
+  const ui::Rgba32Image& pixels = shown.Image();
+  const samplegen::TilePos stone = samplegen::kMarkerStoneTile;
+  EXPECT_EQ(pixels.Pixel(stone.x - 1, stone.y - 1), 0xFF000000u | samplegen::palette::kMarkerStone);
+  // The player: white round a red centre.
+  const samplegen::TilePos start = samplegen::kStartTile;
+  EXPECT_EQ(pixels.Pixel(start.x - 1, start.y - 1), 0xFFFF0000u);
+  EXPECT_EQ(pixels.Pixel(start.x, start.y - 1), 0xFFFFFFFFu);
 }
 
 TEST_F(StartupTest, AKernelThatCannotBeMadeIsReportedAsLineZeroAndStartUpGoesOn) {

@@ -3,6 +3,7 @@
 // needs, the map holds its landmarks, and two runs give the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -16,10 +17,11 @@
 #include "client/core/ScreenLayout.h"
 #include "client/core/clsIniReader.h"
 #include "client/core/modCompression.h"
+#include "client/windows/MainLayout.h"
 #include "client/windows/SocialLayout.h"
 #include "platform/gfx/Picture.h"
-#include "platform/ui/Ani.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Ani.h"
 #include "tests/support/SampleWorld.h"
 #include "tests/support/Seams.h"
 #include "tools/samplegen/Palette.h"
@@ -87,7 +89,10 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
       {"10006.bmp", 329, 150}, {"12173.bmp", 2, 2},    {"10007.bmp", 800, 600},
       {"10009.bmp", 800, 600}, {"10010.bmp", 800, 50}, {"10011.bmp", 800, 50},
       {"9995.bmp", 32, 32},    {"1.bmp", 224, 32},     {"2.bmp", 96, 192},
-      {"3.bmp", 96, 192},      {"4.bmp", 64, 32},      {"5.bmp", 12 * 32, 32}};
+      {"3.bmp", 96, 192},      {"4.bmp", 64, 32},      {"5.bmp", 12 * 32, 32},
+      {"6.bmp", 7 * 32, 32},   {"7.bmp", 23 * 32, 64}, {"8.bmp", 5 * 64, 96},
+      {"9.bmp", 512, 512},     {"10.bmp", 512, 512},   {"11.bmp", 128, 64},
+      {"12.bmp", 96, 96}};
   std::vector<std::string> names;  // kept alive for the rows below
   auto range = [&](int first, int last, int w, int h) {
     for (int n = first; n <= last; ++n) names.push_back(std::to_string(n) + ".bmp");
@@ -98,12 +103,12 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
   range(10312, 10326, 150, 30);
   range(10329, 10333, 111, 31);
   range(10334, 10337, 94, 33);
-  range(12165, 12168, 64, 64);
+  range(12165, 12168, 272, 208);
   size_t named = 0;
   for (Sized& row : rows) {
     if (row.name == nullptr) row.name = names[named++].c_str();
   }
-  ASSERT_EQ(rows.size(), 15u + 5 + 15 + 15 + 5 + 4 + 4);
+  ASSERT_EQ(rows.size(), 22u + 5 + 15 + 15 + 5 + 4 + 4);
   for (const Sized& row : rows) {
     const std::string bytes = Entry(modCompression::kGraphics, "GRAFICOS", row.name);
     ASSERT_FALSE(bytes.empty()) << row.name;
@@ -150,33 +155,244 @@ TEST_F(SampleFolder, ScreenPicturesHoldNoKeyedBlack) {
   }
 }
 
-TEST_F(SampleFolder, DrawnPlacesMatchTheSharedLayout) {
+// The start menu's picture is drawn whole every frame, so it must hold nothing that looks
+// pressable: none of the login panel's look (its own picture carries that), no button.
+TEST_F(SampleFolder, TheStartMenuPictureHoldsNoControl) {
   const gfx::Picture menu = Picture(modCompression::kGraphics, "GRAFICOS", "9997.bmp");
   EXPECT_EQ(Rgb(menu, 60, 400), P::kMenuBackground);
-  // The see-through login panel's name box is painted on the menu background.
-  const L::Rect name = L::kLoginNameBox;
-  EXPECT_EQ(Rgb(menu, L::kLoginPanel.x + name.x + 2, L::kLoginPanel.y + name.y + 2),
-            P::kLoginFieldInside);
+  const L::Rect panel = L::kLoginPanel;
+  int looks = 0;
+  for (int y = panel.y; y < panel.y + panel.h; ++y) {
+    for (int x = panel.x; x < panel.x + panel.w; ++x) {
+      const uint32_t c = Rgb(menu, x, y);
+      looks += c == P::kMenuButton || c == P::kLoginFieldInside || c == P::kLoginFieldFrame ||
+                       c == P::kCaption
+                   ? 1
+                   : 0;
+    }
+  }
+  EXPECT_EQ(looks, 0);
+}
+
+// The sliding panel carries the menu's four faces inside it: each in its hit area and clear of
+// the panel's frame, so none is cut at the panel's edges.
+TEST_F(SampleFolder, TheMenuPanelsFacesLieInsideThePanel) {
   const gfx::Picture panel = Picture(modCompression::kGraphics, "GRAFICOS", "9998.bmp");
-  for (const L::Rect& r : {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir}) {
-    EXPECT_EQ(Rgb(panel, r.x - L::kMenuPanelX + 4, r.y + 4), P::kMenuButton) << r.y;
-    EXPECT_EQ(Rgb(panel, r.x - L::kMenuPanelX + 4, r.y - 1), P::kMenuPanel) << r.y;
+  ASSERT_EQ(panel.width, L::kMenuPanelWidth);
+  ASSERT_EQ(panel.height, L::kMenuPanelHeight);
+  for (const L::Rect& hit : {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir}) {
+    SCOPED_TRACE(hit.y);
+    const int x = hit.x - L::kMenuPanelX;
+    EXPECT_EQ(Rgb(panel, x + 6, hit.y + 6), P::kMenuButton);
+    EXPECT_NE(Rgb(panel, x + 6, hit.y - 1), P::kMenuButton);
+  }
+  // The frame round the panel holds no face colour: nothing reaches its edges.
+  for (int y = 0; y < panel.height; ++y) {
+    for (int x = 0; x < panel.width; ++x) {
+      if (x >= 6 && x < panel.width - 6 && y < panel.height - 6) continue;
+      ASSERT_NE(Rgb(panel, x, y), P::kMenuButton) << x << "," << y;
+    }
   }
   const gfx::Picture exit = Picture(modCompression::kGraphics, "GRAFICOS", "10006.bmp");
   EXPECT_EQ(
       Rgb(exit, L::kSalirSi.x - L::kExitQuestion.x + 4, L::kSalirSi.y - L::kExitQuestion.y + 4),
       P::kExitButton);
-  const gfx::Picture data = Picture(modCompression::kGraphics, "GRAFICOS", "10009.bmp");
-  for (int top : L::kDataFieldTops) {
-    EXPECT_EQ(Rgb(data, L::kDataFieldLeft + 10, top - 1), P::kDataField) << top;
-    EXPECT_EQ(Rgb(data, L::kDataFieldLeft + 10, top + 10), P::kDataPanel) << top;
-  }
-  const gfx::Picture skin = Picture(modCompression::kInterface, "GRAFICOS", "980.bmp");
-  EXPECT_EQ(Rgb(skin, L::kMainView.x + 5, L::kMainView.y + 5), P::kPlainArea);
-  EXPECT_EQ(Rgb(skin, L::kMainView.x + 5, L::kMainView.y - 3), P::kMainSkin);
-  // The login panel picture is all key red.
+}
+
+// The login panel brings its own look: red (the key) round its body, the frames of its two
+// boxes, the faces of its two buttons; the accept face stays below the remember caption, which
+// takes the presses where the two meet.
+TEST_F(SampleFolder, TheLoginPanelPictureCarriesItsOwnLook) {
   const gfx::Picture login = Picture(modCompression::kInterface, "GRAFICOS", "12174.png");
-  for (uint32_t px : login.argb) ASSERT_EQ(px, 0xFFFF0000u);
+  ASSERT_EQ(login.width, L::kLoginPanel.w);
+  ASSERT_EQ(login.height, L::kLoginPanel.h);
+  EXPECT_EQ(Rgb(login, 1, 1), P::kKeyRed);
+  EXPECT_EQ(Rgb(login, login.width - 2, login.height - 2), P::kKeyRed);
+  for (const L::Rect& box : {L::kLoginNameBox, L::kLoginPasswordBox}) {
+    EXPECT_EQ(Rgb(login, box.x - 1, box.y + box.h / 2), P::kLoginFieldFrame);
+    EXPECT_EQ(Rgb(login, box.x + 4, box.y + 4), P::kLoginFieldInside);
+  }
+  const L::Rect back = L::kLoginVolver;
+  EXPECT_EQ(Rgb(login, back.x + 4, back.y + 4), P::kMenuButton);
+  const L::Rect accept = L::kLoginAceptar;
+  const L::Rect label = L::kLoginRememberLabel;
+  EXPECT_EQ(Rgb(login, accept.x + 4, accept.y + accept.h - 4), P::kMenuButton);
+  for (int y = label.y; y < label.y + label.h; ++y) {
+    for (int x = label.x; x < std::min(label.x + label.w, login.width); ++x) {
+      ASSERT_NE(Rgb(login, x, y), P::kMenuButton) << x << "," << y;
+    }
+  }
+}
+
+// Where a skinned form's control is a bare hit area, the skin is all the player sees of it: each
+// such control has a face of its skin's button colour filling its rectangle (the part named here
+// where the form's own layout lays another control over it).
+struct FaceRow {
+  int16_t kind;
+  const char* picture;
+  const char* control;
+  L::Rect place;  // in the picture's pixels
+  uint32_t face;
+};
+
+L::Rect In(const L::Rect& r, const L::Rect& window) {
+  return {r.x - window.x, r.y - window.y, r.w, r.h};
+}
+
+// The part of a window-relative rectangle inside the window (tabs reach above their panel).
+L::Rect Clipped(const L::Rect& r, const L::Rect& window) {
+  const int left = std::max(r.x, 0), top = std::max(r.y, 0);
+  const int right = std::min(r.x + r.w, window.w), bottom = std::min(r.y + r.h, window.h);
+  return {left, top, right - left, bottom - top};
+}
+
+std::vector<FaceRow> FaceRows() {
+  namespace M = MainLayout;
+  const int16_t g = modCompression::kGraphics;
+  const int16_t i = modCompression::kInterface;
+  const L::Rect panel = M::kInvEqu;
+  std::vector<FaceRow> rows = {
+      {i, "980.bmp", "imgPMSG", M::kImgPMSG, P::kItemButton},
+      {i, "980.bmp", "imgCMSG", M::kImgCMSG, P::kItemButton},
+      {i, "980.bmp", "imgOpciones", M::kImgOpciones, P::kItemButton},
+      {i, "980.bmp", "imgEstadisticas", M::kImgEstadisticas, P::kItemButton},
+      {i, "980.bmp", "imgClanes", M::kImgClanes, P::kItemButton},
+      {i, "980.bmp", "lblMinimizar", M::kLblMinimizar, P::kItemButton},
+      {i, "980.bmp", "lblCerrar", M::kLblCerrar, P::kCloseButton},
+      // Below imgPMSG, which lies over its bottom rows.
+      {i,
+       "980.bmp",
+       "lblDropGold",
+       {M::kLblDropGold.x, M::kLblDropGold.y, M::kLblDropGold.w, M::kImgPMSG.y - M::kLblDropGold.y},
+       P::kItemButton},
+      {i, "979.bmp", "Label4", Clipped(In(M::kInventoryTab, panel), panel), P::kTabOn},
+      {i, "979.bmp", "Label7", Clipped(In(M::kSpellsTab, panel), panel), P::kTabOff},
+      {i, "979.bmp", "lblSeguro", In(M::kLblSeguro, panel), P::kMarkBox},
+      {i, "979.bmp", "lblDD", In(M::kLblDD, panel), P::kMarkBox},
+      {i, "978.bmp", "Label4", Clipped(In(M::kInventoryTab, panel), panel), P::kTabOff},
+      {i, "978.bmp", "Label7", Clipped(In(M::kSpellsTab, panel), panel), P::kTabOn},
+      {i, "978.bmp", "CmdLanzar", In(M::kCmdLanzar, panel), P::kItemButton},
+      {i, "978.bmp", "cmdInfo", In(M::kCmdInfo, panel), P::kItemButton},
+      {i, "978.bmp", "cmdMoverHechi(0)", In(M::kCmdMoverHechi[0], panel), P::kItemButton},
+      {i, "978.bmp", "cmdMoverHechi(1)", In(M::kCmdMoverHechi[1], panel), P::kItemButton},
+      {g, "10006.bmp", "imgSalirSi", In(L::kSalirSi, L::kExitQuestion), P::kExitButton},
+      {g, "10006.bmp", "imgSalirNo", In(L::kSalirNo, L::kExitQuestion), P::kExitButton},
+      {g, "10007.bmp", "imgCambiaClase(0)", L::kCambiaClase[0], P::kCreationButton},
+      {g, "10007.bmp", "imgCambiaClase(1)", L::kCambiaClase[1], P::kCreationButton},
+      {g, "10007.bmp", "imgCambiaRaza(0)", L::kCambiaRaza[0], P::kCreationButton},
+      {g, "10010.bmp", "imgVolver", In(L::kVolver, L::kBottomBar), P::kCreationButton},
+      {g, "10010.bmp", "imgCrear", In(L::kCrear, L::kBottomBar), P::kCreationButton},
+      {g, "10011.bmp", "imgVolver", In(L::kVolver, L::kBottomBar), P::kCreationButton},
+      {g, "10011.bmp", "imgCrear", In(L::kCrear, L::kBottomBar), P::kCreationButton},
+      {i, "12174.png", "imgVolver", L::kLoginVolver, P::kMenuButton},
+      {i, "12175.png", "OAudio", L::kOptionsAudioTab, P::kItemButton},
+      {i, "12175.png", "Ovideo", L::kOptionsVideoTab, P::kItemButton},
+      {i, "12175.png", "Ogeneral", L::kOptionsGeneralTab, P::kItemButton},
+      {i, "12175.png", "OAceptar", L::kOptionsAccept, P::kItemButton},
+      {i, "12177.bmp", "DirPJ(0)", L::kFaceArrows[0], P::kItemButton},
+      {i, "12177.bmp", "DirPJ(1)", L::kFaceArrows[1], P::kItemButton},
+      {i, "12177.bmp", "ImgCambiarHead", L::kFaceConfirm, P::kItemButton},
+      {i, "12177.bmp", "imgCerrar", L::kFaceClose, P::kItemButton},
+      {i, "976.bmp", "ImgCancelar", L::kPasswordCancelar, P::kItemButton},
+      {i, "976.bmp", "imgAceptar", L::kPasswordAceptar, P::kItemButton},
+      {i, "988.bmp", "lblCerrar", L::kStatsClose, P::kItemButton},
+  };
+  for (const L::Rect& r : {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir}) {
+    // Within the panel: its places are the screen's, the panel's x is kMenuPanelX.
+    const int right = std::min(r.x + r.w, L::kMenuPanelX + L::kMenuPanelWidth - 8);
+    const int bottom = std::min(r.y + r.h, L::kMenuPanelHeight - 8);
+    rows.push_back({g,
+                    "9998.bmp",
+                    "menu button",
+                    {r.x - L::kMenuPanelX, r.y, right - r.x, bottom - r.y},
+                    P::kMenuButton});
+  }
+  // The skills in the view; a minus button whose middle lies under the dice is the dice's.
+  for (int index = 0; index < 2 * L::kSkillsInView; ++index) {
+    const L::Rect b = L::SkillButton(index);
+    const L::Rect d = L::kTirarDados;
+    const int cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+    if (cx >= d.x && cx < d.x + d.w && cy >= d.y && cy < d.y + d.h) continue;
+    rows.push_back({g, "10007.bmp", "command1", b, P::kCreationButton});
+  }
+  return rows;
+}
+
+TEST_F(SampleFolder, EveryBareControlOfASkinnedFormHasAFace) {
+  std::map<std::string, gfx::Picture> pictures;
+  for (const FaceRow& row : FaceRows()) {
+    SCOPED_TRACE(std::string(row.picture) + " " + row.control);
+    if (!pictures.count(row.picture)) {
+      pictures[row.picture] = Picture(row.kind, "GRAFICOS", row.picture);
+    }
+    const gfx::Picture& p = pictures[row.picture];
+    const L::Rect& r = row.place;
+    ASSERT_GE(r.x, 0);
+    ASSERT_GE(r.y, 0);
+    ASSERT_LE(r.x + r.w, p.width);
+    ASSERT_LE(r.y + r.h, p.height);
+    // Inside the face's frame: mostly the face's colour (the rest is its caption or sign).
+    int face = 0, area = 0;
+    for (int y = r.y + 3; y < r.y + r.h - 3; ++y) {
+      for (int x = r.x + 3; x < r.x + r.w - 3; ++x) {
+        face += Rgb(p, x, y) == row.face ? 1 : 0;
+        ++area;
+      }
+    }
+    EXPECT_GT(face, area * 3 / 5);
+  }
+}
+
+// Where the creation screen's own layout lays controls over each other, the art reads well:
+// the dice's face and the next-race arrow's face stay off the skill column's buttons and values,
+// the race picture lets the column show through, and the skills beyond the view get no faces.
+TEST_F(SampleFolder, TheCreationScreenDrawsNoFaceOverAnotherControl) {
+  const gfx::Picture screen = Picture(modCompression::kGraphics, "GRAFICOS", "10007.bmp");
+  std::vector<L::Rect> column;  // the skill buttons and the value texts' places in the view
+  for (int index = 0; index < 2 * L::kSkillsInView; ++index)
+    column.push_back(L::SkillButton(index));
+  for (int skill = 1; skill <= L::kSkillsInView; ++skill) {
+    const L::Point label = L::SkillLabel(skill);
+    column.push_back({label.x - 8, label.y, 16, L::kSkillButtonSize});
+  }
+  auto inColumn = [&](int x, int y) {
+    for (const L::Rect& r : column) {
+      if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+    }
+    return false;
+  };
+  // The dice's and the arrow's faces: the face colour inside their rectangles, away from the
+  // column's own faces, lies wholly left of the minus buttons or between them and the values.
+  const L::Rect minus = L::SkillButton(1);
+  const L::Point value = L::SkillLabel(1);
+  for (const L::Rect& r : {L::kTirarDados, L::kCambiaRaza[1]}) {
+    int left = r.x + r.w, right = r.x - 1, pixels = 0;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        if (Rgb(screen, x, y) != P::kCreationButton || inColumn(x, y)) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        ++pixels;
+      }
+    }
+    EXPECT_GT(pixels, 100) << r.x;
+    EXPECT_TRUE(right < minus.x || (left >= minus.x + minus.w && right < value.x - 8))
+        << r.x << ": " << left << ".." << right;
+  }
+  // The race pictures are keyed away over the column (black is transparent when drawn).
+  for (int race = 1; race <= 5; ++race) {
+    const gfx::Picture p =
+        Picture(modCompression::kGraphics, "GRAFICOS", std::to_string(10011 + race) + ".bmp");
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = L::SkillButton(1).x - L::kRacePicture.x - 4; x < p.width; ++x) {
+        ASSERT_EQ(p.argb[static_cast<size_t>(y * p.width + x)], 0u)
+            << race << ": " << x << "," << y;
+      }
+    }
+  }
+  // Skill 21's minus button lies at the screen's edge; it can never act, and shows nothing.
+  const L::Rect stray = L::SkillButton(41);
+  EXPECT_EQ(Rgb(screen, stray.x + 4, stray.y + 4), P::kCreationBackground);
 }
 
 // Bodies: the middle of the lower 32 rows is the body colour in every frame; the top 16 rows
@@ -193,9 +409,16 @@ TEST_F(SampleFolder, BodyAndTileSheetsHoldTheCheckedColours) {
       }
     }
   }
+  // Grass is mostly its own colour (with blades of other shades), the standing stone's face its.
   const gfx::Picture tiles = Picture(modCompression::kGraphics, "GRAFICOS", "1.bmp");
-  EXPECT_EQ(Rgb(tiles, 16, 16), P::kGroundA);           // graphic 2
-  EXPECT_EQ(Rgb(tiles, 32 + 16, 16), P::kGroundB);      // graphic 3
+  for (const auto& [left, colour] : {std::pair{0, P::kGroundA}, std::pair{32, P::kGroundB}}) {
+    int own = 0;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) own += Rgb(tiles, left + x, y) == colour ? 1 : 0;
+    }
+    EXPECT_GT(own, 32 * 32 * 9 / 10) << left;
+    EXPECT_EQ(Rgb(tiles, left + 4, 4), colour) << left;
+  }
   EXPECT_EQ(Rgb(tiles, 96 + 16, 16), P::kMarkerStone);  // graphic 5
 }
 
@@ -337,17 +560,18 @@ TEST_F(SampleFolder, ButtonPicturesAreJpegFilesAtTheirControlsSizes) {
   const struct {
     std::string path;
     int w, h;
-  } rows[] = {{"GRAFICOS/Button/Selected/bOkBanco.jpg", L::kBankClose.w, L::kBankClose.h},
-              {"GRAFICOS/Button/Selected/bExitEstadisticas.jpg", L::kStatsClose.w, L::kStatsClose.h},
-              {"GRAFICOS/Button/NonSelected/" + mas, 16, 16},
-              {"GRAFICOS/Button/NonSelected/" + menos, 16, 16},
-              {"GRAFICOS/Button/Selected/" + mas, 16, 16},
-              {"GRAFICOS/Button/Selected/" + menos, 16, 16},
-              {"GRAFICOS/Button/Selected/PMSG.jpg", 96, 24},
-              {"GRAFICOS/Button/Selected/CMSG.jpg", 96, 24},
-              {"GRAFICOS/Button/Party/bCreateParty.jpg", 100, 30},
-              {"GRAFICOS/Button/Party/bQuitPartyS.jpg", 100, 30},
-              {"GRAFICOS/Button/Party/bAcceptPartyN.jpg", 100, 30}};
+  } rows[] = {
+      {"GRAFICOS/Button/Selected/bOkBanco.jpg", L::kBankClose.w, L::kBankClose.h},
+      {"GRAFICOS/Button/Selected/bExitEstadisticas.jpg", L::kStatsClose.w, L::kStatsClose.h},
+      {"GRAFICOS/Button/NonSelected/" + mas, 16, 16},
+      {"GRAFICOS/Button/NonSelected/" + menos, 16, 16},
+      {"GRAFICOS/Button/Selected/" + mas, 16, 16},
+      {"GRAFICOS/Button/Selected/" + menos, 16, 16},
+      {"GRAFICOS/Button/Selected/PMSG.jpg", 96, 24},
+      {"GRAFICOS/Button/Selected/CMSG.jpg", 96, 24},
+      {"GRAFICOS/Button/Party/bCreateParty.jpg", 100, 30},
+      {"GRAFICOS/Button/Party/bQuitPartyS.jpg", 100, 30},
+      {"GRAFICOS/Button/Party/bAcceptPartyN.jpg", 100, 30}};
   for (const auto& row : rows) {
     const std::string bytes = folder_->ReadFile(row.path);
     ASSERT_GT(bytes.size(), 4u) << row.path;
@@ -446,9 +670,13 @@ TEST_F(SampleFolder, IndexFilesHoldTheSampleBodiesAndHeads) {
   const std::string helmets = Entry(modCompression::kInits, "GRAFICOS", "cascos.ind");
   ASSERT_EQ(helmets.size(), 263u + 2 + 2 * 8);
   EXPECT_EQ(Le(helmets, 263, 2), 2);
+  // Rain falls on the two sample maps only.
   const std::string fk = Entry(modCompression::kInits, "GRAFICOS", "fk.ind");
-  ASSERT_EQ(fk.size(), 263u + 2 + 1);
-  EXPECT_EQ(fk.back(), '\x01');
+  ASSERT_EQ(fk.size(), 263u + 2 + samplegen::kSecondMap);
+  for (int map = 1; map <= samplegen::kSecondMap; ++map) {
+    const bool rains = map == 1 || map == samplegen::kSecondMap;
+    EXPECT_EQ(fk[264 + static_cast<size_t>(map)], rains ? '\x01' : '\x00') << map;
+  }
   EXPECT_EQ(Entry(modCompression::kInits, "GRAFICOS", "fxs.ind").size(), 263u + 2 + 6);
 
   // graficos.ind: version, count, then the ground graphic 2 as the first record.
@@ -524,67 +752,102 @@ TEST_F(SampleFolder, IniTablesAndOptionFilesReadBack) {
   }
 }
 
-// The map file walked record by record after its layout (flags, layer 1, then the layers and
-// the trigger the flags announce).
-TEST_F(SampleFolder, MapHoldsItsLandmarks) {
-  const std::string map = Entry(modCompression::kMaps, "Mapas", "mapa1.map");
-  ASSERT_GT(map.size(), 273u);
-  EXPECT_EQ(Le(map, 0, 2), 1);
-  struct Tile {
-    int flags = 0;
-    int l[4] = {0, 0, 0, 0};
-    int trigger = 0;
-  };
-  std::vector<Tile> tiles;
-  size_t at = 273;
-  while (tiles.size() < 10000 && at < map.size()) {
-    Tile t;
-    t.flags = static_cast<uint8_t>(map[at++]);
-    t.l[0] = Le(map, at, 2);
-    at += 2;
-    for (int layer = 1; layer < 4; ++layer) {
-      if (t.flags & (1 << layer)) {
-        t.l[layer] = Le(map, at, 2);
+// A map file walked record by record after its layout (flags, layer 1, then the layers and the
+// trigger the flags announce); empty when it does not hold exactly the 10,000 tiles.
+struct Tile {
+  int flags = 0;
+  int l[4] = {0, 0, 0, 0};
+  int trigger = 0;
+  bool Blocked() const { return (flags & 1) != 0; }
+};
+class ParsedMap {
+ public:
+  explicit ParsedMap(const std::string& map) {
+    if (map.size() < 273 || Le(map, 0, 2) != 1) return;
+    size_t at = 273;
+    while (tiles_.size() < 10000 && at < map.size()) {
+      Tile t;
+      t.flags = static_cast<uint8_t>(map[at++]);
+      t.l[0] = Le(map, at, 2);
+      at += 2;
+      for (int layer = 1; layer < 4; ++layer) {
+        if (t.flags & (1 << layer)) {
+          t.l[layer] = Le(map, at, 2);
+          at += 2;
+        }
+      }
+      if (t.flags & 16) {
+        t.trigger = Le(map, at, 2);
         at += 2;
       }
+      tiles_.push_back(t);
     }
-    if (t.flags & 16) {
-      t.trigger = Le(map, at, 2);
-      at += 2;
+    if (tiles_.size() != 10000 || at != map.size()) tiles_.clear();
+  }
+  bool Whole() const { return tiles_.size() == 10000; }
+  const Tile& At(int x, int y) const {
+    return tiles_[static_cast<size_t>((y - 1) * 100 + (x - 1))];
+  }
+  // Inside the client's walk limits and not blocked.
+  bool Walkable(int x, int y) const {
+    return x >= 9 && x <= 92 && y >= 7 && y <= 94 && !At(x, y).Blocked();
+  }
+  // The walkable tiles reachable from `from` by steps.
+  std::set<std::pair<int, int>> Reach(samplegen::TilePos from) const {
+    std::set<std::pair<int, int>> seen;
+    std::vector<std::pair<int, int>> todo;
+    if (Walkable(from.x, from.y)) todo.push_back({from.x, from.y});
+    while (!todo.empty()) {
+      const auto [x, y] = todo.back();
+      todo.pop_back();
+      if (!seen.insert({x, y}).second) continue;
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        if (Walkable(x + dx, y + dy) && !seen.count({x + dx, y + dy}))
+          todo.push_back({x + dx, y + dy});
+      }
     }
-    tiles.push_back(t);
+    return seen;
   }
-  ASSERT_EQ(tiles.size(), 10000u);
-  EXPECT_EQ(at, map.size());
-  auto tile = [&](int x, int y) { return tiles[static_cast<size_t>((y - 1) * 100 + (x - 1))]; };
-  // Checker ground on free land; the start and its neighbours are free.
-  for (auto [x, y] : {std::pair{50, 50}, {49, 50}, {51, 50}, {50, 49}, {50, 51}}) {
-    EXPECT_EQ(tile(x, y).flags & 1, 0) << x << "," << y;
+
+ private:
+  std::vector<Tile> tiles_;
+};
+
+bool IsWater(const Tile& t) {
+  return t.l[0] >= 1505 && t.l[0] <= 1520 && t.l[1] == 0;
+}
+bool IsTree(const Tile& t) {
+  for (int g : {641, 643, 644, 647, 735}) {
+    if (t.l[2] == g) return true;
   }
-  EXPECT_NE(tile(50, 50).l[0], tile(51, 50).l[0]);
-  EXPECT_EQ(tile(50, 50).l[0] + tile(51, 50).l[0], 2 + 3);
-  // Walls: rows and columns 1..8 and 93..100.
+  return false;
+}
+
+TEST_F(SampleFolder, MapOneHoldsItsLandmarks) {
+  const std::string map = Entry(modCompression::kMaps, "Mapas", "mapa1.map");
+  const ParsedMap tiles(map);
+  ASSERT_TRUE(tiles.Whole());
+  // The town wall: rows and columns 1..8 and 93..100.
   for (auto [x, y] : {std::pair{8, 50}, {93, 50}, {50, 8}, {50, 93}, {1, 1}, {100, 100}}) {
-    EXPECT_EQ(tile(x, y).flags & 1, 1) << x << "," << y;
+    EXPECT_TRUE(tiles.At(x, y).Blocked()) << x << "," << y;
+    EXPECT_EQ(tiles.At(x, y).l[0], samplegen::kGrhWall) << x << "," << y;
   }
-  for (auto [x, y] : {std::pair{9, 50}, {92, 50}, {50, 9}, {50, 92}}) {
-    EXPECT_EQ(tile(x, y).flags & 1, 0) << x << "," << y;
-  }
-  // The marker stone: layer 3, blocked.
-  EXPECT_EQ(tile(50, 46).flags & 1, 1);
-  EXPECT_EQ(tile(50, 46).l[2], 5);
-  // A roofed hut with trigger 1 somewhere away from the start.
-  int roofs = 0;
+  // The standing stone: layer 3, blocked, in the view north of the start.
+  EXPECT_TRUE(tiles.At(50, 46).Blocked());
+  EXPECT_EQ(tiles.At(50, 46).l[2], samplegen::kGrhMarkerStone);
+  // Roofs carry trigger 1, away from the start; under one the player can stand.
+  int roofs = 0, roofedWalkable = 0;
   for (int y = 1; y <= 100; ++y) {
     for (int x = 1; x <= 100; ++x) {
-      if (tile(x, y).l[3] != 0) {
-        ++roofs;
-        EXPECT_EQ(tile(x, y).trigger, 1);
-        EXPECT_GT(std::abs(x - 50) + std::abs(y - 50), 3);
-      }
+      if (tiles.At(x, y).l[3] == 0) continue;
+      ++roofs;
+      EXPECT_EQ(tiles.At(x, y).trigger, 1) << x << "," << y;
+      EXPECT_GT(std::abs(x - 50) + std::abs(y - 50), 3);
+      roofedWalkable += tiles.Walkable(x, y) ? 1 : 0;
     }
   }
   EXPECT_GT(roofs, 0);
+  EXPECT_GT(roofedWalkable, 0);
 
   // The servers' view read back from these bytes agrees with the generator's own table.
   std::optional<testsupport::SampleWorld> read = testsupport::SampleWorld::FromMapFile(map);
@@ -592,7 +855,7 @@ TEST_F(SampleFolder, MapHoldsItsLandmarks) {
   const testsupport::SampleWorld generated;
   for (int y = 1; y <= 100; ++y) {
     for (int x = 1; x <= 100; ++x) {
-      ASSERT_EQ(read->Blocked(x, y), (tile(x, y).flags & 1) == 1) << x << "," << y;
+      ASSERT_EQ(read->Blocked(x, y), tiles.At(x, y).Blocked()) << x << "," << y;
       ASSERT_EQ(generated.Blocked(x, y), read->Blocked(x, y)) << x << "," << y;
     }
   }
@@ -601,6 +864,144 @@ TEST_F(SampleFolder, MapHoldsItsLandmarks) {
   const gfx::Picture mini = Picture(modCompression::kMinimap, "MiniMapas", "mapa1.bmp");
   EXPECT_EQ(Rgb(mini, 49, 45), P::kMarkerStone);
   EXPECT_EQ(Rgb(mini, 0, 0), P::kWall);
+}
+
+// Every place the demo puts a character, an object or an exit can be walked to from the start,
+// and beside each character there is a tile to stand on.
+TEST_F(SampleFolder, TheVillageReachesEveryPlaceOfTheDemo) {
+  namespace sg = samplegen;
+  const ParsedMap tiles(Entry(modCompression::kMaps, "Mapas", "mapa1.map"));
+  ASSERT_TRUE(tiles.Whole());
+  const auto reach = tiles.Reach(sg::kStartTile);
+  const sg::TilePos people[] = {sg::kNpcTile,   sg::kMerchantTile, sg::kBankerTile,
+                                sg::kSmithTile, sg::kTrainerTile,  sg::kSecondPlayerTile};
+  for (const sg::TilePos& p : people) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    EXPECT_TRUE(reach.count({p.x, p.y}));
+    int free = 0;
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      free += reach.count({p.x + dx, p.y + dy}) ? 1 : 0;
+    }
+    EXPECT_GT(free, 0);
+  }
+  for (const sg::TilePos& p : {sg::kExitToSecondMap, sg::kArrivalOnFirstMap, sg::kBankDoor}) {
+    EXPECT_TRUE(reach.count({p.x, p.y})) << p.x << "," << p.y;
+  }
+  EXPECT_TRUE(reach.count({sg::kBankDoor.x, sg::kBankDoor.y + 1})) << "inside the bank";
+  EXPECT_EQ(tiles.At(sg::kBankDoor.x, sg::kBankDoor.y + 1).trigger, 1);
+  for (const sg::GroundObject& o : sg::kGroundObjects) {
+    if (o.map == 1) EXPECT_TRUE(reach.count({o.at.x, o.at.y})) << o.at.x << "," << o.at.y;
+  }
+}
+
+TEST_F(SampleFolder, TheSecondMapIsReachedThroughItsGateAndPlaysItsOwnMusic) {
+  namespace sg = samplegen;
+  const std::string name = "mapa" + std::to_string(sg::kSecondMap);
+  const ParsedMap tiles(Entry(modCompression::kMaps, "Mapas", name + ".map"));
+  ASSERT_TRUE(tiles.Whole());
+  const auto reach = tiles.Reach(sg::kArrivalOnSecondMap);
+  for (const sg::TilePos& p : {sg::kExitToFirstMap, sg::kCampfireTile}) {
+    EXPECT_TRUE(reach.count({p.x, p.y})) << p.x << "," << p.y;
+  }
+  for (const sg::GroundObject& o : sg::kGroundObjects) {
+    if (o.map == sg::kSecondMap) EXPECT_TRUE(reach.count({o.at.x, o.at.y}));
+  }
+  // The forest round the edge keeps the player in.
+  for (int i = 7; i <= 94; ++i) {
+    EXPECT_TRUE(tiles.At(9, i).Blocked() || tiles.At(8, i).Blocked()) << i;
+  }
+  const gfx::Picture mini = Picture(modCompression::kMinimap, "MiniMapas", name + ".bmp");
+  EXPECT_EQ(mini.width, 100);
+  EXPECT_EQ(mini.height, 100);
+
+  // Its own tune in both music folders, named by its section of the map music file.
+  const std::string music = folder_->Abs("Dat/MapMusic.ini");
+  const std::string first = sys::GetPrivateProfileString("MAPA1", "MusicNum", "", 64, music);
+  const std::string second = sys::GetPrivateProfileString("MAPA" + std::to_string(sg::kSecondMap),
+                                                          "MusicNum", "", 64, music);
+  EXPECT_EQ(first, std::to_string(sg::kFirstMapMusic));
+  EXPECT_EQ(second, std::to_string(sg::kSecondMapMusic));
+  EXPECT_NE(first, second);
+  for (const char* folder : {"Resources/Midi/", "Resources/Music/"}) {
+    EXPECT_NE(folder_->ReadFile(folder + second + ".mid"),
+              folder_->ReadFile(folder + first + ".mid"));
+    EXPECT_GT(folder_->ReadFile(folder + second + ".mid").size(), 22u);
+  }
+}
+
+// What the world view can draw is in the maps: ground kinds with the edges between them,
+// animated water, trees (under the numbers the tree option knows), things standing on tiles
+// and a roof; the view from the start shows each of them at once.
+TEST_F(SampleFolder, TheMapsHoldEveryKindOfThingTheWorldViewDraws) {
+  namespace sg = samplegen;
+  const ParsedMap village(Entry(modCompression::kMaps, "Mapas", "mapa1.map"));
+  const ParsedMap forest(
+      Entry(modCompression::kMaps, "Mapas", "mapa" + std::to_string(sg::kSecondMap) + ".map"));
+  ASSERT_TRUE(village.Whole());
+  ASSERT_TRUE(forest.Whole());
+  auto count = [](const ParsedMap& m, int x0, int y0, int x1, int y1, auto&& which) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) n += which(m.At(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  const auto water = [](const Tile& t) { return IsWater(t); };
+  const auto tree = [](const Tile& t) { return IsTree(t); };
+  const auto roof = [](const Tile& t) { return t.l[3] != 0; };
+  const auto grassEdge = [](const Tile& t) { return t.l[1] > 1000 && t.l[1] < 1256; };
+  const auto sandEdge = [](const Tile& t) { return t.l[1] > 1600 && t.l[1] < 1856; };
+  const auto thing = [](const Tile& t) { return t.l[2] != 0 && !IsTree(t); };
+  EXPECT_GT(count(forest, 1, 1, 100, 100, water), 20);
+  for (const ParsedMap* m : {&village, &forest}) {
+    EXPECT_GT(count(*m, 1, 1, 100, 100, water), 0);
+    EXPECT_GT(count(*m, 1, 1, 100, 100, tree), 50);
+    EXPECT_GT(count(*m, 1, 1, 100, 100, grassEdge), 10);
+    EXPECT_GT(count(*m, 1, 1, 100, 100, sandEdge), 4);
+    // Water and trees are not walked through.
+    EXPECT_EQ(count(*m, 1, 1, 100, 100,
+                    [](const Tile& t) { return (IsWater(t) || IsTree(t)) && !t.Blocked(); }),
+              0);
+  }
+  // The view from the start: 17 x 13 tiles.
+  const int x0 = sg::kStartTile.x - 8, y0 = sg::kStartTile.y - 6;
+  const int x1 = sg::kStartTile.x + 8, y1 = sg::kStartTile.y + 6;
+  EXPECT_GT(count(village, x0, y0, x1, y1, water), 0);
+  EXPECT_GT(count(village, x0, y0, x1, y1, tree), 0);
+  EXPECT_GT(count(village, x0, y0, x1, y1, roof), 0);
+  EXPECT_GT(count(village, x0, y0, x1, y1, grassEdge), 0);
+  EXPECT_GT(count(village, x0, y0, x1, y1, sandEdge), 0);
+  EXPECT_GT(count(village, x0, y0, x1, y1, thing), 5);
+  std::set<int> grounds;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) grounds.insert(village.At(x, y).l[0]);
+  }
+  EXPECT_GE(grounds.size(), 6u);
+
+  // The water graphics are animations of four frames; trees and the campfire are defined.
+  const std::string grh = Entry(modCompression::kInits, "GRAFICOS", "graficos.ind");
+  std::map<int32_t, int> frames;                  // graphic -> frame count
+  std::map<int32_t, std::vector<int32_t>> sizes;  // still -> w, h
+  size_t at = 8;
+  while (at + 6 <= grh.size()) {
+    const int32_t n = Le(grh, at, 4);
+    const int count = Le(grh, at + 4, 2);
+    at += 6;
+    frames[n] = count;
+    if (count == 1) {
+      sizes[n] = {Le(grh, at + 8, 2), Le(grh, at + 10, 2)};
+      at += 12;
+    } else {
+      at += static_cast<size_t>(count) * 4 + 4;
+    }
+  }
+  ASSERT_EQ(at, grh.size());
+  for (int32_t animated : {sg::kGrhWater, sg::kGrhWaterLate, sg::kGrhCampfire}) {
+    EXPECT_EQ(frames[animated], 4) << animated;
+  }
+  for (int32_t t : {641, 643, 644, 647, 735}) {
+    EXPECT_EQ(sizes[t], (std::vector<int32_t>{64, 96})) << t;
+  }
 }
 
 TEST_F(SampleFolder, SoundsAndMusicAreWellFormed) {

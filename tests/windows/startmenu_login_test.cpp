@@ -266,7 +266,11 @@ TEST_F(LoginPanelTest, OnlyTheTypedNameAndTheMaskAreDrawn) {
   ui::DoEvents();
   ui::App::Get().Compose();
   const ui::RecordingPainter& rec = *ui::App::Get().Recording();
-  EXPECT_EQ(rec.Find("frmOldPersonaje", ""), nullptr);  // no background over the start menu
+  // The panel draws its own background (its picture, whose red key lets the start menu show
+  // through), whole.
+  const ui::RecordingPainter::Op* back = rec.Find("frmOldPersonaje", "");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->alpha, 255);
   const ui::RecordingPainter::Op* name = rec.Find("frmOldPersonaje", "NameTxt");
   const ui::RecordingPainter::Op* mask = rec.Find("frmOldPersonaje", "PasswordTxt");
   ASSERT_NE(name, nullptr);

@@ -1,6 +1,6 @@
-// The generated pictures of the graphics and interface archives and the loose button pictures:
-// flat colours from the palette, buttons drawn at the shared screen and social window places, the
-// world sheets and the items texture.
+// The graphics and interface archives' pictures and the loose button pictures: the characters'
+// sheets and the items texture, the skins of the dialogs and of the item and social windows with
+// their faces drawn at the windows' shared places, and the minimaps.
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -24,126 +24,10 @@ namespace L = ScreenLayout;
 namespace S = SocialLayout;
 namespace P = palette;
 
-Rect Offset(const Rect& r, int dx, int dy) {
-  return {r.x + dx, r.y + dy, r.w, r.h};
-}
-
-// A colour a little lighter or darker, for telling numbered pictures apart.
-uint32_t Shade(uint32_t rgb, int step) {
-  auto channel = [&](int shift) {
-    int v = static_cast<int>((rgb >> shift) & 0xFF) + step;
-    v = v < 1 ? 1 : (v > 254 ? 254 : v);
-    return static_cast<uint32_t>(v) << shift;
-  };
-  return channel(16) | channel(8) | channel(0);
-}
-
-Canvas StartMenuBackground() {
-  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kMenuBackground);
-  // The login panel is see-through: its field frames and captions live here.
-  const L::Rect panel = L::kLoginPanel;
-  for (const L::Rect& box : {L::kLoginNameBox, L::kLoginPasswordBox}) {
-    const Rect at = Offset(box, panel.x, panel.y);
-    c.Fill(at, P::kLoginFieldInside);
-    c.Frame({at.x - 2, at.y - 2, at.w + 4, at.h + 4}, P::kLoginFieldFrame);
-  }
-  c.Text(panel.x + 60, panel.y + L::kLoginNameBox.y + 5, "Nombre", P::kCaption);
-  c.Text(panel.x + 60, panel.y + L::kLoginPasswordBox.y + 5,
-         "Contrase\xF1"
-         "a",
-         P::kCaption);
-  c.Button(Offset(L::kLoginAceptar, panel.x, panel.y), P::kMenuButton, "Conectar");
-  c.Button(Offset(L::kLoginVolver, panel.x, panel.y), P::kMenuButton, "Volver");
-  return c;
-}
-
-Canvas MenuPanel() {
-  Canvas c(L::kMenuPanelWidth, L::kMenuPanelHeight, P::kMenuPanel);
-  c.Button(Offset(L::kConectarse, -L::kMenuPanelX, 0), P::kMenuButton, "Conectarse");
-  c.Button(Offset(L::kCrearPj, -L::kMenuPanelX, 0), P::kMenuButton, "Crear personaje");
-  c.Button(Offset(L::kOpciones, -L::kMenuPanelX, 0), P::kMenuButton, "Opciones");
-  c.Button(Offset(L::kSalir, -L::kMenuPanelX, 0), P::kMenuButton, "Salir");
-  return c;
-}
-
-Canvas TopBand() {
-  Canvas c(L::kScreenWidth, 170, P::kMenuTopBand);
-  c.TextCentred({0, 40, L::kScreenWidth, 80}, "Brannoch", P::kCaption, 40);
-  return c;
-}
-
-Canvas ExitQuestion() {
-  const Rect q = L::kExitQuestion;
-  Canvas c(q.w, q.h, P::kExitQuestion);
-  c.TextCentred({0, 20, q.w, 40}, "\xBFSalir del juego?", P::kCaption, 16);
-  c.Button(Offset(L::kSalirSi, -q.x, -q.y), P::kExitButton, "S\xED");
-  c.Button(Offset(L::kSalirNo, -q.x, -q.y), P::kExitButton, "No");
-  return c;
-}
-
-Canvas CreationBackground() {
-  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kCreationBackground);
-  c.Button(L::kCambiaRaza[0], P::kCreationArrow, "<");
-  c.Button(L::kCambiaRaza[1], P::kCreationArrow, ">");
-  c.Button(L::kCambiaClase[0], P::kCreationArrow, "<");
-  c.Button(L::kCambiaClase[1], P::kCreationArrow, ">");
-  c.Button(L::kTirarDados, P::kCreationButton, "Tirar dados");
-  for (int i = 1; i <= 5; ++i) {
-    c.Frame({L::kAttributeLabelX - 16, L::AttributeLabelTop(i) - 2, 32, 20}, P::kCreationArrow, 1);
-  }
-  for (int index = 0; index < 2 * L::kSkillCount; ++index) {
-    c.Button(L::SkillButton(index), P::kCreationButton, index % 2 == 0 ? "+" : "-");
-  }
-  c.Text(L::kPuntosLabel.x - 60, L::kPuntosLabel.y - 20, "Skills", P::kCaption);
-  return c;
-}
-
-Canvas DataPanel() {
-  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kDataPanel);
-  const char* captions[] = {"Nombre", "E-mail",
-                            ("Contrase\xF1"
-                             "a"),
-                            "Repetir", "PIN"};
-  for (size_t i = 0; i < L::kDataFieldTops.size(); ++i) {
-    const int top = L::kDataFieldTops[i];
-    c.Frame({L::kDataFieldLeft - 2, top - 2, L::kDataFieldWidth + 4, L::kDataFieldHeight + 4},
-            P::kDataField);
-    c.Text(L::kDataFieldLeft - 120, top + 3, captions[i], P::kCaption);
-  }
-  return c;
-}
-
-Canvas BottomBar(uint32_t rgb) {
-  Canvas c(L::kBottomBar.w, L::kBottomBar.h, rgb);
-  c.Button(Offset(L::kVolver, 0, -L::kBottomBar.y), P::kCreationButton, "Volver");
-  c.Button(Offset(L::kCrear, 0, -L::kBottomBar.y), P::kCreationButton, "Crear");
-  return c;
-}
-
 Canvas Labelled(int w, int h, uint32_t rgb, const std::string& text) {
   Canvas c(w, h, rgb);
   c.Frame({0, 0, w, h}, Shade(rgb, 40), 1);
   c.TextCentred({0, 0, w, h}, text, P::kCaption);
-  return c;
-}
-
-// World tiles: graphics 2..8 side by side, 32 x 32 each.
-Canvas TileSheet() {
-  Canvas c(7 * 32, 32, P::kTransparent);
-  auto cell = [](int grh) { return Rect{(grh - kGrhGroundA) * 32, 0, 32, 32}; };
-  c.Fill(cell(kGrhGroundA), P::kGroundA);
-  c.Fill(cell(kGrhGroundB), P::kGroundB);
-  const Rect wall = cell(kGrhWall);
-  c.Fill(wall, P::kWall);
-  for (int row = 0; row < 4; ++row) {
-    c.Fill({wall.x, wall.y + row * 8 + 7, 32, 1}, Shade(P::kWall, -40));
-  }
-  const Rect stone = cell(kGrhMarkerStone);
-  c.Fill({stone.x + 4, stone.y + 2, 24, 28}, P::kMarkerStone);
-  c.Fill(cell(kGrhRoof), P::kRoof);
-  const Rect coin = cell(kGrhCoin);
-  c.Fill({coin.x + 11, coin.y + 11, 10, 10}, P::kCoin);
-  c.Fill(cell(kGrhPath), P::kPath);
   return c;
 }
 
@@ -185,14 +69,6 @@ Canvas HeadSheet() {
   return c;
 }
 
-Canvas MainSkin() {
-  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kMainSkin);
-  for (const Rect& r : {L::kMainView, L::kInventory, L::kRecTxt, L::kMiniMap}) {
-    c.Fill(r, P::kPlainArea);
-  }
-  return c;
-}
-
 Canvas RedKeyed(int w, int h) {
   return Canvas(w, h, P::kKeyRed);
 }
@@ -228,6 +104,9 @@ Canvas BankSkin() {
   const L::Rect w = L::kBankWindow;
   Canvas c(w.w, w.h, P::kBankSkin);
   FrameBoxes(c, {L::kBankVault, L::kBankUser, L::kBankAmount});
+  c.Text(L::kBankVault.x, 3, "B\xF3veda", P::kCaption, 11);
+  c.TextCentred({L::kBankAmount.x - 12, L::kBankAmount.y - 17, L::kBankAmount.w + 24, 14},
+                "Cantidad", P::kCaption, 10);
   c.Button(L::kBankDeposit, P::kItemButton, "+");
   c.Button(L::kBankWithdraw, P::kItemButton, "-");
   c.Button(L::kBankClose, P::kItemButton, "Cerrar");
@@ -241,6 +120,10 @@ Canvas UserTradeSkin() {
   c.Fill({6, 6, w.w - 12, w.h - 12}, P::kUserTradeSkin);
   FrameBoxes(c, {L::kUserTradeOwn, L::kUserTradeOwnOffer, L::kUserTradeOtherOffer,
                  L::kUserTradeConsole, L::kUserTradeChat, L::kUserTradeAmount});
+  const std::pair<L::Rect, const char*> captions[] = {{L::kUserTradeOwn, "Tu inventario"},
+                                                      {L::kUserTradeOwnOffer, "Tu oferta"},
+                                                      {L::kUserTradeOtherOffer, "Su oferta"}};
+  for (const auto& [box, text] : captions) c.Text(box.x, box.y - 19, text, P::kCaption, 12);
   c.Button(L::kUserTradeAdd, P::kItemButton, "Agregar");
   c.Button(L::kUserTradeRemove, P::kItemButton, "Quitar");
   c.Button(L::kUserTradeConfirm, P::kItemButton, "Confirmar");
@@ -426,12 +309,95 @@ Canvas PeacePropSkin(const char* title) {
   return c;
 }
 
+// The statistics window: the close button's face (its hover picture is a file of its own) and
+// the captions of its columns.
+Canvas StatsSkin() {
+  const L::Rect w = L::kStatsWindow;
+  Canvas c(w.w, w.h, P::kStatsSkin);
+  c.Frame({0, 0, w.w, w.h}, Shade(P::kStatsSkin, 40), 2);
+  c.Text(L::kStatsAttribute.x, L::kStatsAttribute.y - 18, "Atributos", P::kCaption, 12);
+  c.Text(L::kStatsReputation.x, L::kStatsReputation.y - 17, "Reputaci\xF3n", P::kCaption, 12);
+  c.Text(L::kStatsKills.x, L::kStatsKills.y - 17, "Combate", P::kCaption, 12);
+  c.Text(L::kStatsSkillName.x, L::kStatsSkillName.y - 18, "Skills", P::kCaption, 12);
+  c.Fill({L::kStatsSkillName.x - 8, 8, 1, w.h - 70}, Shade(P::kStatsSkin, 30));
+  c.Button(L::kStatsClose, P::kItemButton, "Cerrar");
+  return c;
+}
+
+// The face dialog: the two arrows beside the preview, confirm and close.
+Canvas FaceDialogSkin() {
+  const L::Rect w = L::kFaceDialog;
+  Canvas c(w.w, w.h, P::kOptionsScreen);
+  c.Frame({0, 0, w.w, w.h}, Shade(P::kOptionsScreen, 40), 2);
+  c.TextCentred({0, 12, w.w, 24}, "Cambiar rostro", P::kCaption, 14);
+  const L::Rect& face = L::kFacePicture;
+  c.Frame({face.x - 2, face.y - 2, face.w + 4, face.h + 4}, P::kGridFrame);
+  c.Button(L::kFaceArrows[0], P::kItemButton, "<");
+  c.Button(L::kFaceArrows[1], P::kItemButton, ">");
+  for (const auto& [r, text] : {std::pair{L::kFaceConfirm, "Cambiar"}, {L::kFaceClose, "Cerrar"}}) {
+    c.Button(r, P::kItemButton, "");
+    c.TextCentred(r, text, P::kCaption, 11);
+  }
+  return c;
+}
+
+// The new password dialog: its title and the faces of its two buttons (the boxes and their
+// captions are the window's own).
+Canvas PasswordDialogSkin() {
+  const L::Rect w = L::kPasswordDialog;
+  Canvas c(w.w, w.h, P::kOptionsScreen);
+  c.Frame({0, 0, w.w, w.h}, Shade(P::kOptionsScreen, 40), 2);
+  c.TextCentred({0, 6, w.w, 20},
+                "Cambiar contrase\xF1"
+                "a",
+                P::kCaption, 13);
+  c.Button(L::kPasswordCancelar, P::kItemButton, "Cancelar");
+  c.Button(L::kPasswordAceptar, P::kItemButton, "Aceptar");
+  return c;
+}
+
+// The options screen, red-keyed outside its panel: the title and the faces of its three tabs and
+// of the accept button.
+Canvas OptionsSkin() {
+  const L::Rect w = L::kOptionsScreen;
+  Canvas c = RedKeyed(w.w, w.h);
+  c.Fill({8, 8, w.w - 16, w.h - 16}, P::kOptionsScreen);
+  c.Frame({8, 8, w.w - 16, w.h - 16}, Shade(P::kOptionsScreen, 40), 2);
+  c.TextCentred({8, 12, w.w - 16, 24}, "Opciones", P::kCaption, 16);
+  const std::pair<L::Rect, const char*> faces[] = {{L::kOptionsAudioTab, "Audio"},
+                                                   {L::kOptionsVideoTab, "Video"},
+                                                   {L::kOptionsGeneralTab, "General"},
+                                                   {L::kOptionsAccept, "Aceptar"}};
+  for (const auto& [r, text] : faces) {
+    c.Button(r, P::kItemButton, "");
+    c.TextCentred(r, text, P::kCaption, 14);
+  }
+  return c;
+}
+
+// Rain: thin slanted streaks, four frames that shift down and aside. The world view stretches a
+// frame over the whole view, so a frame is half the view's size and a streak stays thin.
+inline constexpr int kRainWidth = 272;
+inline constexpr int kRainHeight = 208;
+Canvas RainFrame(int frame) {
+  Canvas rain(kRainWidth, kRainHeight, P::kTransparent);
+  for (int i = 0; i < 90; ++i) {
+    const int x = (i * 53 + frame * 3) % kRainWidth;
+    const int y = (i * 37 + (i / 7) * 11 + frame * 13) % kRainHeight;
+    for (int k = 0; k < 6; ++k) {
+      rain.Set((x + k / 3) % kRainWidth, (y + k) % kRainHeight,
+               k == 0 ? Shade(P::kRain, 40) : P::kRain);
+    }
+  }
+  return rain;
+}
+
 }  // namespace
 
 Entries GraphicsEntries() {
   Entries e;
   auto add = [&](int number, const Canvas& c) { e[std::to_string(number) + ".bmp"] = c.Bmp24(); };
-  add(kTexTiles, TileSheet());
+  for (const auto& [number, texture] : World().textures) add(number, texture);
   add(kTexBodyA, BodySheet(P::kBodyA));
   add(kTexBodyB, BodySheet(P::kBodyB));
   add(kTexHeads, HeadSheet());
@@ -449,15 +415,12 @@ Entries GraphicsEntries() {
   add(10010, BottomBar(P::kBottomBarData));
   add(10011, BottomBar(P::kBottomBarFirst));
   for (int race = 1; race <= 5; ++race) {
-    add(10011 + race,
-        Labelled(252, 108, Shade(P::kRacePicture, race * 12), "Raza " + std::to_string(race)));
-    add(10328 + race,
-        Labelled(111, 31, Shade(P::kTitle, race * 8), "Raza " + std::to_string(race)));
+    add(10011 + race, RacePicture(race));
+    add(10328 + race, RaceTitle(race));
   }
   for (int cls = 1; cls <= 15; ++cls) {
-    add(10294 + cls,
-        Labelled(168, 210, Shade(P::kClassPicture, cls * 6), "Clase " + std::to_string(cls)));
-    add(10311 + cls, Labelled(150, 30, Shade(P::kTitle, cls * 4), "Clase " + std::to_string(cls)));
+    add(10294 + cls, ClassPicture(cls));
+    add(10311 + cls, ClassTitle(cls));
   }
   add(10334, Labelled(94, 33, Shade(P::kGenderButton, 50), "Mujer"));
   add(10335, Labelled(94, 33, Shade(P::kGenderButton, 50), "Hombre"));
@@ -465,13 +428,7 @@ Entries GraphicsEntries() {
   add(10337, Labelled(94, 33, P::kGenderButton, "Hombre"));
   add(kTexItems, ItemSheet());
   add(12173, Canvas(2, 2, P::kMenuLight));
-  for (int n = 12165; n <= 12168; ++n) {
-    Canvas rain(64, 64, P::kTransparent);
-    for (int i = 0; i < 8; ++i) {
-      rain.Fill({(i * 23 + (n - 12165) * 5) % 62, (i * 37) % 56, 1, 8}, P::kRain);
-    }
-    add(n, rain);
-  }
+  for (int frame = 0; frame < 4; ++frame) add(12165 + frame, RainFrame(frame));
   return e;
 }
 
@@ -507,33 +464,22 @@ Entries InterfaceEntries() {
   e["991.bmp"] = Labelled(151, 56, P::kButtonRollOver, "Volver").Bmp24();
   e["992.bmp"] = Labelled(176, 51, P::kButtonRollOver, "Conectar").Bmp24();
   e["993.bmp"] = Labelled(176, 51, P::kButtonDown, "Conectar").Bmp24();
-  e["12174.png"] = RedKeyed(L::kLoginPanel.w, L::kLoginPanel.h).Png();
+  e["12174.png"] = LoginPanel().Png();
   e["10007.bmp"] = CreationBackground().Bmp24();
   e["980.bmp"] = MainSkin().Bmp24();
-  e["979.bmp"] = Labelled(218, 294, P::kInventoryPanel, "").Bmp24();
-  e["978.bmp"] = Labelled(218, 294, P::kSpellsPanel, "").Bmp24();
-  Canvas options = RedKeyed(329, 286);
-  options.Fill({8, 8, 313, 270}, P::kOptionsScreen);
-  options.TextCentred({8, 8, 313, 40}, "Opciones", P::kCaption, 16);
-  auto caption = [&options](const L::Rect& r, const char* text) {
-    options.TextCentred({r.x, r.y, r.w, r.h}, text, P::kCaption, 14);
-  };
-  caption(L::kOptionsAudioTab, "Audio");
-  caption(L::kOptionsVideoTab, "Video");
-  caption(L::kOptionsGeneralTab, "General");
-  caption(L::kOptionsAccept, "Aceptar");
-  e["12175.png"] = options.Png();
+  e["979.bmp"] = InventoryPanel().Bmp24();
+  e["978.bmp"] = SpellsPanel().Bmp24();
+  e["12175.png"] = OptionsSkin().Png();
   e["963.bmp"] = KeyEditorSkin().Bmp24();
-  e["12177.bmp"] = Labelled(L::kFaceDialog.w, L::kFaceDialog.h, P::kOptionsScreen, "").Bmp24();
-  e["976.bmp"] =
-      Labelled(L::kPasswordDialog.w, L::kPasswordDialog.h, P::kOptionsScreen, "").Bmp24();
+  e["12177.bmp"] = FaceDialogSkin().Bmp24();
+  e["976.bmp"] = PasswordDialogSkin().Bmp24();
   e["968.bmp"] = NpcTradeSkin().Bmp24();
   e["981.bmp"] = BankSkin().Bmp24();
   e["977.png"] = UserTradeSkin().Png();
   e["970.bmp"] = BlacksmithSkin().Bmp24();
   e["999.bmp"] = CarpenterSkin().Bmp24();
   e["987.bmp"] = TrainerSkin().Bmp24();
-  e["988.bmp"] = Labelled(457, 418, P::kStatsSkin, "").Bmp24();
+  e["988.bmp"] = StatsSkin().Bmp24();
   e["975.bmp"] = GuildAdmSkin().Bmp24();
   e["973.bmp"] = GuildFoundationSkin().Bmp24();
   e["969.bmp"] = GuildDetailsSkin().Bmp24();
@@ -567,7 +513,8 @@ std::map<std::string, std::string> ButtonPictures() {
   const std::pair<const char*, const char*> signs[] = {{"Bot\xC3\xB3nM\xC3\xA1s.jpg", "+"},
                                                        {"Bot\xC3\xB3nMenos.jpg", "-"}};
   for (const auto& [name, sign] : signs) {
-    files[plain + name] = Labelled(L::kStatsPlus.w, L::kStatsPlus.h, P::kPictureButton, sign).Jpeg();
+    files[plain + name] =
+        Labelled(L::kStatsPlus.w, L::kStatsPlus.h, P::kPictureButton, sign).Jpeg();
     files[selected + name] =
         Labelled(L::kStatsPlus.w, L::kStatsPlus.h, P::kPictureButtonHover, sign).Jpeg();
   }
@@ -603,18 +550,10 @@ std::string EquipIcon(int variant) {
   return c.Bmp24();
 }
 
-std::string MinimapPicture() {
-  const SampleMapData& map = Map1();
+std::string MinimapPicture(const SampleMapData& map) {
   Canvas c(kMapSize, kMapSize, P::kGroundA);
   for (int y = 1; y <= kMapSize; ++y) {
-    for (int x = 1; x <= kMapSize; ++x) {
-      const MapTile& t = map.At(x, y);
-      uint32_t rgb = t.layer[0] == kGrhGroundB ? P::kGroundB : P::kGroundA;
-      if (t.layer[0] == kGrhWall) rgb = P::kWall;
-      if (t.layer[2] == kGrhMarkerStone) rgb = P::kMarkerStone;
-      if (t.layer[3] == kGrhRoof) rgb = P::kRoof;
-      c.Set(x - 1, y - 1, rgb);
-    }
+    for (int x = 1; x <= kMapSize; ++x) c.Set(x - 1, y - 1, MinimapColour(map.At(x, y)));
   }
   return c.Bmp24();
 }

@@ -99,10 +99,51 @@ void Canvas::TextCentred(const Rect& r, const std::string& text, uint32_t rgb, i
   Text(r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, text, rgb, px);
 }
 
-void Canvas::Paste(int x, int y, const Canvas& other) {
-  for (int oy = 0; oy < other.height_; ++oy) {
-    for (int ox = 0; ox < other.width_; ++ox) Set(x + ox, y + oy, other.At(ox, oy));
+void Canvas::TextRight(int right, int y, const std::string& text, uint32_t rgb, int px) {
+  Text(right - TextWidth(text, px), y, text, rgb, px);
+}
+
+int Canvas::TextWidth(const std::string& text, int px) {
+  int w = 0;
+  int h = 0;
+  TTF_SizeUTF8(CaptionFont(px), cp1252::ToUtf8(text).c_str(), &w, &h);
+  return w;
+}
+
+void Canvas::Ellipse(int cx, int cy, int rx, int ry, uint32_t rgb) {
+  if (rx <= 0 || ry <= 0) return;
+  const int64_t a = int64_t{rx} * rx;
+  const int64_t b = int64_t{ry} * ry;
+  for (int y = -ry; y <= ry; ++y) {
+    for (int x = -rx; x <= rx; ++x) {
+      if (int64_t{x} * x * b + int64_t{y} * y * a <= a * b) Set(cx + x, cy + y, rgb);
+    }
   }
+}
+
+void Canvas::Triangle(int x, int top, int halfBase, int height, uint32_t rgb) {
+  for (int row = 0; row < height; ++row) {
+    const int half = height > 1 ? halfBase * row / (height - 1) : halfBase;
+    Fill({x - half, top + row, 2 * half + 1, 1}, rgb);
+  }
+}
+
+void Canvas::Paste(int x, int y, const Canvas& other, bool keyed) {
+  for (int oy = 0; oy < other.height_; ++oy) {
+    for (int ox = 0; ox < other.width_; ++ox) {
+      const uint32_t rgb = other.At(ox, oy);
+      if (!keyed || rgb != 0) Set(x + ox, y + oy, rgb);
+    }
+  }
+}
+
+uint32_t Shade(uint32_t rgb, int step) {
+  auto channel = [&](int shift) {
+    int v = static_cast<int>((rgb >> shift) & 0xFF) + step;
+    v = v < 1 ? 1 : (v > 254 ? 254 : v);
+    return static_cast<uint32_t>(v) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
 }
 
 std::string Canvas::Bmp24() const {

@@ -27,8 +27,16 @@ class Canvas {
   // Windows-1252 text with its top-left at (x, y); bold DejaVu Sans at `px` pixels.
   void Text(int x, int y, const std::string& text, uint32_t rgb, int px = 13);
   void TextCentred(const Rect& r, const std::string& text, uint32_t rgb, int px = 13);
-  // Copies another picture in at (x, y).
-  void Paste(int x, int y, const Canvas& other);
+  void TextRight(int right, int y, const std::string& text, uint32_t rgb, int px = 13);
+  // The width in pixels of the text at that size.
+  static int TextWidth(const std::string& text, int px = 13);
+  // Filled shapes: an ellipse (a disc when rx == ry) and a triangle with its apex at (x, top)
+  // widening to `halfBase` on each side at its base row `top + height - 1`.
+  void Ellipse(int cx, int cy, int rx, int ry, uint32_t rgb);
+  void Disc(int cx, int cy, int r, uint32_t rgb) { Ellipse(cx, cy, r, r, rgb); }
+  void Triangle(int x, int top, int halfBase, int height, uint32_t rgb);
+  // Copies another picture in at (x, y); with `keyed`, its pure black pixels are left out.
+  void Paste(int x, int y, const Canvas& other, bool keyed = false);
 
   std::string Bmp24() const;  // bottom-up 24-bit
   std::string Png() const;    // opaque RGBA
@@ -39,6 +47,10 @@ class Canvas {
   int height_;
   std::vector<uint32_t> argb_;
 };
+
+// A colour a little lighter (step > 0) or darker, each channel kept in 1..254 so that it is never
+// pure black nor pure white.
+uint32_t Shade(uint32_t rgb, int step);
 
 // The TrueType files of the bitmap fonts: DejaVu Sans and DejaVu Sans Bold.
 std::string DejaVuPath(bool bold);

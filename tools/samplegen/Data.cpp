@@ -1,6 +1,8 @@
-// Map 1's tile table and the game data of the INITs archive: the graphic table, the five
-// index files and the INI tables; the map file and all of these through the shared writers.
+// The game data of the INITs archive (the graphic table, the five index files and the INI
+// tables) and the map files, all through the shared writers.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/support/GameDataWriters.h"
 #include "tests/support/GraphicsWriters.h"
@@ -12,47 +14,21 @@
 
 namespace samplegen {
 
-SampleMapData::SampleMapData() : tiles_(static_cast<size_t>(kMapSize * kMapSize)) {
-  for (int y = 1; y <= kMapSize; ++y) {
-    for (int x = 1; x <= kMapSize; ++x) {
-      MapTile& t = At(x, y);
-      t.layer[0] = (x + y) % 2 == 0 ? kGrhGroundA : kGrhGroundB;
-      const bool wall =
-          x <= kWallBand || y <= kWallBand || x > kMapSize - kWallBand || y > kMapSize - kWallBand;
-      if (wall) {
-        t.layer[0] = kGrhWall;
-        t.blocked = true;
-      }
-    }
-  }
-  MapTile& stone = At(kMarkerStoneTile.x, kMarkerStoneTile.y);
-  stone.layer[2] = kGrhMarkerStone;
-  stone.blocked = true;
-  for (int y = kHutTopLeft.y; y <= kHutBottomRight.y; ++y) {
-    for (int x = kHutTopLeft.x; x <= kHutBottomRight.x; ++x) {
-      At(x, y).layer[3] = kGrhRoof;
-      At(x, y).trigger = 1;
-    }
-  }
-}
-
-const SampleMapData& Map1() {
-  static const SampleMapData map;
-  return map;
-}
-
 namespace {
 
 using testsupport::FieldMap;
 
 // The item graphics follow the heads and fit the table.
 static_assert(kGrhItemFirst > kGrhHeadB + 3);
-static_assert(kGrhItemFirst + static_cast<int32_t>(kSampleObjects.size()) - 1 <= kGraphicCount);
+static_assert(kGrhItemFirst + static_cast<int32_t>(kSampleObjects.size()) <= kGrhFlowers);
 
+// Stills first: an animation's frames must come before it.
 std::string GraphicIndex() {
   testsupport::GraphicIndexWriter w(kGraphicCount);
-  for (int16_t n = kGrhGroundA; n <= kGrhPath; ++n) {
-    w.Still(n, kTexTiles, static_cast<int16_t>((n - kGrhGroundA) * 32), 0, 32, 32);
+  const WorldSheets& world = World();
+  for (const WorldStill& g : world.stills) {
+    w.Still(g.grh, g.texture, static_cast<int16_t>(g.x), static_cast<int16_t>(g.y),
+            static_cast<int16_t>(g.w), static_cast<int16_t>(g.h));
   }
   const struct {
     int16_t frames;
@@ -81,6 +57,7 @@ std::string GraphicIndex() {
   for (const SampleObject& o : kSampleObjects) {
     w.Still(ItemGraphic(o.index), kTexItems, static_cast<int16_t>(ItemTexX(o.index)), 0, 32, 32);
   }
+  for (const WorldAnimation& a : world.animations) w.Animation(a.grh, a.frames, a.durationMs);
   return w.Bytes();
 }
 
@@ -166,7 +143,10 @@ Entries InitEntries() {
   e["cascos.ind"] = testsupport::HelmetsIndex({{}, {}});
   e["personajes.ind"] = Bodies();
   e["fxs.ind"] = testsupport::FxsIndex({testsupport::FxRecord{}});
-  e["fk.ind"] = testsupport::RainFlagsIndex({1});
+  // Rain falls on both sample maps and on no other.
+  std::vector<uint8_t> rain(static_cast<size_t>(kSecondMap), 0);
+  for (int map : kMapNumbers) rain[static_cast<size_t>(map - 1)] = 1;
+  e["fk.ind"] = testsupport::RainFlagsIndex(rain);
   e["armas.dat"] = testsupport::WeaponsDat({Dirs(), Dirs()});
   e["escudos.dat"] = testsupport::ShieldsDat({Dirs(), Dirs()});
   e["colores.dat"] = Colors();
@@ -189,8 +169,7 @@ Entries InitEntries() {
   return e;
 }
 
-std::string MapFileBytes() {
-  const SampleMapData& map = Map1();
+std::string MapFileBytes(const SampleMapData& map) {
   testsupport::MapFileWriter writer;
   writer.Version(1).Description("Brannoch sample map");
   for (int y = 1; y <= kMapSize; ++y) {
@@ -210,10 +189,16 @@ std::string MapFileBytes() {
 }
 
 Entries MapEntries() {
-  return {{"mapa1.map", MapFileBytes()}};
+  Entries e;
+  for (int map : kMapNumbers) e["mapa" + std::to_string(map) + ".map"] = MapFileBytes(*MapOf(map));
+  return e;
 }
 Entries MinimapEntries() {
-  return {{"mapa1.bmp", MinimapPicture()}};
+  Entries e;
+  for (int map : kMapNumbers) {
+    e["mapa" + std::to_string(map) + ".bmp"] = MinimapPicture(*MapOf(map));
+  }
+  return e;
 }
 
 }  // namespace samplegen

@@ -23,7 +23,6 @@ inline constexpr uint32_t kKeyRed = 0xFF0000;  // see-through in the red-keyed p
 // Creation screen.
 inline constexpr uint32_t kCreationBackground = 0x3A5A3A;  // texture 10007
 inline constexpr uint32_t kCreationButton = 0x7A9A5A;
-inline constexpr uint32_t kCreationArrow = 0xC8D8A0;
 inline constexpr uint32_t kDataPanel = 0x4A4A5A;  // texture 10009
 inline constexpr uint32_t kDataField = 0xD0D0D8;
 inline constexpr uint32_t kBottomBarData = 0x30303C;   // texture 10010
@@ -35,7 +34,7 @@ inline constexpr uint32_t kGenderButton = 0x807060;
 
 // World.
 inline constexpr uint32_t kGroundA = 0x4C8C3C;
-inline constexpr uint32_t kGroundB = 0x5E9E4A;
+inline constexpr uint32_t kGroundB = 0x549442;
 inline constexpr uint32_t kWall = 0x7A7A7A;
 inline constexpr uint32_t kMarkerStone = 0xB05030;
 inline constexpr uint32_t kRoof = 0x8A2A2A;
@@ -48,6 +47,30 @@ inline constexpr uint32_t kHeadA = 0xE0B090;
 inline constexpr uint32_t kHeadB = 0x9C6C50;
 inline constexpr uint32_t kRain = 0x8090C0;
 inline constexpr uint32_t kSelection = 0xE0E0E0;
+inline constexpr uint32_t kCobbles = 0xB0A694;
+inline constexpr uint32_t kMortar = 0x857C6C;
+inline constexpr uint32_t kSand = 0xD8C088;
+inline constexpr uint32_t kPlanks = 0x9A6A3A;
+inline constexpr uint32_t kFlagstones = 0x9C9CA4;
+inline constexpr uint32_t kHouseWall = 0xC4AE86;
+inline constexpr uint32_t kWater = 0x2E6EA8;
+inline constexpr uint32_t kFoam = 0xB8DCF0;
+inline constexpr uint32_t kWood = 0x7A4E2A;
+inline constexpr uint32_t kDarkWood = 0x553418;
+inline constexpr uint32_t kIron = 0x5A6068;
+inline constexpr uint32_t kStone = 0x8A8A8A;
+inline constexpr uint32_t kLeaves = 0x2F6B2A;
+inline constexpr uint32_t kPineNeedles = 0x1F5A3A;
+inline constexpr uint32_t kBirchLeaves = 0x6FA040;
+inline constexpr uint32_t kAutumnLeaves = 0xC0602A;
+inline constexpr uint32_t kBark = 0x5C3A1E;
+inline constexpr uint32_t kBirchBark = 0xE6E2D6;
+inline constexpr uint32_t kAwningRed = 0xB8342E;
+inline constexpr uint32_t kAwningCream = 0xEADCB8;
+inline constexpr uint32_t kStraw = 0xD2B45A;
+inline constexpr uint32_t kFlame = 0xF08A20;
+inline constexpr uint32_t kFlameCore = 0xF8D860;
+inline constexpr uint32_t kGlow = 0xE05A18;
 
 // Windows and skins.
 inline constexpr uint32_t kLoadingScreen = 0x283C28;   // 12176.bmp
@@ -59,6 +82,11 @@ inline constexpr uint32_t kButtonRollOver = 0x8C8C50;
 inline constexpr uint32_t kButtonDown = 0x5C5C30;
 inline constexpr uint32_t kOptionsScreen = 0x404858;
 inline constexpr uint32_t kEquipIcon = 0xA0A0B0;
+inline constexpr uint32_t kCloseButton = 0x8A3A2A;  // the main window's close
+inline constexpr uint32_t kTabOn = 0x7A6038;        // the panel's shown tab
+inline constexpr uint32_t kTabOff = 0x4A3C28;
+inline constexpr uint32_t kMarkBox = 0xD8D0B8;  // the lock marks, under their dark "X"
+inline constexpr uint32_t kPlate = 0xB8A47C;    // under texts the window draws in dark ink
 
 // Item windows (the item pictures' own colours are in SampleItems.h).
 inline constexpr uint32_t kNpcTradeSkin = 0x4A3A5A;   // 968.bmp

@@ -9,6 +9,7 @@
 #include "tests/support/ArchiveWriter.h"
 #include "tests/support/CursorFiles.h"
 #include "tests/support/OptionFiles.h"
+#include "tools/samplegen/SampleMap.h"
 #include "tools/samplegen/SampleParts.h"
 
 namespace samplegen {
@@ -24,13 +25,21 @@ std::map<std::string, Entries> Archives() {
 std::map<std::string, std::string> LooseFiles(const Options& options) {
   std::map<std::string, std::string> files;
   files["init/Configs.ini"] =
-      testsupport::ProfileText("Init", {{"EfectoCaida", "3"}, {"NoRes", "1"}}) +
+      // Animated ground (the water), see-through roofs and trees near the player.
+      testsupport::ProfileText("Init", {{"EfectoCaida", "3"},
+                                        {"NoRes", "1"},
+                                        {"TerrainAnim", "1"},
+                                        {"UsarAlpha", "1"},
+                                        {"Arboles", "1"}}) +
       testsupport::ProfileText(
           "Server", {{"Address", "127.0.0.1"}, {"Port", std::to_string(options.serverPort)}}) +
       testsupport::ProfileText("Updater", {{"Address", options.updaterAddress}});
   // The number of the last applied patch; a fresh install has none.
   files["init/Update.ini"] = " 0 \r\n";
-  files["Dat/MapMusic.ini"] = testsupport::ProfileText("MAPA1", {{"MusicNum", "1"}});
+  files["Dat/MapMusic.ini"] =
+      testsupport::ProfileText("MAPA1", {{"MusicNum", std::to_string(kFirstMapMusic)}}) +
+      testsupport::ProfileText("MAPA" + std::to_string(kSecondMap),
+                               {{"MusicNum", std::to_string(kSecondMapMusic)}});
   const char* icons[] = {"equip_armadura.bmp", "equip_casco.bmp", "equip_escudo.bmp",
                          "equip_arma.bmp"};
   for (int i = 0; i < 4; ++i) files[std::string("init/") + icons[i]] = EquipIcon(i);
@@ -58,7 +67,8 @@ std::map<std::string, std::string> LooseFiles(const Options& options) {
   const std::pair<const char*, std::string> music[] = {
       {"6.MID", PianoMidi({60, 64, 67, 72, 67, 64}, 96)},
       {"2.MID", PianoMidi({57, 60, 64, 69}, 96)},
-      {"1.mid", PianoMidi({62, 65, 69, 74, 69, 65, 62}, 96)}};
+      {"1.mid", PianoMidi({62, 65, 69, 74, 69, 65, 62}, 96)},
+      {"3.mid", PianoMidi({55, 59, 62, 67, 62, 59, 57, 55}, 120)}};
   for (const auto& [name, bytes] : music) {
     files[std::string("Resources/Midi/") + name] = bytes;
     files[std::string("Resources/Music/") + name] = bytes;

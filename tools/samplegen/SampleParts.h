@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/samplegen/Canvas.h"
+#include "tools/samplegen/SampleMap.h"
+
 namespace samplegen {
 
 // Bitmap fonts: 16 x 16 cells from code 32, 16 per row, 14 rows (256 x 224), white on black.
@@ -21,13 +24,55 @@ std::string FontDescriptor(bool bold);  // kFontDescriptorSize bytes
 // The advance of every code 0..255 in the font (0 for codes without a cell), at most 16.
 std::vector<uint8_t> FontAdvances(bool bold);
 
+// The pre-game screens' pictures (textures of the graphics archive; the login panel's is an
+// interface picture), each face where ScreenLayout puts its control.
+Canvas StartMenuBackground();    // 9997
+Canvas MenuPanel();              // 9998
+Canvas TopBand();                // 9999
+Canvas ExitQuestion();           // 10006
+Canvas LoginPanel();             // "12174.png", red where the menu shows through
+Canvas CreationBackground();     // 10007
+Canvas DataPanel();              // 10009
+Canvas BottomBar(uint32_t rgb);  // 10010, 10011
+Canvas RacePicture(int race);    // 10011 + race
+Canvas RaceTitle(int race);      // 10328 + race
+Canvas ClassPicture(int cls);    // 10294 + class
+Canvas ClassTitle(int cls);      // 10311 + class
+std::string RaceName(int race);  // the client's own names, Windows-1252
+std::string ClassName(int cls);
+// The main window's skin ("980.bmp") and its panel's two pictures ("979.bmp", "978.bmp"), each
+// face where MainLayout puts its control.
+Canvas MainSkin();
+Canvas InventoryPanel();
+Canvas SpellsPanel();
+
 std::string EquipIcon(int variant);  // 16 x 16
 // The JPEG button pictures the windows read from the client folder ("GRAFICOS/Button/..."),
 // by their path in the folder.
 std::map<std::string, std::string> ButtonPictures();
-std::string MinimapPicture();  // 100 x 100, one pixel a tile
-// "mapa1.map": the header, then every tile of Map1(), Y outer, X inner.
-std::string MapFileBytes();
+// A map's minimap, 100 x 100, one pixel a tile in the colour MinimapColour gives it.
+std::string MinimapPicture(const SampleMapData& map);
+uint32_t MinimapColour(const MapTile& tile);
+// A map file ("mapa<n>.map"): the header, then every tile, Y outer, X inner.
+std::string MapFileBytes(const SampleMapData& map);
+
+// The world's textures and the graphics cut from them (besides the bodies, heads and items).
+struct WorldStill {
+  int16_t grh = 0;
+  int texture = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+struct WorldAnimation {
+  int16_t grh = 0;
+  std::vector<int32_t> frames;
+  float durationMs = 0;
+};
+struct WorldSheets {
+  std::map<int, Canvas> textures;  // by texture number
+  std::vector<WorldStill> stills;
+  std::vector<WorldAnimation> animations;  // over stills of the list above
+};
+const WorldSheets& World();
 
 // A 16-bit mono 22050 Hz tone of `ms` milliseconds.
 std::string ToneWav(int ms, double hz);

@@ -1,0 +1,352 @@
+// The pre-game screens' pictures: the start menu's background, sliding panel, title band and exit
+// question, the login panel's look, and the creation screen's two pages with the race and class
+// pictures, each face drawn where the screens' shared layout puts its control.
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/core/Mod_General.h"
+#include "client/core/ScreenLayout.h"
+#include "platform/runtime/Cp1252.h"
+#include "tools/samplegen/Canvas.h"
+#include "tools/samplegen/Palette.h"
+#include "tools/samplegen/SampleParts.h"
+
+namespace samplegen {
+namespace {
+
+namespace L = ScreenLayout;
+namespace P = palette;
+
+Rect Offset(const Rect& r, int dx, int dy) {
+  return {r.x + dx, r.y + dy, r.w, r.h};
+}
+
+// The part of `r` inside `box` shrunk by `margin` on every side.
+Rect Within(const Rect& r, const Rect& box, int margin) {
+  const int left = std::max(r.x, box.x + margin);
+  const int top = std::max(r.y, box.y + margin);
+  const int right = std::min(r.x + r.w, box.x + box.w - margin);
+  const int bottom = std::min(r.y + r.h, box.y + box.h - margin);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The client's own names (races, classes, skills, attributes) in Windows-1252.
+std::vector<std::string> NameSlice(size_t from, size_t count) {
+  const std::vector<std::string_view> texts = Mod_General::NameTableSourceTexts();
+  // Home cities (5), races (5), classes (15), skills (21), attributes (5).
+  if (texts.size() != 51) throw std::runtime_error("the client's name tables changed");
+  std::vector<std::string> out;
+  for (size_t i = from; i < from + count; ++i) out.push_back(cp1252::FromUtf8(texts[i]));
+  return out;
+}
+
+}  // namespace
+
+std::string RaceName(int race) {
+  return NameSlice(5, 5).at(static_cast<size_t>(race - 1));
+}
+std::string ClassName(int cls) {
+  return NameSlice(10, 15).at(static_cast<size_t>(cls - 1));
+}
+
+// ---- Start menu.
+
+// Nothing here can be pressed: the menu's buttons are on the sliding panel, the login panel
+// brings its own look, and the background shows behind both.
+Canvas StartMenuBackground() {
+  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kMenuBackground);
+  // Far hills and a keep on them, low on the screen, below every panel and button.
+  const uint32_t far = Shade(P::kMenuBackground, -14);
+  const uint32_t near = Shade(P::kMenuBackground, -26);
+  c.Ellipse(140, 640, 260, 110, far);
+  c.Ellipse(640, 650, 300, 120, far);
+  c.Ellipse(400, 690, 420, 140, near);
+  c.Fill({620, 500, 60, 60}, near);
+  c.Fill({604, 470, 24, 90}, near);
+  c.Fill({672, 480, 20, 80}, near);
+  for (int i = 0; i < 3; ++i) c.Fill({604 + i * 9, 464, 6, 6}, near);
+  c.Fill({640, 528, 8, 14}, Shade(P::kMenuLight, -60));
+  // A few stars in the upper half, clear of the title band's edge.
+  const std::array<std::pair<int, int>, 9> stars{{{40, 200},
+                                                  {110, 260},
+                                                  {190, 215},
+                                                  {620, 205},
+                                                  {700, 250},
+                                                  {760, 190},
+                                                  {560, 300},
+                                                  {230, 320},
+                                                  {735, 330}}};
+  for (const auto& [x, y] : stars) {
+    c.Fill({x, y, 2, 2}, Shade(P::kMenuLight, -30));
+  }
+  return c;
+}
+
+// The panel that drops in: its buttons' faces inside the panel, each where its hit area and the
+// panel meet, and the chains it hangs from above the first one.
+Canvas MenuPanel() {
+  const Rect panel{L::kMenuPanelX, 0, L::kMenuPanelWidth, L::kMenuPanelHeight};
+  Canvas c(panel.w, panel.h, P::kMenuPanel);
+  c.Frame({0, 0, panel.w, panel.h}, Shade(P::kMenuPanel, -30), 4);
+  c.Frame({4, 4, panel.w - 8, panel.h - 8}, Shade(P::kMenuPanel, 24), 1);
+  for (int x : {40, panel.w - 46}) {
+    for (int y = 0; y < L::kConectarse.y - 8; y += 12) {
+      c.Frame({x, y, 6, 10}, P::kIron, 2);
+    }
+  }
+  const std::pair<Rect, const char*> buttons[] = {{L::kConectarse, "Conectarse"},
+                                                  {L::kCrearPj, "Crear personaje"},
+                                                  {L::kOpciones, "Opciones"},
+                                                  {L::kSalir, "Salir"}};
+  for (const auto& [hit, caption] : buttons) {
+    const Rect face = Within(hit, panel, 8);
+    c.Button(Offset(face, -panel.x, -panel.y), P::kMenuButton, caption);
+  }
+  return c;
+}
+
+Canvas TopBand() {
+  Canvas c(L::kScreenWidth, 170, P::kMenuTopBand);
+  c.TextCentred({0, 36, L::kScreenWidth, 70}, "Brannoch", P::kCaption, 40);
+  c.TextCentred({0, 104, L::kScreenWidth, 24}, "Cliente de muestra", Shade(P::kCaption, -60), 14);
+  c.Fill({0, 166, L::kScreenWidth, 4}, Shade(P::kMenuTopBand, -12));
+  return c;
+}
+
+Canvas ExitQuestion() {
+  const Rect q = L::kExitQuestion;
+  Canvas c(q.w, q.h, P::kExitQuestion);
+  c.Frame({0, 0, q.w, q.h}, Shade(P::kExitQuestion, 40), 2);
+  c.TextCentred({0, 20, q.w, 40}, "\xBFSalir del juego?", P::kCaption, 16);
+  c.Button(Offset(L::kSalirSi, -q.x, -q.y), P::kExitButton, "S\xED");
+  c.Button(Offset(L::kSalirNo, -q.x, -q.y), P::kExitButton, "No");
+  return c;
+}
+
+// The login panel's own picture, red where the start menu shows through: its title, the
+// captions and frames of its two boxes and the faces of its two buttons. The accept button's
+// face starts below the "Recordar Clave" caption, which takes the presses where they meet.
+Canvas LoginPanel() {
+  const Rect w = L::kLoginPanel;
+  Canvas c(w.w, w.h, P::kKeyRed);
+  const Rect body{8, 10, w.w - 16, w.h - 14};
+  c.Fill(body, P::kMenuPanel);
+  c.Frame(body, Shade(P::kMenuPanel, -30), 3);
+  c.TextCentred({body.x, body.y + 8, body.w, 24}, "Ingresar al juego", P::kCaption, 15);
+  const std::pair<Rect, const char*> boxes[] = {{L::kLoginNameBox, "Nombre"},
+                                                {L::kLoginPasswordBox,
+                                                 "Contrase\xF1"
+                                                 "a"}};
+  for (const auto& [box, caption] : boxes) {
+    c.Fill({box.x - 2, box.y - 2, box.w + 4, box.h + 4}, P::kLoginFieldFrame);
+    c.Fill(box, P::kLoginFieldInside);
+    c.TextRight(box.x - 10, box.y + 6, caption, P::kCaption, 13);
+  }
+  c.Button(L::kLoginVolver, P::kMenuButton, "Volver");
+  const Rect label = L::kLoginRememberLabel;
+  const Rect accept = L::kLoginAceptar;
+  const int top = std::max(accept.y, label.y + label.h);
+  c.Button({accept.x, top, accept.w, accept.y + accept.h - top}, P::kMenuButton, "Conectar");
+  return c;
+}
+
+// ---- Creation screen, first page.
+
+namespace {
+
+// The skills' captions: the client's names, shortened where the row's room is narrow (the
+// attributes' column beside the first rows, the race picture beside the middle ones).
+const std::array<const char*, L::kSkillsInView> kSkillCaptions{{"Magia",
+                                                                "Robar",
+                                                                "T\xE1"
+                                                                "cticas",
+                                                                "Combate",
+                                                                "Meditar",
+                                                                "Apu\xF1"
+                                                                "alar",
+                                                                "Ocultarse",
+                                                                "Supervivencia",
+                                                                "Talar \xE1rboles",
+                                                                "Comercio",
+                                                                "Escudos",
+                                                                "Pesca",
+                                                                "Miner\xED"
+                                                                "a",
+                                                                "Carpinter\xED"
+                                                                "a",
+                                                                "Herrer\xED"
+                                                                "a",
+                                                                "Liderazgo",
+                                                                "Domar animales",
+                                                                "Proyectiles",
+                                                                "Lucha",
+                                                                "Navegaci\xF3n"}};
+
+// Where the skills' value texts show (the renderer centres them on the label's x).
+Rect ValueWell(int skill) {
+  const L::Point label = L::SkillLabel(skill);
+  return {label.x - 11, label.y - 1, 22, L::kSkillButtonSize + 2};
+}
+
+bool Contains(const Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+// The dice's hit area reaches over the skill column, where the skills' own controls lie; its
+// face takes the part left of the column. The next-race arrow lies under two minus buttons,
+// which take the presses there: its face is the strip between them and the values. A skill
+// whose minus button lies under the dice has none drawn (the dice takes those presses), and the
+// skills beyond the view get no faces (they cannot be raised, so their minus never acts).
+Canvas CreationBackground() {
+  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kCreationBackground);
+  const uint32_t plate = Shade(P::kCreationBackground, -18);
+  const uint32_t well = Shade(P::kCreationBackground, -34);
+  // The class's corner and the preview's pedestal.
+  c.Fill({L::kClassPicture.x - 6, L::kClassTitle.y - 6, 180, 318}, plate);
+  c.Ellipse(300, 172, 30, 9, Shade(P::kCreationBackground, -40));
+  c.Ellipse(300, 170, 26, 7, Shade(P::kCreationBackground, 20));
+  c.Button(L::kCambiaClase[0], P::kCreationButton, "<");
+  c.Button(L::kCambiaClase[1], P::kCreationButton, ">");
+  c.Text(L::kGenderUpper.x, L::kGenderUpper.y - 20, "Sexo", P::kCaption, 12);
+  c.Text(L::kRaceTitle.x, L::kRaceTitle.y - 20, "Raza", P::kCaption, 12);
+  c.Text(L::kClassTitle.x, L::kClassTitle.y - 22, "Clase", P::kCaption, 12);
+
+  // Race arrows.
+  c.Button(L::kCambiaRaza[0], P::kCreationButton, "<");
+  const Rect next = L::kCambiaRaza[1];
+  const int minusRight = L::SkillButton(1).x + L::kSkillButtonSize;
+  const int wellLeft = ValueWell(1).x;
+  const Rect nextFace{minusRight + 1, next.y, wellLeft - minusRight - 2, next.h};
+  c.Button(nextFace, P::kCreationButton, "");
+  c.TextCentred(nextFace, ">", P::kCaption, 11);
+
+  // Attributes: names, and a well for each value.
+  const std::vector<std::string> attributes = NameSlice(46, 5);
+  c.TextRight(L::kAttributeLabelX + 16, L::AttributeLabelTop(1) - 24, "Atributos", P::kCaption, 12);
+  for (int i = 1; i <= 5; ++i) {
+    const int top = L::AttributeLabelTop(i);
+    c.Fill({L::kAttributeLabelX - 16, top - 2, 32, 20}, well);
+    c.TextRight(L::kAttributeLabelX - 22, top + 2, attributes[static_cast<size_t>(i - 1)],
+                P::kCaption, 11);
+  }
+
+  // The dice, in the part of its area left of the skill column, below the fifth skill's row.
+  const Rect dice = L::kTirarDados;
+  const Rect diceFace{dice.x, L::SkillLabel(5).y + L::kSkillButtonSize + 2,
+                      L::SkillButton(1).x - 4 - dice.x, 0};
+  const Rect diceRect{diceFace.x, diceFace.y, diceFace.w, dice.y + dice.h - diceFace.y};
+  c.Button(diceRect, P::kCreationButton, "");
+  c.TextCentred({diceRect.x, diceRect.y + 1, diceRect.w, diceRect.h / 2}, "Tirar", P::kCaption, 10);
+  c.TextCentred({diceRect.x, diceRect.y + diceRect.h / 2 - 2, diceRect.w, diceRect.h / 2}, "dados",
+                P::kCaption, 10);
+
+  // The skill column: caption, minus, value, plus.
+  c.TextCentred({L::kSkillLabelX - 60, L::kSkillFirstTop - 24, 120, 18}, "Skills", P::kCaption, 12);
+  for (int skill = 1; skill <= L::kSkillsInView; ++skill) {
+    const Rect plus = L::SkillButton(2 * skill - 2);
+    const Rect minus = L::SkillButton(2 * skill - 1);
+    c.Fill(ValueWell(skill), well);
+    c.Button(plus, P::kCreationButton, "+");
+    if (!Contains(dice, minus.x + minus.w / 2, minus.y + minus.h / 2)) {
+      c.Button(minus, P::kCreationButton, "-");
+    }
+    // The caption right-aligned before the minus button, or before the dice where it stands in
+    // the row.
+    const std::string caption = kSkillCaptions[static_cast<size_t>(skill - 1)];
+    const Rect row{0, minus.y, L::kScreenWidth, minus.h};
+    const int right = Overlaps(row, diceRect) ? diceRect.x - 4 : minus.x - 4;
+    c.TextRight(right, minus.y + 1, caption, P::kCaption, 10);
+  }
+  // The free points' plate under their text.
+  c.Fill({L::kPuntosLabel.x - 90, L::kPuntosLabel.y - 3, 180, 20}, well);
+  return c;
+}
+
+// The race picture: an emblem and the race's name on the left; the rest is keyed away so the
+// skill column it lies over shows through.
+Canvas RacePicture(int race) {
+  Canvas c(252, 108, P::kTransparent);
+  const int skillsLeft = L::SkillButton(1).x - L::kRacePicture.x - 100;
+  const Rect card{0, 0, std::min(104, skillsLeft), 108};
+  const uint32_t colour = Shade(P::kRacePicture, race * 12);
+  c.Fill(card, colour);
+  c.Frame(card, Shade(colour, 40), 2);
+  c.Ellipse(card.w / 2, 42, 24, 28, Shade(colour, -30));
+  c.Ellipse(card.w / 2, 34, 12, 13, Shade(P::kHeadA, race * 6 - 18));
+  c.Ellipse(card.w / 2, 62, 18, 11, Shade(colour, 30));
+  c.TextCentred({0, 82, card.w, 20}, RaceName(race), P::kCaption, 11);
+  return c;
+}
+
+Canvas ClassPicture(int cls) {
+  Canvas c(168, 210, Shade(P::kClassPicture, cls * 6));
+  const uint32_t colour = Shade(P::kClassPicture, cls * 6);
+  c.Frame({0, 0, 168, 210}, Shade(colour, 40), 2);
+  // A figure: head, cloak, and a tool held by the class (a staff for the first ones, a blade or
+  // a tool after them).
+  c.Disc(84, 52, 18, Shade(P::kHeadA, -10));
+  c.Triangle(84, 70, 44, 100, Shade(colour, -35));
+  c.Fill({62, 90, 44, 70}, Shade(colour, 25));
+  c.Fill({128, 56 + cls % 3 * 6, 5, 110}, cls <= 7 ? P::kWood : P::kIron);
+  c.Disc(130, 54 + cls % 3 * 6, 6, cls <= 7 ? Shade(P::kMenuLight, -20) : P::kIron);
+  c.TextCentred({0, 178, 168, 24}, ClassName(cls), P::kCaption, 13);
+  return c;
+}
+
+Canvas ClassTitle(int cls) {
+  const uint32_t colour = Shade(P::kTitle, cls * 4);
+  Canvas c(150, 30, colour);
+  c.Frame({0, 0, 150, 30}, Shade(colour, 40), 1);
+  c.TextCentred({0, 0, 150, 30}, ClassName(cls), P::kCaption, 13);
+  return c;
+}
+
+Canvas RaceTitle(int race) {
+  const uint32_t colour = Shade(P::kTitle, race * 8);
+  Canvas c(111, 31, colour);
+  c.Frame({0, 0, 111, 31}, Shade(colour, 40), 1);
+  c.TextCentred({0, 0, 111, 31}, RaceName(race), P::kCaption, 12);
+  return c;
+}
+
+// ---- Creation screen, data page: five fields with their captions.
+Canvas DataPanel() {
+  Canvas c(L::kScreenWidth, L::kScreenHeight, P::kDataPanel);
+  const int top = L::kDataFieldTops.front() - 60;
+  const int bottom = L::kDataFieldTops.back() + L::kDataFieldHeight + 30;
+  const Rect plate{L::kDataFieldLeft - 170, top, L::kDataFieldWidth + 200, bottom - top};
+  c.Fill(plate, Shade(P::kDataPanel, 12));
+  c.Frame(plate, Shade(P::kDataPanel, 40), 2);
+  c.TextCentred({plate.x, top + 8, plate.w, 22}, "Datos del personaje", P::kCaption, 15);
+  const char* captions[] = {"Nombre", "E-mail",
+                            ("Contrase\xF1"
+                             "a"),
+                            "Repetir", "PIN"};
+  for (size_t i = 0; i < L::kDataFieldTops.size(); ++i) {
+    const int fieldTop = L::kDataFieldTops[i];
+    c.Frame({L::kDataFieldLeft - 2, fieldTop - 2, L::kDataFieldWidth + 4, L::kDataFieldHeight + 4},
+            P::kDataField);
+    c.TextRight(L::kDataFieldLeft - 12, fieldTop + 3, captions[i], P::kCaption);
+  }
+  return c;
+}
+
+Canvas BottomBar(uint32_t rgb) {
+  Canvas c(L::kBottomBar.w, L::kBottomBar.h, rgb);
+  c.Fill({0, 0, L::kBottomBar.w, 2}, Shade(rgb, 30));
+  c.Button(Offset(L::kVolver, 0, -L::kBottomBar.y), P::kCreationButton, "Volver");
+  c.Button(Offset(L::kCrear, 0, -L::kBottomBar.y), P::kCreationButton, "Crear");
+  return c;
+}
+
+}  // namespace samplegen
