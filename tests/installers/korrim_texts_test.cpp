@@ -13,8 +13,10 @@
 #include "installers/korrim/Librerias.h"
 #include "installers/korrim/RegLib.h"
 #include "platform/ui/App.h"
+#include "platform/ui/EventInjector.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TestHooks.h"
 #include "platform/ui/TextMetrics.h"
 #include "tests/installers/InstallerMachine.h"
 #include "tests/support/TextFit.h"
@@ -65,6 +67,18 @@ TEST_F(KorrimTexts, EveryTextFitsItsControlSaveTheLongOnesTheLayoutNames) {
         misfits.push_back({"fGeneral." + list.Path(), text, width, testsupport::ListRowRoom(list)});
     }
   }
+  // The browse dialog as Korrim opens it, with its filter, closed again with Esc.
+  bool browsed = false;
+  ui::EventInjector inject;
+  ui::TestHooks::OnModal([&](ui::Form& dialog) {
+    if (dialog.Name() != "ui.filedialog") return;
+    browsed = true;
+    for (const auto& m : testsupport::TextsThatDoNotFit(dialog)) misfits.push_back(m);
+    inject.PressKey(0x1B);
+  });
+  form.Exploraryregistrarotralibrera1Click();
+  ui::TestHooks::OnModal(nullptr);
+  EXPECT_TRUE(browsed);
   const auto unexpected = testsupport::Unexpected(misfits, Allowed());
   EXPECT_TRUE(unexpected.empty()) << testsupport::Describe(unexpected);
   // The list's named row is long at the designed size, so the entry is not a stale one.

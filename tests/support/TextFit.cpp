@@ -14,10 +14,10 @@
 namespace testsupport {
 namespace {
 
-// The drawn classic controls: a 1-pixel frame; a button keeps a pixel inside it either side;
+// The drawn classic controls: a 1-pixel frame and a pixel inside it either side of a button;
 // check and option boxes put their caption 17 pixels in; a frame's caption sits 8 in, with as
 // much again at the right; list rows start 2 in (19 beside a tick) past the 1-pixel border.
-constexpr int kButtonMargin = 2;
+constexpr int kButtonMargin = 1;
 constexpr int kBoxCaptionX = 17;
 constexpr int kFrameCaptionX = 8;
 constexpr int kRowX = 2;
