@@ -250,6 +250,7 @@ struct Face {
   TTF_Font* handle = nullptr;
   bool opened = false;
   int lineHeight = 0;
+  int widestAdvance = -1;  // of the Windows-1252 characters; -1 until first asked
 };
 
 struct FaceKey {
@@ -529,8 +530,22 @@ int LineTopInBand(const Font& font, int bandHeight, bool centred) {
 }
 
 std::string FitWithEllipsis(const Font& font, std::string_view text1252, int width) {
-  TTF_Font* handle = OpenFont(font);
-  if (handle == nullptr || WidthOf(handle, text1252) <= width) return std::string(text1252);
+  Face& face = FaceOf(font);
+  TTF_Font* handle = HandleOf(face);
+  if (handle == nullptr) return std::string(text1252);
+  // Rows are fitted at every paint: a text whose every character could be the widest, and one
+  // more for overhangs, fits without being measured.
+  if (face.widestAdvance < 0) {
+    face.widestAdvance = 0;
+    for (int code = 32; code < 256; ++code) {
+      int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+      const uint32_t cp = cp1252::ToCodePoint(static_cast<uint8_t>(code));
+      if (TTF_GlyphMetrics32(handle, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
+        face.widestAdvance = std::max({face.widestAdvance, advance, maxx});
+    }
+  }
+  const int64_t bound = static_cast<int64_t>(text1252.size() + 1) * face.widestAdvance;
+  if (bound <= width || WidthOf(handle, text1252) <= width) return std::string(text1252);
   // The longest start that fits with the ellipsis after it; widths grow with the length.
   size_t low = 0, high = text1252.size();
   auto fits = [&](size_t n) {
