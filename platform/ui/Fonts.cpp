@@ -71,10 +71,19 @@ bool ServesEveryStyle(std::string_view familyLower) {
   return familyLower == "system";
 }
 
-// fonts-wine's files of the faces above (its .fon files hold the same drawings per code page).
-constexpr std::array<const char*, 6> kWineFiles = {"ms_sans_serif.ttf", "tahoma.ttf",
-                                                   "tahomabd.ttf",      "small_fonts.ttf",
-                                                   "system.ttf",        "courier.ttf"};
+// fonts-wine's files of the faces above, by family (its .fon files hold the same drawings per
+// code page). A family's files are read when it is first looked for.
+struct WineFamily {
+  const char* family;  // lower case
+  std::array<const char*, 2> files;
+};
+constexpr std::array<WineFamily, 5> kWineFamilies = {{
+    {"ms sans serif", {"ms_sans_serif.ttf", nullptr}},
+    {"tahoma", {"tahoma.ttf", "tahomabd.ttf"}},
+    {"small fonts", {"small_fonts.ttf", nullptr}},
+    {"system", {"system.ttf", nullptr}},
+    {"courier", {"courier.ttf", nullptr}},
+}};
 
 // Without fontconfig: the files of Liberation and DejaVu by name, as regular, italic, bold,
 // bold italic.
@@ -278,8 +287,8 @@ struct FaceKeyLess {
 
 struct FontState {
   bool sourcesRead = false;
-  std::vector<FaceFile> pinned;  // the folder of BRANNOCH_UI_FONT_DIR
-  std::vector<FaceFile> wine;
+  std::vector<FaceFile> pinned;                         // the folder of BRANNOCH_UI_FONT_DIR
+  std::map<std::string, std::vector<FaceFile>> wine;    // by lower-case family, for the process
   std::map<std::string, std::vector<FaceFile>> system;  // by lower-case family, for the process
   std::map<FaceKey, size_t, FaceKeyLess> byFont;        // into faces
   std::deque<Face> faces;  // stable: the text cache keys on their addresses
@@ -297,9 +306,6 @@ void ReadSources(FontState& s) {
   s.sourcesRead = true;
   if (const char* folder = std::getenv(kFontDirVariable); folder != nullptr && *folder != '\0')
     s.pinned = QueryFiles(folder, FontFilesIn(folder));
-  if (s.wine.empty())
-    s.wine =
-        QueryFiles(kWineFontFolder, std::vector<std::string>(kWineFiles.begin(), kWineFiles.end()));
 }
 
 enum class Source { Pinned, Wine, System, Known };
@@ -316,9 +322,20 @@ std::vector<const FaceFile*> FilesOf(FontState& s, Source source, const std::str
     case Source::Pinned:
       pick(s.pinned);
       break;
-    case Source::Wine:
-      pick(s.wine);
+    case Source::Wine: {
+      auto it = s.wine.find(family);
+      if (it == s.wine.end()) {
+        std::vector<std::string> files;
+        for (const WineFamily& w : kWineFamilies) {
+          if (family != w.family) continue;
+          for (const char* file : w.files)
+            if (file != nullptr) files.emplace_back(file);
+        }
+        it = s.wine.emplace(family, QueryFiles(kWineFontFolder, files)).first;
+      }
+      pick(it->second);
       break;
+    }
     case Source::System: {
       auto it = s.system.find(family);
       if (it == s.system.end()) it = s.system.emplace(family, SystemFamily(family)).first;
