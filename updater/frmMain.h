@@ -63,6 +63,20 @@ inline constexpr int kClientWidth = 380;
 inline constexpr int kClientHeight = 224;
 inline constexpr int kBarFullTwips = 3135;
 
+// Texts longer than their label by design, at the designed Courier New 8.25 bold (7 pixels a
+// character): each ends in an ellipsis where it is drawn. The control, the start of the texts
+// meant, and why.
+struct LongText {
+  const char* control;
+  const char* textStart;
+  const char* reason;
+};
+inline constexpr LongText kLongTexts[] = {
+    {"Label1", "Verificando ejecutable facil..",
+     "30 characters need 210 pixels; the status label is 3,015 twips (201 pixels) wide"},
+    {"Label1_Sombra", "Verificando ejecutable facil..", "the status label's shadow"},
+};
+
 class frmMain : public ui::Form {
  public:
   frmMain();

@@ -90,8 +90,9 @@ constexpr Rect SkillButton(int index) {
   const int dx = index % 2 == 0 ? kSkillPlusDx : kSkillMinusDx;
   return {label.x + dx, label.y, kSkillButtonSize, kSkillButtonSize};
 }
-// Label Puntos: the free skill points.
-inline constexpr Point kPuntosLabel{700, 510};
+// Label Puntos: the free skill points. The drawn label starts here (its width is measured
+// before the bitmap fonts load), so it leaves room for "Skillpoints libres: 10".
+inline constexpr Point kPuntosLabel{640, 510};
 
 // Attribute labels 1..5: x 562, top i x 23 + 21.
 inline constexpr int kAttributeLabelX = 562;
@@ -185,7 +186,9 @@ inline constexpr std::array<Rect, 30> kKeyBoxes{{{0, 0, 0, 0},
 inline constexpr Rect kKeySave{247, 393, 136, 22};
 inline constexpr Rect kKeyDefault{89, 394, 137, 22};
 inline constexpr Rect kKeyClose{395, 391, 62, 26};
-inline constexpr Rect kKeyLockCaption{60, 8, 88, 15};
+// Room for "Trabar caminata:" in bold MS Sans Serif (96 pixels on Windows, where its bold is
+// drawn one pixel wider a letter) left of box 29.
+inline constexpr Rect kKeyLockCaption{54, 8, 96, 15};
 
 // ---- In-game account dialogs, centred on the main window; places relative to each.
 inline constexpr Rect kDeleteDialog{240, 134, 319, 332};
@@ -214,12 +217,15 @@ inline constexpr Rect kStaffPanel{6, 35, 788, 529};
 inline constexpr Rect kStaffUsers{8, 8, 320, 21};
 inline constexpr Rect kStaffRefresh{336, 6, 106, 26};
 inline constexpr Rect kStaffClose{668, 6, 106, 26};
+// The cells are as wide as the client area allows ("/ACEPTCONSECAOS" needs 106 pixels of MS
+// Sans Serif and a pixel at either side inside the button's frame), the middle column's centre
+// at the window's x 400.
 inline constexpr int kStaffGridColumns = 7;
-inline constexpr int kStaffGridLeft = 8;
+inline constexpr int kStaffGridLeft = 3;
 inline constexpr int kStaffGridTop = 40;
-inline constexpr int kStaffGridStepX = 110;
+inline constexpr int kStaffGridStepX = 111;
 inline constexpr int kStaffGridStepY = 46;
-inline constexpr int kStaffButtonWidth = 106;
+inline constexpr int kStaffButtonWidth = 110;
 inline constexpr int kStaffButtonHeight = 40;
 constexpr Rect StaffGridCell(int k) {
   return {kStaffGridLeft + kStaffGridStepX * (k % kStaffGridColumns),

@@ -33,6 +33,20 @@ inline constexpr Rect kLabel3{8, 500, 457, 16};
 // The pop-up menu opens this far right of and below btnExtra's top-left corner.
 inline constexpr int kMenuOffset = 15;
 
+// Texts longer than their control by design, at the designed faces and sizes: each ends in an
+// ellipsis where it is drawn. The control, the start of the texts meant, and why.
+struct LongText {
+  const char* control;
+  const char* textStart;
+  const char* reason;
+};
+inline constexpr LongText kLongTexts[] = {
+    {"lblSO", "", "the system's name is the distribution's own and may be longer than the label"},
+    {"lLibrerias", "VBALPROGBAR6.OCX - ",
+     "the longest library name with its state needs about 271 pixels of Tahoma 16 pixels; the "
+     "list gives a row 253 beside its bar"},
+};
+
 // The centre of list row `row` (1-based, list scrolled to the top), in client pixels.
 constexpr int RowCentreY(int row) {
   return kList.y + kListBorder + kListItemHeight * (row - 1) + kListItemHeight / 2;

@@ -18,8 +18,11 @@ void PaintListRows(Canvas& canvas, const Rect& area, const std::vector<std::stri
                    const std::vector<bool>* ticks, int top, int selected,
                    const ListRowsLook& look) {
   const int h = std::max(1, look.itemHeight);
-  const int textH = TextMetrics::TextHeight(look.font);
+  // Rows shorter than the face's line keep its descenders; a row wider than the list ends in
+  // an ellipsis rather than mid-letter.
+  const int textY = LineTopInBand(look.font, h, true);
   const int textX = area.x + (ticks ? 19 : 2);
+  const int textW = area.x + area.w - textX;
   const ColorRef text = look.enabled ? look.foreColor : kSysGrayText;
   for (int i = std::max(0, top); i < static_cast<int>(items.size()); ++i) {
     const Rect row{area.x, area.y + (i - top) * h, area.w, h};
@@ -31,7 +34,8 @@ void PaintListRows(Canvas& canvas, const Rect& area, const std::vector<std::stri
       canvas.CheckMark(area.x + 2, row.y + (h - 13) / 2, (*ticks)[static_cast<size_t>(i)],
                        look.enabled ? 0 : kSysGrayText);
     canvas.DrawText(look.font, sel && look.enabled ? kSysHighlightText : text,
-                    items[static_cast<size_t>(i)], textX, row.y + (h - textH) / 2);
+                    FitWithEllipsis(look.font, items[static_cast<size_t>(i)], textW), textX,
+                    row.y + textY);
   }
   canvas.ResetClip();
 }

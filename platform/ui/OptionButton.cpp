@@ -7,7 +7,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Painter.h"
-#include "platform/ui/TextMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 
 namespace ui {
@@ -120,9 +119,8 @@ void OptionButton::Paint(Canvas& canvas, const DrawOp& op) const {
       if (!edge && op.value == 1 && inside(dx, dy, 5)) color = enabled ? 0 : kSysGrayText;
       canvas.FillRect({r.x + x, top + y, 1, 1}, color);
     }
-  const int textH = TextMetrics::TextHeight(op.font);
   canvas.DrawText(op.font, enabled ? op.foreColor : kSysGrayText, op.text, r.x + 17,
-                  r.y + (r.h - textH) / 2);
+                  r.y + LineTopInBand(op.font, r.h, true));
 }
 
 void OptionButton::ApplyLayout(const LayoutProps& props) {

@@ -177,7 +177,10 @@ void SdlPainter::Frame(const Rect& r, ColorRef c) {
 int SdlPainter::TextAt(const Font& font, ColorRef color, int alpha, std::string_view text, int x,
                        int y) {
   if (text.empty()) return 0;
-  const Picture rendered = RenderText(font, FromColorLong(color), text);
+  return PictureAt(RenderText(font, FromColorLong(color), text), alpha, x, y);
+}
+
+int SdlPainter::PictureAt(const Picture& rendered, int alpha, int x, int y) {
   if (rendered.Empty()) return 0;
   const Rgba32Image& img = rendered.Image();
   CachedText& cached = texts_[rendered.Id()];
@@ -215,6 +218,20 @@ void SdlPainter::Text(const DrawOp& op, const std::string& text, const Rect& r, 
     x = align == vbRightJustify ? r.x + r.w - w : r.x + (r.w - w) / 2;
   }
   TextAt(op.font, op.foreColor, AlphaOf(op), text, x, r.y);
+}
+
+void SdlPainter::LabelLine(const DrawOp& op, const std::string& text, const Rect& r, int align) {
+  if (text.empty()) return;
+  const Color color = FromColorLong(op.foreColor);
+  Picture rendered = RenderText(op.font, color, text);
+  // Never cut mid-letter: a line wider than the label ends in an ellipsis.
+  if (rendered.Width() > r.w)
+    rendered = RenderText(op.font, color, FitWithEllipsis(op.font, text, r.w));
+  const int w = rendered.Width();
+  const int x = align == vbRightJustify ? r.x + r.w - w
+                : align == vbCenter     ? r.x + (r.w - w) / 2
+                                        : r.x;
+  PictureAt(rendered, AlphaOf(op), x, r.y);
 }
 
 // A line under character `at` of a text drawn at (x, y), as the toolkit draws underlines.
@@ -256,8 +273,12 @@ void SdlPainter::DrawFrame(const DrawOp& op) {
   }
   const SDL_Rect clip = ToSdl(Rect{bar.x, bar.y, std::max(0, textRight - bar.x), bar.h});
   SDL_RenderSetClipRect(renderer_, &clip);
-  const int textH = TextMetrics::TextHeight(op.font);
-  TextAt(op.font, kWhite, 255, op.text, bar.x + 3, bar.y + (bar.h - textH) / 2);
+  // A title longer than the bar ends in an ellipsis, as the system's own title bars do.
+  const int room = textRight - bar.x - 3;
+  Picture title = RenderText(op.font, FromColorLong(kWhite), op.text);
+  if (title.Width() > room)
+    title = RenderText(op.font, FromColorLong(kWhite), FitWithEllipsis(op.font, op.text, room));
+  PictureAt(title, 255, bar.x + 3, bar.y + LineTopInBand(op.font, bar.h, true));
 }
 
 void SdlPainter::DrawTextBox(const DrawOp& op) {
@@ -405,11 +426,13 @@ void SdlPainter::Draw(const DrawOp& op) {
     case DrawKind::Label:
       if (op.opaque) Fill(r, op.backColor, alpha);
       if (const auto* l = dynamic_cast<const Label*>(op.controlPtr)) {
-        int y = r.y;
         DrawOp text = op;
         if (!l->Enabled()) text.foreColor = kSysGrayText;
-        for (const auto& line : l->DisplayLines()) {
-          Text(text, line, {r.x, y, r.w, r.h}, l->Alignment());
+        const auto lines = l->DisplayLines();
+        // A single line taller than the label rises so that its descenders stay inside it.
+        int y = r.y + (lines.size() == 1 ? LineTopInBand(op.font, r.h, false) : 0);
+        for (const auto& line : lines) {
+          LabelLine(text, line, {r.x, y, r.w, r.h}, l->Alignment());
           y += TextMetrics::LineSkip(op.font);
         }
         if (l->BorderStyle() != 0) Frame(r, 0);
@@ -467,18 +490,17 @@ void SdlPainter::Draw(const DrawOp& op) {
       // colour, so it shows on a black form too.
       const bool enabled = op.controlPtr == nullptr || op.controlPtr->Enabled();
       canvas_.CheckMark(r.x, r.y + (r.h - 13) / 2, op.value == 1, enabled ? 0 : kSysGrayText);
-      const int textH = TextMetrics::TextHeight(op.font);
       DrawOp text = op;
       if (!enabled) text.foreColor = kSysGrayText;
-      Text(text, op.text, {r.x + 17, r.y + (r.h - textH) / 2, r.w - 17, r.h}, vbLeftJustify);
+      Text(text, op.text, {r.x + 17, r.y + LineTopInBand(op.font, r.h, true), r.w - 17, r.h},
+           vbLeftJustify);
       break;
     }
     case DrawKind::CommandButton: {
       Fill(r, op.backColor, alpha);
       Frame(r, kSysButtonShadow);
       const int textW = TextMetrics::TextWidth(op.font, op.text);
-      const int textH = TextMetrics::TextHeight(op.font);
-      const int x = r.x + (r.w - textW) / 2, y = r.y + (r.h - textH) / 2;
+      const int x = r.x + (r.w - textW) / 2, y = r.y + LineTopInBand(op.font, r.h, true);
       const ColorRef color =
           op.controlPtr && !op.controlPtr->Enabled() ? kSysGrayText : op.foreColor;
       TextAt(op.font, color, alpha, op.text, x, y);

@@ -58,7 +58,11 @@ class SdlPainter final : public Painter {
   void Frame(const Rect& r, ColorRef c);
   // One line of text with its top-left at (x, y); returns its width.
   int TextAt(const Font& font, ColorRef color, int alpha, std::string_view text, int x, int y);
+  // A rendered text's picture at (x, y); its width.
+  int PictureAt(const Picture& rendered, int alpha, int x, int y);
   void Text(const DrawOp& op, const std::string& text, const Rect& r, int align);
+  // One line of a label in its row of the label: aligned, and ending in "..." when wider.
+  void LabelLine(const DrawOp& op, const std::string& text, const Rect& r, int align);
   void Underline(const Font& font, ColorRef color, int alpha, std::string_view text, int at, int x,
                  int y);
   void DrawFrame(const DrawOp& op);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/ScreenLayout.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_Maps.h"
 #include "client/engine/Mod_TileEngine_World.h"
@@ -70,6 +71,18 @@ TEST_F(StartupTest, FullSampleFolderReachesTheStartMenuQuietly) {
   EXPECT_EQ(Mod_TileEngine::View.WindowTileHeight, 13);
   EXPECT_EQ(Mod_TileEngine::View.WindowTileWidth, 17);
   EXPECT_EQ(UserStatus.CurrentMap, 1);
+}
+
+// The creation screen draws its free-points label from the label's Left in the bold bitmap
+// font; every text the label takes ends inside the 800-pixel screen.
+TEST_F(StartupTest, TheFreePointsLabelIsDrawnWholeInsideTheScreen) {
+  ASSERT_EQ(RunMain(), std::nullopt);
+  const auto& points = mod_Gui::Drawn.GuiLabels(mod_Gui::kFreePointsLabel);
+  for (const std::string text : {"Skills disponibles: 10", "Skillpoints libres: 10"}) {
+    const int width = Mod_TileEngine::BitmapTextWidth(Mod_TileEngine::BitmapFonts(2), text);
+    EXPECT_GT(width, 100) << text;  // the sample's fonts are loaded
+    EXPECT_LE(points.Left + width, ScreenLayout::kScreenWidth) << text;
+  }
 }
 
 TEST_F(StartupTest, TheFrameRedrawsTheTradeAndBankGridsOnlyWhileTheirWindowsShow) {

@@ -1,9 +1,10 @@
-// The drawn message box with a prompt taller than the window, and the input box that tells a
-// cancel from an empty answer.
+// The drawn message box with a prompt taller than the window, the input box that tells a
+// cancel from an empty answer, and their texts fitting at the faces the machine resolves.
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogScript.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
+#include "tests/support/TextFit.h"
 #include "tests/toolkit/ToolkitFixture.h"
 
 namespace toolkit_test {
@@ -83,6 +84,33 @@ TEST_F(DialogsTest, InputBoxOrCancelTellsACancelFromAnEmptyAnswer) {
   script.ExpectInput(std::nullopt).ExpectInput("pepe");
   EXPECT_EQ(ui::InputBoxOrCancel("Nombre:"), std::nullopt);
   EXPECT_EQ(ui::InputBoxOrCancel("Nombre:"), "pepe");
+}
+
+// Every set of buttons, a short and a wrapped prompt, the titles the programs give; and the
+// input box.
+TEST_F(DialogsTest, EveryBoxShowsItsTextsWhole) {
+  std::vector<testsupport::Misfit> misfits;
+  int shown = 0;
+  ui::TestHooks::OnModal([&](ui::Form& box) {
+    ++shown;
+    for (const auto& m : testsupport::TextsThatDoNotFit(box)) misfits.push_back(m);
+    inject.PressKey(ui::vbKeyEscape);
+  });
+  const std::string longPrompt =
+      "La descarga se realiz\xF3 exitosamente. \xBF"
+      "Desea ejecutar Brannoch ahora mismo? Los "
+      "cambios se aplicar\xE1n la pr\xF3xima vez que inicie el cliente.";
+  for (int buttons :
+       {ui::vbOKOnly, ui::vbOKCancel, ui::vbYesNoCancel, ui::vbYesNo, ui::vbRetryCancel}) {
+    for (const std::string& prompt : {std::string("Pin inv\xE1lido"), longPrompt}) {
+      for (const char* title : {"Brannoch", "Updater Brannoch", "Korrim"})
+        ui::MsgBox(prompt, buttons | ui::vbExclamation, title);
+    }
+  }
+  ui::InputBoxOrCancel("Cantidad de oro a depositar:", "Brannoch", "");
+  ui::TestHooks::OnModal(nullptr);
+  EXPECT_EQ(shown, 5 * 2 * 3 + 1);
+  EXPECT_TRUE(misfits.empty()) << testsupport::Describe(misfits);
 }
 
 }  // namespace

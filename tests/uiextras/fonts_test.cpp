@@ -1,9 +1,10 @@
-// Font substitution, sizes, measurement and the rendered-text cache.
+// Face resolution, sizes, measurement, band placement, ellipses and the rendered-text cache.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Fonts.h"
@@ -14,6 +15,30 @@ namespace {
 
 constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2/";
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kWine = "/usr/share/wine/fonts/";
+
+ui::Font FontOf(const char* name, double points, bool bold = false, bool italic = false) {
+  ui::Font font;
+  font.Name = name;
+  font.Size = points;
+  font.Bold = bold;
+  font.Italic = italic;
+  return font;
+}
+
+std::string FileFor(const char* face, bool bold, bool italic) {
+  return ui::ResolveFontFile(FontOf(face, 8.25, bold, italic));
+}
+
+// The faces the machine has, with no folder pinned.
+class SystemFaces {
+ public:
+  SystemFaces() { ui::CloseAllFonts(); }
+  ~SystemFaces() { ui::CloseAllFonts(); }
+
+ private:
+  testsupport::ScopedEnv unpinned_{ui::kFontDirVariable, std::nullopt};
+};
 
 // Points the font folder variable at a fresh folder of links to the named system font files
 // while it lives.
@@ -53,7 +78,7 @@ TEST(Fonts, PointsToPixels) {
   EXPECT_EQ(ui::FontPixels(korrim), 32);
 }
 
-TEST(Fonts, FacesResolveToLiberationFilesByStyle) {
+TEST(Fonts, APinnedFolderWinsAndFilesAreChosenByStyle) {
   PinnedFontFolder pinned({{kLiberation, "LiberationSans-Regular.ttf"},
                            {kLiberation, "LiberationSans-Bold.ttf"},
                            {kLiberation, "LiberationSans-BoldItalic.ttf"},
@@ -73,7 +98,7 @@ TEST(Fonts, FacesResolveToLiberationFilesByStyle) {
                        Case{"Courier New", false, false, "LiberationMono-Regular.ttf"},
                        Case{"lucida console", true, false, "LiberationMono-Bold.ttf"},
                        Case{"Times New Roman", false, true, "LiberationSerif-Italic.ttf"}}) {
-    EXPECT_EQ(ui::ResolveFontFile(c.face, c.bold, c.italic), pinned.Path(c.file)) << c.face;
+    EXPECT_EQ(FileFor(c.face, c.bold, c.italic), pinned.Path(c.file)) << c.face;
   }
 }
 
@@ -82,14 +107,132 @@ TEST(Fonts, DejaVuWhenLiberationIsAbsent) {
                            {kDejaVu, "DejaVuSans-Bold.ttf"},
                            {kDejaVu, "DejaVuSans-Oblique.ttf"},
                            {kDejaVu, "DejaVuSansMono-Bold.ttf"}});
-  EXPECT_EQ(ui::ResolveFontFile("tahoma", true, false), pinned.Path("DejaVuSans-Bold.ttf"));
-  EXPECT_EQ(ui::ResolveFontFile("Verdana", false, true), pinned.Path("DejaVuSans-Oblique.ttf"));
-  EXPECT_EQ(ui::ResolveFontFile("Courier New", true, false),
-            pinned.Path("DejaVuSansMono-Bold.ttf"));
+  EXPECT_EQ(FileFor("tahoma", true, false), pinned.Path("DejaVuSans-Bold.ttf"));
+  EXPECT_EQ(FileFor("Verdana", false, true), pinned.Path("DejaVuSans-Oblique.ttf"));
+  EXPECT_EQ(FileFor("Courier New", true, false), pinned.Path("DejaVuSansMono-Bold.ttf"));
   ui::Font tahoma;
   tahoma.Name = "Tahoma";
   tahoma.Bold = true;
   EXPECT_NE(ui::OpenFont(tahoma), nullptr);
+}
+
+// The faces fonts-wine, Liberation and DejaVu hold, as Debian ships them: fonts-wine's MS Sans
+// Serif is drawn at three sizes whose ascents are 11, 13 and 16 pixels (8, 10 and 12 points),
+// Small Fonts at one of ascent 9, System (bold only) at ascents 13 and 16, Courier at 11.
+TEST(Fonts, WindowsFacesResolveToTheirMetricMatches) {
+  SystemFaces faces;
+  const std::string wine = kWine, lib = kLiberation, dv = kDejaVu;
+  struct Case {
+    ui::Font font;
+    std::string file, family;
+    int openSize;
+    bool bitmap;
+  };
+  ui::Font korrimRows = FontOf("Tahoma", 12);
+  korrimRows.PixelSize = 16;
+  const Case cases[] = {
+      {FontOf("MS Sans Serif", 8.25), wine + "ms_sans_serif.ttf", "MS Sans Serif", 0, true},
+      {FontOf("ms sans serif", 9.75), wine + "ms_sans_serif.ttf", "MS Sans Serif", 1, true},
+      {FontOf("MS Sans Serif", 12), wine + "ms_sans_serif.ttf", "MS Sans Serif", 2, true},
+      // 12 pixels lies a pixel from 11 and from 13: the smaller, as Windows picks 8 points.
+      {FontOf("MS Sans Serif", 9), wine + "ms_sans_serif.ttf", "MS Sans Serif", 0, true},
+      // No drawing near 24 pixels: Tahoma, the same metrics, scaled.
+      {FontOf("MS Sans Serif", 18), wine + "tahoma.ttf", "Tahoma", 24, false},
+      {FontOf("MS Sans Serif", 8.25, true), wine + "tahomabd.ttf", "Tahoma", 11, false},
+      {FontOf("MS Sans Serif", 8.25, false, true), lib + "LiberationSans-Italic.ttf",
+       "Liberation Sans", 11, false},
+      {korrimRows, wine + "tahoma.ttf", "Tahoma", 16, false},
+      {FontOf("TAHOMA", 8, true), wine + "tahomabd.ttf", "Tahoma", 11, false},
+      {FontOf("Small Fonts", 7), wine + "small_fonts.ttf", "Small Fonts", 0, true},
+      {FontOf("System", 10), wine + "system.ttf", "System", 0, true},
+      {FontOf("Courier", 8.25), wine + "courier.ttf", "Courier", 0, true},
+      {FontOf("Courier New", 8.25, true), lib + "LiberationMono-Bold.ttf", "Liberation Mono", 11,
+       false},
+      {FontOf("Lucida Console", 10), lib + "LiberationMono-Regular.ttf", "Liberation Mono", 13,
+       false},
+      {FontOf("Arial", 10), lib + "LiberationSans-Regular.ttf", "Liberation Sans", 13, false},
+      {FontOf("Times New Roman", 12), lib + "LiberationSerif-Regular.ttf", "Liberation Serif", 16,
+       false},
+      {FontOf("Verdana", 8, true), dv + "DejaVuSans-Bold.ttf", "DejaVu Sans", 11, false},
+  };
+  for (const Case& c : cases) {
+    const ui::ResolvedFace face = ui::ResolveFace(c.font);
+    EXPECT_EQ(face.file, c.file) << c.font.Name << " " << c.font.Size;
+    EXPECT_EQ(face.family, c.family) << c.font.Name << " " << c.font.Size;
+    EXPECT_EQ(face.openSize, c.openSize) << c.font.Name << " " << c.font.Size;
+    EXPECT_EQ(face.bitmap, c.bitmap) << c.font.Name << " " << c.font.Size;
+    EXPECT_NE(ui::OpenFont(c.font), nullptr) << c.font.Name << " " << c.font.Size;
+  }
+  // A drawing at fixed sizes opens at the one chosen: its ascent is the font's height.
+  EXPECT_EQ(TTF_FontAscent(ui::OpenFont(FontOf("MS Sans Serif", 8.25))), 11);
+  EXPECT_EQ(TTF_FontAscent(ui::OpenFont(FontOf("MS Sans Serif", 12))), 16);
+}
+
+TEST(Fonts, AFaceThatIsNotInstalledLogsOneLineAndFallsBack) {
+  SystemFaces faces;
+  testing::internal::CaptureStderr();
+  const ui::ResolvedFace regular = ui::ResolveFace(FontOf("Some Unknown Face", 8.25));
+  const ui::ResolvedFace bigger = ui::ResolveFace(FontOf("Some Unknown Face", 12));
+  const ui::ResolvedFace bold = ui::ResolveFace(FontOf("some unknown face", 8.25, true));
+  // Styles and sizes the first family lacks are no reason for a line.
+  ui::ResolveFace(FontOf("MS Sans Serif", 8.25, true, true));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "ui: font \"Some Unknown Face\" is not installed; drawn with Liberation Sans\n");
+  EXPECT_EQ(regular.file, std::string(kLiberation) + "LiberationSans-Regular.ttf");
+  EXPECT_EQ(bigger.file, regular.file);
+  EXPECT_EQ(bigger.openSize, 16);
+  EXPECT_EQ(bold.file, std::string(kLiberation) + "LiberationSans-Bold.ttf");
+}
+
+TEST(Fonts, ALineTallerThanItsBandEndsOnTheBandsBottom) {
+  PinnedFontFolder pinned({{kLiberation, "LiberationSans-Regular.ttf"}});
+  ui::Font font;
+  font.PixelSize = 16;
+  ASSERT_NE(ui::OpenFont(font), nullptr);
+  TTF_Font* direct = TTF_OpenFont(pinned.Path("LiberationSans-Regular.ttf").c_str(), 16);
+  ASSERT_NE(direct, nullptr);
+  const int line = TTF_FontHeight(direct);  // ascent and descent: 15 + 3
+  TTF_CloseFont(direct);
+  ASSERT_EQ(line, 18);
+  EXPECT_EQ(ui::LineTopInBand(font, 22, true), 2);
+  EXPECT_EQ(ui::LineTopInBand(font, 23, true), 2);
+  EXPECT_EQ(ui::LineTopInBand(font, 22, false), 0);
+  EXPECT_EQ(ui::LineTopInBand(font, 18, true), 0);
+  EXPECT_EQ(ui::LineTopInBand(font, 16, true), -2);
+  EXPECT_EQ(ui::LineTopInBand(font, 16, false), -2);
+}
+
+TEST(Fonts, TextWiderThanItsRoomEndsInTheLongestStartThatFits) {
+  PinnedFontFolder pinned({{kLiberation, "LiberationSans-Bold.ttf"}});
+  ui::Font font;
+  font.Name = "Tahoma";
+  font.Bold = true;
+  font.PixelSize = 11;
+  ASSERT_NE(ui::OpenFont(font), nullptr);  // also starts SDL2_ttf
+  TTF_Font* direct = TTF_OpenFont(pinned.Path("LiberationSans-Bold.ttf").c_str(), 11);
+  ASSERT_NE(direct, nullptr);
+  auto width = [&](const std::string& text) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(direct, text.c_str(), &w, &h);
+    return w;
+  };
+  const std::string name = "Debian GNU/Linux 12 (bookworm)";
+  const int whole = width(name);
+  EXPECT_EQ(ui::FitWithEllipsis(font, name, whole), name);
+  for (int room : {whole - 1, 157, 60}) {
+    const std::string fitted = ui::FitWithEllipsis(font, name, room);
+    ASSERT_GE(fitted.size(), 3u) << room;
+    const std::string start = fitted.substr(0, fitted.size() - 3);
+    EXPECT_EQ(fitted.substr(start.size()), "...") << room;
+    EXPECT_EQ(name.compare(0, start.size(), start), 0) << room;
+    EXPECT_LE(width(fitted), room) << room;
+    EXPECT_GT(width(name.substr(0, start.size() + 1) + "..."), room) << room;
+  }
+  // Room for less than the dots: as many dots as fit.
+  const int dot = width(".");
+  EXPECT_EQ(ui::FitWithEllipsis(font, name, dot), ".");
+  EXPECT_EQ(ui::FitWithEllipsis(font, name, 0), "");
+  TTF_CloseFont(direct);
 }
 
 TEST(Fonts, MeasurementConvertsWindows1252AndLiberationIsNarrower) {
