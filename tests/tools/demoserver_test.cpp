@@ -1095,7 +1095,7 @@ TEST_F(DemoServerTest, ExitsLeadBetweenTheMapsWhenTheSecondOneExists) {
   for (int i = 0; i < 7; ++i) c.WithLong(14, 3);
   c.Drain();
   std::vector<Received> got = c.Ask(14, {L(3)});
-  EXPECT_TRUE(Holds(got, ServerMsg::ChangeMap{2}));
+  EXPECT_TRUE(Holds(got, ServerMsg::ChangeMap{sg::kSecondMap}));
   const auto own = First<ServerMsg::CharacterCreate>(got);
   ASSERT_TRUE(own.has_value());
   EXPECT_EQ((TilePos{own->x, own->y}), sg::kArrivalOnSecondMap);

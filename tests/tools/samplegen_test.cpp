@@ -343,9 +343,9 @@ TEST_F(SampleFolder, EveryBareControlOfASkinnedFormHasAFace) {
   }
 }
 
-// Where the creation screen's own layout lays controls over each other, the art reads well:
-// the dice's face and the next-race arrow's face stay off the skill column's buttons and values,
-// the race picture lets the column show through, and the skills beyond the view get no faces.
+// The creation screen's art keeps its faces apart: the dice's face and the next-race arrow's face
+// stay off the skill column's buttons and values, the race picture lets the column show through,
+// and the skills beyond the view get no faces.
 TEST_F(SampleFolder, TheCreationScreenDrawsNoFaceOverAnotherControl) {
   const gfx::Picture screen = Picture(modCompression::kGraphics, "GRAFICOS", "10007.bmp");
   std::vector<L::Rect> column;  // the skill buttons and the value texts' places in the view

@@ -192,21 +192,15 @@ Rect ValueWell(int skill) {
   return {label.x - 11, label.y - 1, 22, L::kSkillButtonSize + 2};
 }
 
-bool Contains(const Rect& r, int x, int y) {
-  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-}
-
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 }  // namespace
 
-// The dice's hit area reaches over the skill column, where the skills' own controls lie; its
-// face takes the part left of the column. The next-race arrow lies under two minus buttons,
-// which take the presses there: its face is the strip between them and the values. A skill
-// whose minus button lies under the dice has none drawn (the dice takes those presses), and the
-// skills beyond the view get no faces (they cannot be raised, so their minus never acts).
+// The skill column stands clear of the dice, the race picture and its arrows, so each takes its
+// whole area; the skills beyond the view get no faces (they cannot be raised, so their minus
+// never acts).
 Canvas CreationBackground() {
   Canvas c(L::kScreenWidth, L::kScreenHeight, P::kCreationBackground);
   const uint32_t plate = Shade(P::kCreationBackground, -18);
@@ -223,12 +217,7 @@ Canvas CreationBackground() {
 
   // Race arrows.
   c.Button(L::kCambiaRaza[0], P::kCreationButton, "<");
-  const Rect next = L::kCambiaRaza[1];
-  const int minusRight = L::SkillButton(1).x + L::kSkillButtonSize;
-  const int wellLeft = ValueWell(1).x;
-  const Rect nextFace{minusRight + 1, next.y, wellLeft - minusRight - 2, next.h};
-  c.Button(nextFace, P::kCreationButton, "");
-  c.TextCentred(nextFace, ">", P::kCaption, 11);
+  c.Button(L::kCambiaRaza[1], P::kCreationButton, ">");
 
   // Attributes: names, and a well for each value.
   const std::vector<std::string> attributes = NameSlice(46, 5);
@@ -240,15 +229,10 @@ Canvas CreationBackground() {
                 P::kCaption, 11);
   }
 
-  // The dice, in the part of its area left of the skill column, below the fifth skill's row.
+  // The dice.
   const Rect dice = L::kTirarDados;
-  const Rect diceFace{dice.x, L::SkillLabel(5).y + L::kSkillButtonSize + 2,
-                      L::SkillButton(1).x - 4 - dice.x, 0};
-  const Rect diceRect{diceFace.x, diceFace.y, diceFace.w, dice.y + dice.h - diceFace.y};
-  c.Button(diceRect, P::kCreationButton, "");
-  c.TextCentred({diceRect.x, diceRect.y + 1, diceRect.w, diceRect.h / 2}, "Tirar", P::kCaption, 10);
-  c.TextCentred({diceRect.x, diceRect.y + diceRect.h / 2 - 2, diceRect.w, diceRect.h / 2}, "dados",
-                P::kCaption, 10);
+  c.Button(dice, P::kCreationButton, "");
+  c.TextCentred({dice.x, dice.y + 1, dice.w, dice.h}, "Tirar dados", P::kCaption, 10);
 
   // The skill column: caption, minus, value, plus.
   c.TextCentred({L::kSkillLabelX - 60, L::kSkillFirstTop - 24, 120, 18}, "Skills", P::kCaption, 12);
@@ -257,14 +241,15 @@ Canvas CreationBackground() {
     const Rect minus = L::SkillButton(2 * skill - 1);
     c.Fill(ValueWell(skill), well);
     c.Button(plus, P::kCreationButton, "+");
-    if (!Contains(dice, minus.x + minus.w / 2, minus.y + minus.h / 2)) {
-      c.Button(minus, P::kCreationButton, "-");
-    }
-    // The caption right-aligned before the minus button, or before the dice where it stands in
-    // the row.
+    c.Button(minus, P::kCreationButton, "-");
+    // The caption right-aligned before the minus button, or before the dice or the next-race
+    // arrow where one of them stands in the row.
     const std::string caption = kSkillCaptions[static_cast<size_t>(skill - 1)];
     const Rect row{0, minus.y, L::kScreenWidth, minus.h};
-    const int right = Overlaps(row, diceRect) ? diceRect.x - 4 : minus.x - 4;
+    int right = minus.x - 4;
+    for (const Rect& r : {dice, L::kCambiaRaza[1]}) {
+      if (Overlaps(row, r)) right = std::min(right, r.x - 4);
+    }
     c.TextRight(right, minus.y + 1, caption, P::kCaption, 10);
   }
   // The free points' plate under their text.
