@@ -88,10 +88,11 @@ ProgramHarness::ProgramHarness() {
   home_ = root_ + "/home";
   configHome_ = root_ + "/config";
   dataHome_ = root_ + "/data";
+  tmp_ = root_ + "/tmp";
   clientDir_ = root_ + "/client";
   socketPath_ = root_ + "/automation";
   stderrPath_ = root_ + "/stderr.txt";
-  for (const auto& dir : {home_, configHome_, dataHome_}) std::filesystem::create_directory(dir);
+  for (const auto& dir : {home_, configHome_, dataHome_, tmp_}) std::filesystem::create_directory(dir);
 
   listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
@@ -150,6 +151,9 @@ bool ProgramHarness::StartProgram(const std::string& program,
       {"HOME", home_},
       {"XDG_CONFIG_HOME", configHome_},
       {"XDG_DATA_HOME", dataHome_},
+      // A program stopped by a kill cannot remove its private temporary folder; this one goes
+      // with the harness's own.
+      {"TMPDIR", tmp_},
       {"BRANNOCH_CLIENT_DIR", clientDir_},
       {"BRANNOCH_AUTOMATION", socketPath_},
       {"SDL_VIDEODRIVER", "dummy"},

@@ -93,7 +93,7 @@ class ProgramHarness {
 
   std::string error_;
   std::string root_;
-  std::string home_, configHome_, dataHome_, clientDir_;
+  std::string home_, configHome_, dataHome_, tmp_, clientDir_;
 
  private:
   void ReadEvents();
