@@ -1,21 +1,29 @@
-// The toolkit's three speed goals, each against a floor measured in the same run:
-// 10,000 AddItem into a list box plus one headless compose (goal 10 ms), 1,000 AddItem into a
-// sorted combo box (goal 5 ms), and one key typed at the end of a 520-character multi-line box
-// with its scroll bar, delivery plus compose (goal: median 2 ms). Each prints its time, the
-// floor's, their ratio and the goal.
+// The toolkit's speed goals, each against a floor measured in the same run: 10,000 AddItem
+// into a list box plus one headless compose (goal 10 ms), 1,000 AddItem into a sorted combo box
+// (goal 5 ms), one key typed at the end of a 520-character multi-line box with its scroll bar,
+// delivery plus compose (goal: median 2 ms), and 10,000 console lines appended to the main
+// window's console holding large or awkward texts (goal: at most 1.5 times the empty console's
+// cost per line). Each prints its time, the floor's, their ratio and the goal.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "client/core/Application.h"
+#include "client/core/GameIni.h"
+#include "client/core/Mod_General.h"
+#include "client/windows/frmMain.h"
 #include "platform/runtime/Vb.h"
 #include "platform/ui/App.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/RichTextBox.h"
+#include "tests/support/Seams.h"
 
 namespace {
 
@@ -165,6 +173,144 @@ BENCHMARK(BM_KeyAtTheEndOf520CharacterMultiLineBox)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// ---- The console
+
+// What the console holds when the appends begin.
+enum class ConsoleStart { Empty, Text900Lines, LongWordLast, Colours1000 };
+
+// Ordinary words, as the server's lines hold them.
+std::string Words(int length, int seed) {
+  static const char* kWords[] = {"el",    "herrero", "te",     "vende", "una",   "espada",
+                                 "larga", "de",      "acero",  "por",   "oro",   "Tester",
+                                 "ha",    "ganado",  "puntos", "y",     "nivel", "clan"};
+  std::string out;
+  for (int i = 0; static_cast<int>(out.size()) < length; ++i) {
+    if (!out.empty()) out += ' ';
+    out += kWords[(seed * 7 + i * 5) % 18];
+  }
+  out.resize(static_cast<size_t>(length));
+  return out;
+}
+
+// The console's contents for a start: whole lines joined by CR LF, each in its own style.
+ui::RichFragment StartText(ConsoleStart start) {
+  ui::RichFragment f;
+  auto add = [&f](const std::string& text, uint32_t color) {
+    if (!f.text.empty()) {
+      f.text += "\r\n";
+      f.styles.insert(f.styles.end(), 2, ui::TextStyle{color, false, false});
+    }
+    f.text += text;
+    f.styles.insert(f.styles.end(), text.size(), ui::TextStyle{color, false, false});
+  };
+  switch (start) {
+    case ConsoleStart::Empty:
+      break;
+    case ConsoleStart::Text900Lines:
+      // 64 KB in 900 lines of one colour.
+      for (int i = 0; i < 900; ++i) add(Words(i < 738 ? 71 : 70, i), 0xC0C0C0);
+      break;
+    case ConsoleStart::LongWordLast:
+      // A hundred ordinary lines, then one word of 60,000 characters without a blank.
+      for (int i = 0; i < 100; ++i) add(Words(60, i), 0xC0C0C0);
+      add(std::string(60000, 'W'), 0x00FFFF);
+      break;
+    case ConsoleStart::Colours1000:
+      // 64 KB in 1,000 lines, every line in a colour of its own.
+      for (int i = 0; i < 1000; ++i)
+        add(Words(i < 538 ? 64 : 63, i), static_cast<uint32_t>(i * 16411 + 0x102030) & 0xFFFFFF);
+      break;
+  }
+  return f;
+}
+
+// The main window shown headless with the window focused, its console as the game fills it.
+struct ConsoleRig {
+  ConsoleRig() {
+    folder.MakeDir("init");
+    ui::App::Get().InitHeadless(800, 600);
+    GameIni::Fonts.Reset();
+    GameIni::FillConsoleFonts();
+    Application::SetForegroundQuery([] { return true; });
+    main = &ui::Forms::Get<frmMain>();
+    main->Show();
+  }
+  ~ConsoleRig() {
+    ui::Forms::UnloadAll();
+    MainWindow.Reset();
+    MainWindowCalls.Reset();
+    Application::SetForegroundQuery(nullptr);
+    ui::App::Get().Shutdown();
+  }
+  // Puts the start's text in the console and lets the window lay it out and show its end, as
+  // it has been shown before the appends.
+  void Fill(const ui::RichFragment& start) {
+    ui::RichTextBox& console = main->RecTxt();
+    console.Clear();
+    if (!start.text.empty()) console.SetContent(start);
+    console.SetSelStart(console.Length());
+    console.ScrollToCaret();
+  }
+  // `lines` lines of 60 characters in changing colours through the game's append; milliseconds.
+  double Append(int lines) {
+    ui::RichTextBox& console = main->RecTxt();
+    const auto start = Clock::now();
+    for (int i = 0; i < lines; ++i) {
+      const std::string& text = texts[static_cast<size_t>(i) % texts.size()];
+      Mod_General::AppendConsoleText(console, text, static_cast<int16_t>((i * 37) % 256),
+                                     static_cast<int16_t>((i * 101) % 256),
+                                     static_cast<int16_t>((i * 53) % 256), i % 7 == 0, i % 11 == 0,
+                                     true);
+    }
+    return Ms(Clock::now() - start);
+  }
+
+  testsupport::TempClientFolder folder;
+  frmMain* main = nullptr;
+  std::vector<std::string> texts = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < 64; ++i) out.push_back(Words(60, i + 1000));
+    return out;
+  }();
+};
+
+// Appends per iteration; BENCH_CONSOLE_LINES gives fewer for a tree whose appends are slow.
+int ConsoleLines() {
+  const char* lines = std::getenv("BENCH_CONSOLE_LINES");
+  return lines != nullptr && std::atoi(lines) > 0 ? std::atoi(lines) : 10000;
+}
+
+// Floor: the same lines appended to an empty console, in the same iteration.
+void BM_ConsoleAppend10000Lines(benchmark::State& state) {
+  const auto start = static_cast<ConsoleStart>(state.range(0));
+  const ui::RichFragment text = StartText(start);
+  const int lines = ConsoleLines();
+  ConsoleRig rig;
+  double caseMs = 0, floorMs = 0;
+  for (auto _ : state) {
+    rig.Fill(text);
+    const double ms = rig.Append(lines);
+    state.SetIterationTime(ms / 1000.0);
+    caseMs += ms;
+    rig.Fill({});
+    floorMs += rig.Append(lines);
+  }
+  const double n = static_cast<double>(state.iterations()) * lines;
+  state.counters["case_us_per_line"] = caseMs * 1000.0 / n;
+  state.counters["floor_us_per_line"] = floorMs * 1000.0 / n;
+  state.counters["ratio"] = floorMs > 0 ? caseMs / floorMs : 0;
+  state.counters["goal_ratio"] = 1.5;
+}
+BENCHMARK(BM_ConsoleAppend10000Lines)
+    ->ArgName("start")
+    ->Arg(static_cast<int>(ConsoleStart::Empty))
+    ->Arg(static_cast<int>(ConsoleStart::Text900Lines))
+    ->Arg(static_cast<int>(ConsoleStart::LongWordLast))
+    ->Arg(static_cast<int>(ConsoleStart::Colours1000))
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
