@@ -3,7 +3,10 @@
 // (goal 5 ms), one key typed at the end of a 520-character multi-line box with its scroll bar,
 // delivery plus compose (goal: median 2 ms), and 10,000 console lines appended to the main
 // window's console holding large or awkward texts (goal: at most 1.5 times the empty console's
-// cost per line). Each prints its time, the floor's, their ratio and the goal.
+// cost per line). Each prints its time, the floor's, their ratio and the goal. Beside them, a
+// window repainted unchanged: how many texts are shaped to measure them per paint (goal 0), and
+// word-wrapped labels against their captions broken beforehand.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +26,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/RichTextBox.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/TextMetrics.h"
 #include "tests/support/Seams.h"
 
 namespace {
@@ -281,25 +286,25 @@ int ConsoleLines() {
   return lines != nullptr && std::atoi(lines) > 0 ? std::atoi(lines) : 10000;
 }
 
-// Floor: the same lines appended to an empty console, in the same iteration.
+// Floor: the same lines appended to an empty console, in the same iteration. The ratio is of
+// the fastest iteration of each, which a loaded machine disturbs least.
 void BM_ConsoleAppend10000Lines(benchmark::State& state) {
   const auto start = static_cast<ConsoleStart>(state.range(0));
   const ui::RichFragment text = StartText(start);
   const int lines = ConsoleLines();
   ConsoleRig rig;
-  double caseMs = 0, floorMs = 0;
+  double caseMin = 1e300, floorMin = 1e300;
   for (auto _ : state) {
     rig.Fill(text);
     const double ms = rig.Append(lines);
     state.SetIterationTime(ms / 1000.0);
-    caseMs += ms;
+    caseMin = std::min(caseMin, ms);
     rig.Fill({});
-    floorMs += rig.Append(lines);
+    floorMin = std::min(floorMin, rig.Append(lines));
   }
-  const double n = static_cast<double>(state.iterations()) * lines;
-  state.counters["case_us_per_line"] = caseMs * 1000.0 / n;
-  state.counters["floor_us_per_line"] = floorMs * 1000.0 / n;
-  state.counters["ratio"] = floorMs > 0 ? caseMs / floorMs : 0;
+  state.counters["case_us_per_line"] = caseMin * 1000.0 / lines;
+  state.counters["floor_us_per_line"] = floorMin * 1000.0 / lines;
+  state.counters["ratio"] = caseMin / floorMin;
   state.counters["goal_ratio"] = 1.5;
 }
 BENCHMARK(BM_ConsoleAppend10000Lines)
@@ -309,9 +314,129 @@ BENCHMARK(BM_ConsoleAppend10000Lines)
     ->Arg(static_cast<int>(ConsoleStart::LongWordLast))
     ->Arg(static_cast<int>(ConsoleStart::Colours1000))
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
+
+// ---- Painting unchanged
+
+// The main window composed again and again with nothing changed, on the window's software
+// renderer: its labels, the console's shown lines and the rest. Counts the texts SDL2_ttf shapes
+// to measure them per paint (goal 0) beside the paint's time.
+void BM_PaintMainWindowUnchanged(benchmark::State& state) {
+  ui::App& app = ui::App::Get();
+  if (!app.Init("Brannoch", 800, 600)) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  double shaped = 0;
+  {
+    testsupport::TempClientFolder folder;
+    folder.MakeDir("init");
+    GameIni::Fonts.Reset();
+    GameIni::FillConsoleFonts();
+    frmMain& main = ui::Forms::Get<frmMain>();
+    main.Show();
+    main.SetNameCaptions("Tester <Guardianes del Alba>");
+    main.SetMapCaption("Ciudad de Nix");
+    for (const char* name : {"lblLvl", "lblPorcLvl"}) main.Label(name, 0).SetCaption("12");
+    main.Label("GldLbl").SetCaption("1.234.567");
+    for (int i = 0; i < 30; ++i)
+      Mod_General::AppendConsoleText(main.RecTxt(), Words(60, i), static_cast<int16_t>(i * 8),
+                                     200, 100, i % 3 == 0, false, true);
+    app.Present();
+    const uint64_t before = ui::TextMetrics::ShapedCount();
+    for (auto _ : state) {
+      main.Refresh();
+      app.Present();
+    }
+    shaped = static_cast<double>(ui::TextMetrics::ShapedCount() - before);
+    ui::Forms::UnloadAll();
+    MainWindow.Reset();
+    MainWindowCalls.Reset();
+  }
+  app.Shutdown();
+  state.counters["texts_shaped_per_paint"] =
+      shaped / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["goal"] = 0;
+}
+BENCHMARK(BM_PaintMainWindowUnchanged)->Unit(benchmark::kMicrosecond);
+
+// A message form whose labels wrap their captions, composed unchanged; floor: the same form with
+// each caption already broken into its lines (CR LF, no word wrap), the same pixels. The ratio
+// is of paint times; the counter of texts shaped per paint (goal 0).
+class Messages : public ui::Form {
+ public:
+  Messages() : Form("Messages") {
+    Move(0, 0, 800, 600);
+    for (int i = 0; i < 6; ++i) {
+      Add<ui::Label>("lblWrap" + std::to_string(i), {20, 20 + 90 * i, 230, 80});
+      Add<ui::Label>("lblFloor" + std::to_string(i), {420, 20 + 90 * i, 230, 80});
+    }
+  }
+};
+
+void BM_PaintWrappedLabelsUnchanged(benchmark::State& state) {
+  ui::App& app = ui::App::Get();
+  if (!app.Init("Brannoch", 800, 600)) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  double caseUs = 0, floorUs = 0, shaped = 0;
+  {
+    auto& form = ui::Forms::Get<Messages>();
+    form.Show();
+    std::vector<ui::Label*> wrapped, floor;
+    for (int i = 0; i < 6; ++i) {
+      auto& w = form.Ctl<ui::Label>("lblWrap" + std::to_string(i));
+      auto& f = form.Ctl<ui::Label>("lblFloor" + std::to_string(i));
+      w.SetWordWrap(true);
+      w.SetCaption(Words(150, i) + ".");
+      std::string lines;
+      for (const std::string& line : ui::WrapLines(w.Font(), w.Caption(), w.Width()))
+        lines += (lines.empty() ? "" : "\r\n") + line;
+      f.SetCaption(lines);
+      wrapped.push_back(&w);
+      floor.push_back(&f);
+    }
+    auto paint = [&](const std::vector<ui::Label*>& shown, const std::vector<ui::Label*>& hidden) {
+      for (ui::Label* l : hidden) l->SetVisible(false);
+      for (ui::Label* l : shown) l->SetVisible(true);
+      app.Present();
+      const auto start = Clock::now();
+      for (int i = 0; i < 50; ++i) {
+        form.Refresh();
+        app.Present();
+      }
+      return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / 50;
+    };
+    for (auto _ : state) {
+      const uint64_t before = ui::TextMetrics::ShapedCount();
+      const double us = paint(wrapped, floor);
+      shaped += static_cast<double>(ui::TextMetrics::ShapedCount() - before) / 50;
+      state.SetIterationTime(us / 1e6);
+      caseUs += us;
+      floorUs += paint(floor, wrapped);
+    }
+    ui::Forms::UnloadAll();
+  }
+  app.Shutdown();
+  const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["case_us"] = caseUs / n;
+  state.counters["floor_us"] = floorUs / n;
+  state.counters["ratio"] = floorUs > 0 ? caseUs / floorUs : 0;
+  state.counters["texts_shaped_per_paint"] = shaped / n;
+}
+BENCHMARK(BM_PaintWrappedLabelsUnchanged)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Headless: the painting cases open their window on the dummy video driver.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
