@@ -9,6 +9,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Painter.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -31,7 +32,8 @@ void PaintListRows(Canvas& canvas, const Rect& area, const std::vector<std::stri
       canvas.CheckMark(area.x + 2, row.y + (h - 13) / 2, (*ticks)[static_cast<size_t>(i)],
                        look.enabled ? 0 : kSysGrayText);
     canvas.DrawText(look.font, sel && look.enabled ? kSysHighlightText : text,
-                    items[static_cast<size_t>(i)], textX, row.y + (h - textH) / 2);
+                    VisiblePart(look.font, items[static_cast<size_t>(i)], area.x + area.w - textX),
+                    textX, row.y + (h - textH) / 2);
   }
   canvas.ResetClip();
 }

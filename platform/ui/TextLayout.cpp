@@ -172,6 +172,28 @@ std::vector<std::string> WrapLines(const Font& font, const std::string& text, in
   return out;
 }
 
+std::string_view VisiblePart(const Font& font, std::string_view text, int width) {
+  // Short texts go whole; the boxes are asked only of long ones.
+  constexpr size_t kShort = 64;
+  // Characters kept past the edge, for the shaping of the last ones shown, and pixels a glyph
+  // may reach left of its pen.
+  constexpr int kContext = 4;
+  constexpr int kLeftReach = 8;
+  if (text.size() <= kShort || width < 0) return text;
+  FaceMeasure* face = TextMetrics::Face(font);
+  if (face == nullptr) return text;
+  // Kerning pulls a character left of its boxes' pen by less than this each pair.
+  const int pull = 1 + FontPixels(font) / 6;
+  int pen = 0;
+  const int n = static_cast<int>(text.size());
+  for (int i = 0; i < n; ++i) {
+    if (pen - pull * i > width + kLeftReach)
+      return text.substr(0, static_cast<size_t>(std::min(n, i + kContext)));
+    pen += face->Glyph(static_cast<uint8_t>(text[static_cast<size_t>(i)])).advance;
+  }
+  return text;
+}
+
 // ---- ParagraphLayout
 
 void ParagraphLayout::Invalidate() {

@@ -75,6 +75,12 @@ std::vector<TextLine> WrapText(std::string_view text, int width, const WrapMeasu
 // The same for one font: the lines as strings.
 std::vector<std::string> WrapLines(const Font& font, const std::string& text, int width);
 
+// The start of a one-line text that can show within `width` pixels of its left edge (what lies
+// further right is clipped away): found from the characters' boxes with room for kerning, and a
+// few characters more, so that what shows is drawn the same as from the whole text. A long
+// row then costs what shows, not what it holds.
+std::string_view VisiblePart(const Font& font, std::string_view text, int width);
+
 // The wrapped lines of a text kept paragraph by paragraph (a paragraph is what lies between
 // line breaks), so that an edit wraps again only the paragraphs it touched: an append wraps the
 // new paragraph, dropping the first line drops its paragraph, and a new width or font wraps

@@ -169,6 +169,34 @@ TEST(FastWrapTest, AMeasureRepeatedShapesNothingNew) {
   EXPECT_EQ(ui::TextMetrics::ShapedCount(), before + 2);
 }
 
+TEST(FastWrapTest, ALongRowIsDrawnFromWhatCanShowWithTheSamePixels) {
+  // The part drawn gives the pixels the whole text gives within the width.
+  std::mt19937 rng(7);
+  const char* kChars = "AVWTaeijlmrtyf1.,;() WAVTo";
+  for (const ui::Font& font :
+       {FontOf("Tahoma", 8.25, false, false), FontOf("Tahoma", 8.25, true, true),
+        FontOf("Times New Roman", 14, false, true)}) {
+    for (int width : {0, 37, 120, 251}) {
+      std::string text;
+      for (int i = 0; i < 400; ++i) text += kChars[rng() % 26];
+      const std::string_view part = ui::VisiblePart(font, text, width);
+      SCOPED_TRACE(font.Name + " " + std::to_string(width));
+      ASSERT_LT(part.size(), text.size());
+      const ui::Picture whole = ui::RenderText(font, ui::Rgb(0, 0, 0), text);
+      const ui::Picture drawn = ui::RenderText(font, ui::Rgb(0, 0, 0), part);
+      ASSERT_FALSE(whole.Empty());
+      ASSERT_FALSE(drawn.Empty());
+      ASSERT_EQ(whole.Image().Height(), drawn.Image().Height());
+      ASSERT_GT(drawn.Image().Width(), width);
+      for (int y = 0; y < whole.Image().Height(); ++y)
+        for (int x = 0; x < width; ++x)
+          ASSERT_EQ(whole.Image().Pixel(x, y), drawn.Image().Pixel(x, y)) << x << "," << y;
+    }
+  }
+  // Short texts go whole.
+  EXPECT_EQ(ui::VisiblePart(FontOf("Tahoma", 8.25, false, false), "Pedro", 3), "Pedro");
+}
+
 // ---- Lines kept per paragraph
 
 class Boxes : public ui::Form {
