@@ -70,7 +70,7 @@ class RichTextBox::Measure final : public WrapMeasure {
   }
 
  private:
-  static constexpr int kLookAhead = 256;
+  static constexpr int kLookAhead = 64;
   int KeyAt(int pos) const {
     const TextStyle st = box_.StyleAt(pos);
     return (st.bold ? 1 : 0) | (st.italic ? 2 : 0);
@@ -177,8 +177,13 @@ int RichTextBox::TextWidth() const {
 }
 
 int RichTextBox::VisibleLines() const {
-  const int skip = TextMetrics::LineSkip(Font());
-  return skip > 0 ? std::max(1, (Height() - 4) / skip) : 1;
+  // Asked several times for every line a console takes: kept for the font and height.
+  ui::Font font = Font();
+  if (shownFor_.height != Height() || !(shownFor_.font == font)) {
+    const int skip = TextMetrics::LineSkip(font);
+    shownFor_ = {std::move(font), Height(), skip > 0 ? std::max(1, (Height() - 4) / skip) : 1};
+  }
+  return shownFor_.lines;
 }
 
 void RichTextBox::SetTopLine(int line) {

@@ -104,6 +104,13 @@ class RichTextBox : public Control, public RichTextModel {
   mutable ParagraphLayout layout_;
   mutable bool scrollBar_ = false;
   mutable uint64_t barRevision_ = ~uint64_t{0};  // the lines the bar was last decided for
+  // How many lines show, for a font and height.
+  struct ShownLines {
+    ui::Font font;
+    int height = -1;
+    int lines = 1;
+  };
+  mutable ShownLines shownFor_;
 };
 
 }  // namespace ui

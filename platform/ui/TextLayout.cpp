@@ -257,7 +257,8 @@ void ParagraphLayout::Edited(std::string_view text, int start, int removed, int 
 
   // Split the new text afresh from there until a paragraph start meets an old paragraph start
   // that the edit only moved: from there on the old paragraphs stand.
-  std::vector<Para> fresh;
+  std::vector<Para>& fresh = fresh_;
+  fresh.clear();
   size_t b = a + 1;  // old paragraphs [a, b) are replaced
   for (int i = from;;) {
     while (b < paras_.size() && (Start(paras_[b]) < oldEditEnd || Start(paras_[b]) + delta < i))

@@ -137,6 +137,7 @@ class ParagraphLayout {
   int lineBase_ = 0;
   int lineCount_ = 0;
   uint64_t revision_ = 0;
+  std::vector<Para> fresh_;  // an edit's new paragraphs, kept for the next edit's
   mutable uint64_t flatRevision_ = ~uint64_t{0};
   mutable std::vector<TextLine> flat_;
 };

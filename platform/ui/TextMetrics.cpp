@@ -4,6 +4,8 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,29 +22,62 @@ uint64_t& Shaped() {
   return count;
 }
 
-// One set of measures per font file and pixel size: the metrics depend on nothing else, so
-// they stay right when the font cache closes and reopens its handles.
+// One set of measures per font file and pixel size: the metrics depend on nothing else.
 std::map<std::pair<std::string, int>, std::unique_ptr<FaceMeasure>>& Faces() {
   static std::map<std::pair<std::string, int>, std::unique_ptr<FaceMeasure>> faces;
   return faces;
 }
 
+// The faces fonts were last found to use, for the folder the font variable named then: finding
+// a face's file builds several strings, and the windows ask for the same few fonts all the time.
+struct RecentFace {
+  Font font;
+  std::string folder;
+  FaceMeasure* face = nullptr;
+};
+constexpr size_t kRecentFaces = 16;
+
+// Windows-1252 as UTF-8, into a buffer kept between calls.
+const char* Utf8(std::string_view text1252) {
+  static std::string buffer;
+  buffer.clear();
+  for (const char c : text1252) {
+    const char32_t cp = cp1252::ToCodePoint(static_cast<uint8_t>(c));
+    if (cp < 0x80) {
+      buffer += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      buffer += static_cast<char>(0xC0 | (cp >> 6));
+      buffer += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      buffer += static_cast<char>(0xE0 | (cp >> 12));
+      buffer += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      buffer += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return buffer.c_str();
+}
+
 }  // namespace
+
+FaceMeasure::~FaceMeasure() {
+  TTF_CloseFont(handle_);
+}
 
 TextSize FaceMeasure::Size(std::string_view text1252) {
   if (text1252.empty()) return TextSize{0, height_};
-  const bool remembered = text1252.size() <= kRememberedLength;
-  if (remembered) {
-    if (const auto it = sizes_.find(text1252); it != sizes_.end()) return it->second;
+  Remembered* slot = nullptr;
+  if (text1252.size() <= kRememberedLength) {
+    if (sizes_.empty()) sizes_.resize(kRememberedTexts);
+    slot = &sizes_[std::hash<std::string_view>{}(text1252) & (kRememberedTexts - 1)];
+    if (slot->used && slot->text == text1252) return slot->size;
   }
-  const std::string utf8 = cp1252::ToUtf8(text1252);
   TextSize size;
   ++Shaped();
-  if (TTF_SizeUTF8(handle_, utf8.c_str(), &size.width, &size.height) != 0) return TextSize{};
-  if (remembered) {
-    // A full table starts again: what the windows measure over and over comes back at once.
-    if (sizes_.size() >= kRememberedTexts) sizes_.clear();
-    sizes_.emplace(std::string(text1252), size);
+  if (TTF_SizeUTF8(handle_, Utf8(text1252), &size.width, &size.height) != 0) return TextSize{};
+  if (slot != nullptr) {
+    slot->used = true;
+    slot->text.assign(text1252);
+    slot->size = size;
   }
   return size;
 }
@@ -61,16 +96,25 @@ const GlyphBox& FaceMeasure::Glyph(uint8_t byte) {
 }
 
 FaceMeasure* TextMetrics::Face(const Font& font) {
+  static RecentFace recent[kRecentFaces];
+  static size_t nextRecent = 0;
+  const char* pinned = std::getenv(kFontDirVariable);
+  const std::string_view folder = pinned != nullptr ? pinned : "";
+  for (const RecentFace& r : recent)
+    if (r.face != nullptr && r.font == font && r.folder == folder) return r.face;
   const std::string file = ResolveFontFile(font);
   if (file.empty()) return nullptr;
-  TTF_Font* handle = OpenFont(font);
-  if (handle == nullptr) return nullptr;
-  std::unique_ptr<FaceMeasure>& face = Faces()[{file, FontPixels(font)}];
+  const int pixels = FontPixels(font);
+  std::unique_ptr<FaceMeasure>& face = Faces()[{file, pixels}];
   if (!face) {
-    face = std::make_unique<FaceMeasure>();
-    face->height_ = TTF_FontHeight(handle);
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
+    // SDL2_ttf's size is in points at 72 dpi, which is pixels.
+    TTF_Font* handle = TTF_OpenFont(file.c_str(), pixels);
+    if (handle == nullptr) return nullptr;
+    face = std::make_unique<FaceMeasure>(handle, TTF_FontHeight(handle));
   }
-  face->handle_ = handle;
+  recent[nextRecent] = RecentFace{font, std::string(folder), face.get()};
+  nextRecent = (nextRecent + 1) % kRecentFaces;
   return face.get();
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/ui/Fonts.h"
 
@@ -27,14 +27,19 @@ struct GlyphBox {
   int advance = 0;
 };
 
-// The measures of one font file at one pixel size, found through TextMetrics::Face. It lives as
-// long as the process, so a pointer to it may be kept; its SDL2_ttf handle is fetched again by
-// every Face call (the font cache may close handles), so a caller measures through it only until
-// it next lets the font cache close them.
+// The measures of one font file at one pixel size, found through TextMetrics::Face. It holds an
+// SDL2_ttf handle of its own, opened once (the font cache may close and reopen its handles), and
+// lives as long as the process, so a pointer to it may be kept.
 class FaceMeasure {
  public:
+  FaceMeasure(TTF_Font* handle, int height) : handle_(handle), height_(height) {}
+  ~FaceMeasure();
+  FaceMeasure(const FaceMeasure&) = delete;
+  FaceMeasure& operator=(const FaceMeasure&) = delete;
+
   // The exact size of one line of Windows-1252 text, as TextMetrics::Measure gives it. Texts of
-  // up to kRememberedLength bytes are shaped once and remembered.
+  // up to kRememberedLength bytes are shaped once and remembered (a newer text with the same
+  // slot takes its place).
   TextSize Size(std::string_view text1252);
   int Width(std::string_view text1252) { return Size(text1252).width; }
   // A character's box (asked of SDL2_ttf once). NUL, where SDL2_ttf stops reading, has none.
@@ -42,19 +47,19 @@ class FaceMeasure {
   int Height() const { return height_; }
 
   static constexpr size_t kRememberedLength = 256;
-  static constexpr size_t kRememberedTexts = 4096;
+  static constexpr size_t kRememberedTexts = 4096;  // a power of two
 
  private:
-  friend struct TextMetrics;
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  struct Remembered {
+    bool used = false;
+    std::string text;
+    TextSize size;
   };
-  TTF_Font* handle_ = nullptr;
-  int height_ = 0;
+  TTF_Font* handle_;
+  int height_;
   GlyphBox glyphs_[256];
   bool known_[256] = {};
-  std::unordered_map<std::string, TextSize, Hash, std::equal_to<>> sizes_;
+  std::vector<Remembered> sizes_;
 };
 
 // A quick width of a stretch of text in one face: the pen moved by each character's advance,
