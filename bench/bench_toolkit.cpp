@@ -341,8 +341,8 @@ void BM_PaintMainWindowUnchanged(benchmark::State& state) {
     for (const char* name : {"lblLvl", "lblPorcLvl"}) main.Label(name, 0).SetCaption("12");
     main.Label("GldLbl").SetCaption("1.234.567");
     for (int i = 0; i < 30; ++i)
-      Mod_General::AppendConsoleText(main.RecTxt(), Words(60, i), static_cast<int16_t>(i * 8),
-                                     200, 100, i % 3 == 0, false, true);
+      Mod_General::AppendConsoleText(main.RecTxt(), Words(60, i), static_cast<int16_t>(i * 8), 200,
+                                     100, i % 3 == 0, false, true);
     app.Present();
     const uint64_t before = ui::TextMetrics::ShapedCount();
     for (auto _ : state) {

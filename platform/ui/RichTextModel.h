@@ -120,9 +120,10 @@ class RichTextModel {
   void UpdateInsertionStyleFromCaret();
   // Replaces [start, start + length) by text in style; returns whether the content changed.
   bool ReplaceRange(int32_t start, int32_t length, const std::string& text, const TextStyle& style);
-  const TextStyle& StyleOf(int32_t pos) const { return styles_[static_cast<size_t>(pos + styleHead_)]; }
+  const TextStyle& StyleOf(int32_t pos) const {
+    return styles_[static_cast<size_t>(pos + styleHead_)];
+  }
   TextStyle& StyleOf(int32_t pos) { return styles_[static_cast<size_t>(pos + styleHead_)]; }
-  char CharAt(int32_t pos) const { return text_[static_cast<size_t>(pos + head_)]; }
   // Both stores without their dropped starts.
   void Gather() const;
   void Replaced();

@@ -187,7 +187,9 @@ int TextBox::PosAt(int line, int x) const {
   const TextLine l = Line(std::clamp(line, 0, LineCount() - 1));
   // The column whose left edge lies nearest to x: the first character whose middle lies right
   // of x, found by halving (the widths grow along the line).
-  auto middle = [&](int i) { return (MeasureShown(l.start, i) + MeasureShown(l.start, i + 1)) / 2; };
+  auto middle = [&](int i) {
+    return (MeasureShown(l.start, i) + MeasureShown(l.start, i + 1)) / 2;
+  };
   int lo = 0, hi = l.length;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
@@ -275,9 +277,8 @@ void TextBox::Replace(const std::string& text, bool user) {
     insert = CutToRoom(insert, maxLength_ - (static_cast<int>(text_.size()) - selLength_));
     if (insert.empty() && selLength_ == 0) return;
   }
-  const bool changed =
-      insert != std::string_view(text_).substr(static_cast<size_t>(selStart_),
-                                               static_cast<size_t>(selLength_));
+  const bool changed = insert != std::string_view(text_).substr(static_cast<size_t>(selStart_),
+                                                                static_cast<size_t>(selLength_));
   text_.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), insert);
   if (changed && multiLine_ && passwordChar_ == 0) {
     layout_.Edited(text_, selStart_, selLength_, static_cast<int>(insert.size()),

@@ -132,8 +132,8 @@ int FontMeasure::Width(int start, int length) const {
   return face_->Width(text_.substr(static_cast<size_t>(start), static_cast<size_t>(length)));
 }
 
-void WrapParagraph(std::string_view text, int begin, int end, int width,
-                   const WrapMeasure& measure, std::vector<TextLine>& out, int maxLines) {
+void WrapParagraph(std::string_view text, int begin, int end, int width, const WrapMeasure& measure,
+                   std::vector<TextLine>& out, int maxLines) {
   if (maxLines <= 0) return;
   if (width <= 0 || begin == end) {
     out.push_back({begin, end - begin});

@@ -59,9 +59,8 @@ class FontMeasure final : public WrapMeasure {
 // wider than the width alone is broken between characters, one character a line at least.
 // Spaces at a wrap are dropped. A width of 0 or less wraps nothing; an empty stretch is one
 // empty line. At most `maxLines` lines are appended.
-void WrapParagraph(std::string_view text, int begin, int end, int width,
-                   const WrapMeasure& measure, std::vector<TextLine>& out,
-                   int maxLines = INT_MAX);
+void WrapParagraph(std::string_view text, int begin, int end, int width, const WrapMeasure& measure,
+                   std::vector<TextLine>& out, int maxLines = INT_MAX);
 
 // Lines of text: broken at its line breaks (CR LF and LF CR are one break, a lone CR or LF is
 // one too), and between words wherever a line would grow wider than `width`;
@@ -119,10 +118,10 @@ class ParagraphLayout {
 
  private:
   struct Para {
-    int start = 0;      // against posBase_
-    int length = 0;     // characters before the break
-    int brk = 0;        // characters of the break after it (0 for the last paragraph)
-    int firstLine = 0;  // against lineBase_
+    int start = 0;                // against posBase_
+    int length = 0;               // characters before the break
+    int brk = 0;                  // characters of the break after it (0 for the last paragraph)
+    int firstLine = 0;            // against lineBase_
     std::vector<TextLine> lines;  // starts from the paragraph's start
   };
   // The paragraph holding a position (its break included; the end belongs to the last).

@@ -28,8 +28,8 @@ constexpr int kFramesPerPoll = 256;
 
 // The text of message i: a tag that tells it apart, then what it carries.
 std::string FloodText(int i) {
-  static const char* kWords[] = {"el",   "herrero", "te",    "vende", "una", "espada",
-                                 "de",   "acero",   "Tester", "ganas", "oro", "nivel"};
+  static const char* kWords[] = {"el", "herrero", "te",     "vende", "una", "espada",
+                                 "de", "acero",   "Tester", "ganas", "oro", "nivel"};
   std::string text = "L" + std::to_string(100000 + i) + " ";
   if (i % 2003 == 500) {
     // A word of 60,000 characters without a blank.
@@ -96,9 +96,9 @@ TEST_F(ConsoleFloodTest, TheProgramKeepsReadingAndAnsweringThroughAFloodOfConsol
     client->Send(block);
     const auto said = server.Expect(11, kDeadline);
     ASSERT_TRUE(said.has_value()) << ::testing::PrintToString(server.Errors());
-    EXPECT_EQ(said->fields, (std::vector<WireField>{WireField::Long(11),
-                                                    WireField::String("hola " +
-                                                                      std::to_string(b))}));
+    EXPECT_EQ(said->fields,
+              (std::vector<WireField>{WireField::Long(11),
+                                      WireField::String("hola " + std::to_string(b))}));
     const int last = (b + 1) * kPerBatch - 1;
     ASSERT_TRUE(client->WaitFor([&](const std::string& l) { return ConsoleIndex(l) == last; },
                                 Millis{30000}))

@@ -73,8 +73,8 @@ Lines PlainWrap(std::string_view text, int width, const std::function<int(int, i
 
 Lines PlainWrap(const ui::Font& font, std::string_view text, int width) {
   return PlainWrap(text, width, [&](int s, int n) {
-    return ui::TextMetrics::TextWidth(font, text.substr(static_cast<size_t>(s),
-                                                        static_cast<size_t>(n)));
+    return ui::TextMetrics::TextWidth(font,
+                                      text.substr(static_cast<size_t>(s), static_cast<size_t>(n)));
   });
 }
 
@@ -146,8 +146,9 @@ TEST(FastWrapTest, ALongWordIsBrokenBetweenCharactersInTimeLinearInItsLength) {
     const std::string_view part = std::string_view(mixed).substr(l.start, l.length);
     EXPECT_LE(ui::TextMetrics::TextWidth(font, part), 431);
     if (l.start + l.length < static_cast<int>(mixed.size())) {
-      EXPECT_GT(ui::TextMetrics::TextWidth(font, std::string_view(mixed).substr(l.start, l.length + 1)),
-                431);
+      EXPECT_GT(
+          ui::TextMetrics::TextWidth(font, std::string_view(mixed).substr(l.start, l.length + 1)),
+          431);
     }
     next = l.start + l.length;
   }
@@ -206,9 +207,15 @@ class Boxes : public ui::Form {
     Build({
         {"RecTxt", ui::ControlKind::RichTextBox, -1, {10, 10, 200, 60}, {}},
         {"RecFresh", ui::ControlKind::RichTextBox, -1, {10, 100, 200, 60}, {}},
-        {"txtMulti", ui::ControlKind::TextBox, -1, {300, 10, 150, 60},
+        {"txtMulti",
+         ui::ControlKind::TextBox,
+         -1,
+         {300, 10, 150, 60},
          ui::LayoutProps().MultiLine()},
-        {"txtFresh", ui::ControlKind::TextBox, -1, {300, 100, 150, 60},
+        {"txtFresh",
+         ui::ControlKind::TextBox,
+         -1,
+         {300, 100, 150, 60},
          ui::LayoutProps().MultiLine()},
         {"lblWrap", ui::ControlKind::Label, -1, {500, 10, 120, 80}, {}},
     });
@@ -233,8 +240,17 @@ class TextLayoutTest : public ToolkitTest {
 
 // Pieces of text the edits insert: words, every kind of line break, runs of blanks, long words.
 std::string RandomPiece(std::mt19937& rng) {
-  static const char* kPieces[] = {"hola", " ", "  ", "\r\n", "\r", "\n", "\n\r", "mundo cruel",
-                                  "AVANTE", "x", "una frase con varias palabras cortas"};
+  static const char* kPieces[] = {"hola",
+                                  " ",
+                                  "  ",
+                                  "\r\n",
+                                  "\r",
+                                  "\n",
+                                  "\n\r",
+                                  "mundo cruel",
+                                  "AVANTE",
+                                  "x",
+                                  "una frase con varias palabras cortas"};
   switch (rng() % 8) {
     case 0:
       return std::string(40 + rng() % 120, static_cast<char>('a' + rng() % 26));
@@ -366,7 +382,8 @@ TEST_F(TextLayoutTest, AConsoleHoldingA60000CharacterWordScrollsSelectsAndShowsI
   const std::string_view text = rec.TextView();
   const int wordStart = static_cast<int>(text.size() - word.size());
   for (const ui::TextLine& l : rec.Layout()) {
-    ASSERT_LE(DrawnWidth(rec, l.start, l.length), rec.TextWidth()) << text.substr(l.start, l.length);
+    ASSERT_LE(DrawnWidth(rec, l.start, l.length), rec.TextWidth())
+        << text.substr(l.start, l.length);
     if (l.start >= wordStart && l.start + l.length < static_cast<int>(text.size()))
       ASSERT_GT(DrawnWidth(rec, l.start, l.length + 1), rec.TextWidth());
   }
@@ -448,12 +465,21 @@ class Painted : public ui::Form {
   Painted() : Form("Painted") {
     Move(0, 0, 800, 600);
     Build({
-        {"lblCentre", ui::ControlKind::Label, -1, {10, 10, 200, 20},
+        {"lblCentre",
+         ui::ControlKind::Label,
+         -1,
+         {10, 10, 200, 20},
          ui::LayoutProps().Caption("Nivel 12")},
-        {"lblWrap", ui::ControlKind::Label, -1, {10, 40, 120, 80},
+        {"lblWrap",
+         ui::ControlKind::Label,
+         -1,
+         {10, 40, 120, 80},
          ui::LayoutProps().Caption("Un texto largo que se parte en varias lineas al dibujarse")},
         {"RecTxt", ui::ControlKind::RichTextBox, -1, {8, 130, 451, 99}, {}},
-        {"txtMulti", ui::ControlKind::TextBox, -1, {300, 10, 150, 60},
+        {"txtMulti",
+         ui::ControlKind::TextBox,
+         -1,
+         {300, 10, 150, 60},
          ui::LayoutProps().MultiLine()},
     });
     Ctl<ui::Label>("lblCentre").SetAlignment(ui::vbCenter);
