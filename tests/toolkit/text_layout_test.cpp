@@ -442,8 +442,13 @@ TEST_F(TextLayoutTest, AWordWrappedLabelIsWrappedOnceUntilItsCaptionWidthOrFontC
   const std::vector<std::string> first = label.DisplayLines();
   ASSERT_GT(first.size(), 1u);
   EXPECT_EQ(first, ui::WrapLines(label.Font(), caption, 120));
+  // Asked again, the same lines are handed out, not made again.
+  const std::string* kept = label.DisplayLines().data();
   const uint64_t shaped = ui::TextMetrics::ShapedCount();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(label.DisplayLines(), first);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(label.DisplayLines(), first);
+    EXPECT_EQ(label.DisplayLines().data(), kept);
+  }
   EXPECT_EQ(ui::TextMetrics::ShapedCount(), shaped);
 
   label.Move(500, 10, 60, 80);
