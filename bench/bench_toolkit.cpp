@@ -262,7 +262,9 @@ struct ConsoleRig {
     ui::RichTextBox& console = main->RecTxt();
     const auto start = Clock::now();
     for (int i = 0; i < lines; ++i) {
-      const std::string& text = texts[static_cast<size_t>(i) % texts.size()];
+      // Every line a text of its own, as the server's are: numbered, then words.
+      std::string text = std::to_string(1000000 + serial++);
+      text += tails[static_cast<size_t>(i) % tails.size()];
       Mod_General::AppendConsoleText(console, text, static_cast<int16_t>((i * 37) % 256),
                                      static_cast<int16_t>((i * 101) % 256),
                                      static_cast<int16_t>((i * 53) % 256), i % 7 == 0, i % 11 == 0,
@@ -273,9 +275,10 @@ struct ConsoleRig {
 
   testsupport::TempClientFolder folder;
   frmMain* main = nullptr;
-  std::vector<std::string> texts = [] {
+  int serial = 0;
+  std::vector<std::string> tails = [] {
     std::vector<std::string> out;
-    for (int i = 0; i < 64; ++i) out.push_back(Words(60, i + 1000));
+    for (int i = 0; i < 64; ++i) out.push_back(" " + Words(52, i + 1000));
     return out;
   }();
 };
