@@ -150,7 +150,11 @@ void RichTextBox::ContentReplaced() {
 }
 
 void RichTextBox::WidthsChanged(int32_t start, int32_t length) {
-  if (passwordChar_ != 0 || !layout_.Valid()) return;
+  if (passwordChar_ != 0) {
+    layout_.Invalidate();
+    return;
+  }
+  if (!layout_.Valid()) return;
   const std::string_view shown = TextView();
   layout_.Restyled(shown, start, length, Measure(*this, shown));
 }

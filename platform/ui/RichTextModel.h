@@ -41,7 +41,7 @@ class RichTextModel {
   virtual ~RichTextModel() = default;
 
   const std::string& Text() const;
-  // The text without gathering the storage.
+  // The text without gathering the storage; good until the next change or Text().
   std::string_view TextView() const {
     return std::string_view(text_).substr(static_cast<size_t>(head_));
   }

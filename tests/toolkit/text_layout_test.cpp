@@ -315,6 +315,35 @@ TEST_F(TextLayoutTest, ARichTextBoxAfterAnyEditsHoldsTheLinesAFreshOneMakes) {
   }
 }
 
+TEST_F(TextLayoutTest, AMaskedRichTextBoxWrapsItsMaskAgainAfterEveryChange) {
+  auto& rec = form->Ctl<ui::RichTextBox>("RecTxt");
+  auto& fresh = form->Ctl<ui::RichTextBox>("RecFresh");
+  // A mask wider in bold than plain.
+  rec.SetPasswordChar('m');
+  fresh.SetPasswordChar('m');
+  auto same = [&] {
+    rec.SetSelStart(0);
+    rec.SetSelLength(rec.Length());
+    fresh.SetContent(rec.SelFragment());
+    return rec.Layout() == fresh.Layout();
+  };
+  rec.SetSelText(std::string(200, 'x'));
+  ASSERT_GT(rec.LineCount(), 1);
+  EXPECT_TRUE(same());
+  // Bold masks are wider: more lines.
+  const int plainLines = rec.LineCount();
+  rec.SetSelStart(0);
+  rec.SetSelLength(rec.Length());
+  rec.SetSelBold(true);
+  EXPECT_GT(rec.LineCount(), plainLines);
+  EXPECT_TRUE(same());
+  rec.SetSelStart(10);
+  rec.SetSelText("hola");
+  EXPECT_TRUE(same());
+  rec.DropFront(30);
+  EXPECT_TRUE(same());
+}
+
 TEST_F(TextLayoutTest, AMultiLineTextBoxAfterAnyEditsHoldsTheLinesAFreshOneMakes) {
   auto& box = form->Ctl<ui::TextBox>("txtMulti");
   auto& fresh = form->Ctl<ui::TextBox>("txtFresh");
