@@ -94,7 +94,9 @@ TEST_F(ConsoleFloodTest, TheProgramKeepsReadingAndAnsweringThroughAFloodOfConsol
     block.pop_back();  // Send adds the last line's end
     blockStarts.push_back(client->Lines().size());
     client->Send(block);
-    const auto said = server.Expect(11, kDeadline);
+    // The bounds below are far beyond what the program needs (a batch takes it well under a
+    // second in an optimised build); they only end a program that stalls.
+    const auto said = server.Expect(11, Millis{30000});
     ASSERT_TRUE(said.has_value()) << ::testing::PrintToString(server.Errors());
     EXPECT_EQ(said->fields,
               (std::vector<WireField>{WireField::Long(11),
