@@ -61,11 +61,8 @@ void AppendConsoleText(ui::RichTextBox& Console, const std::string& Text, int16_
   if (Console.Length() > kConsoleTrimLength) {
     // Drop the first line with its CR LF, keeping the styles of the rest; without a line
     // break only the first character goes.
-    const int64_t crlf = vb::InStr(1, Console.Text(), "\r\n");
-    const int32_t keepFrom = static_cast<int32_t>(crlf + 1);
-    Console.SetSelStart(keepFrom);
-    Console.SetSelLength(Console.Length() - keepFrom);
-    Console.SetContent(Console.SelFragment());
+    const int64_t crlf = vb::InStr(1, Console.TextView(), "\r\n");
+    Console.DropFront(static_cast<int32_t>(crlf + 1));
   }
 
   Console.SetSelStart(Console.Length());

@@ -416,7 +416,7 @@ void frmMain::RecTxt_Change() {
     }
   });
   IgnoringErrors([this] {
-    RecTxt().SetSelStart(static_cast<int32_t>(RecTxt().Text().size()));
+    RecTxt().SetSelStart(RecTxt().Length());
     RecTxt().ScrollToCaret();
   });
 }

@@ -221,19 +221,25 @@ bool ComboBox::BeforeMouseDown(int button, int, int x, int y) {
     DropDown();
     return true;
   }
-  // A press in the field of style 0 places the caret.
-  const std::string& t = text_;
+  // A press in the field of style 0 places the caret before the first character whose middle
+  // lies right of it (the widths grow along the text, so it is found by halving).
+  const std::string_view t = text_;
   const ui::Font font = Font();
-  int at = static_cast<int>(t.size());
-  for (int i = 0; i < static_cast<int>(t.size()); ++i) {
-    const int a = TextMetrics::TextWidth(font, std::string_view(t).substr(0, i));
-    const int b = TextMetrics::TextWidth(font, std::string_view(t).substr(0, i + 1));
-    if (x - FieldRect().x - 2 < (a + b) / 2) {
-      at = i;
-      break;
-    }
+  auto middle = [&](int i) {
+    return (TextMetrics::TextWidth(font, t.substr(0, static_cast<size_t>(i))) +
+            TextMetrics::TextWidth(font, t.substr(0, static_cast<size_t>(i) + 1))) /
+           2;
+  };
+  const int px = x - FieldRect().x - 2;
+  int lo = 0, hi = static_cast<int>(t.size());
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (px < middle(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
-  SetSelStart(at);
+  SetSelStart(lo);
   return true;
 }
 

@@ -184,6 +184,7 @@ void Control::Invalidate() const {
 void Label::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
   caption_ = caption;
+  ++captionRevision_;
   if (autoSize_) FitCaption();
   Invalidate();
 }
@@ -221,6 +222,7 @@ void Label::SetAutoSize(bool v) {
   if (v) {
     const std::string c = caption_;
     caption_.clear();
+    ++captionRevision_;
     SetCaption(c);
   }
 }
@@ -245,9 +247,18 @@ std::vector<std::string> Label::Lines() const {
   return SplitLines(caption_);
 }
 
-std::vector<std::string> Label::DisplayLines() const {
-  if (!wordWrap_) return Lines();
-  return WrapLines(Font(), caption_, Width());
+const std::vector<std::string>& Label::DisplayLines() const {
+  const ui::Font font = Font();
+  Shown& s = shown_;
+  if (s.captionRevision != captionRevision_ || s.wordWrap != wordWrap_ ||
+      (wordWrap_ && (s.width != Width() || !(s.font == font)))) {
+    s.lines = wordWrap_ ? WrapLines(font, caption_, Width()) : Lines();
+    s.captionRevision = captionRevision_;
+    s.wordWrap = wordWrap_;
+    s.width = Width();
+    s.font = font;
+  }
+  return s.lines;
 }
 
 // ---- Image

@@ -49,11 +49,21 @@ class Label final : public Control {
   // The caption split at its line breaks (CR LF, LF CR, LF and CR each make one).
   std::vector<std::string> Lines() const;
   // The lines drawn: Lines(), wrapped between words at the label's width when WordWrap is set.
-  std::vector<std::string> DisplayLines() const;
+  // Kept until the caption, the width, the font or WordWrap change.
+  const std::vector<std::string>& DisplayLines() const;
 
  private:
   void FitCaption();
   std::string caption_;
+  uint64_t captionRevision_ = 0;
+  struct Shown {
+    uint64_t captionRevision = ~uint64_t{0};
+    int width = 0;
+    ui::Font font;
+    bool wordWrap = false;
+    std::vector<std::string> lines;
+  };
+  mutable Shown shown_;
   int alignment_ = vbLeftJustify;
   bool opaque_ = true;
   int border_ = 0;

@@ -21,6 +21,7 @@
 
 #include "platform/runtime/Cp1252.h"
 #include "platform/runtime/Vb.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace ui {
 
@@ -499,13 +500,6 @@ Picture RenderUncached(TTF_Font* font, Color color, std::string_view text1252) {
   return Picture::FromImage(std::move(image), Picture::Kind::Icon);
 }
 
-int WidthOf(TTF_Font* handle, std::string_view text1252) {
-  if (text1252.empty()) return 0;
-  int w = 0, h = 0;
-  const std::string utf8 = cp1252::ToUtf8(text1252);
-  return TTF_SizeUTF8(handle, utf8.c_str(), &w, &h) == 0 ? w : 0;
-}
-
 }  // namespace
 
 int PointsToPixels(double points) {
@@ -562,15 +556,17 @@ std::string FitWithEllipsis(const Font& font, std::string_view text1252, int wid
     }
   }
   const int64_t bound = static_cast<int64_t>(text1252.size() + 1) * face.widestAdvance;
-  if (bound <= width || WidthOf(handle, text1252) <= width) return std::string(text1252);
+  // Measured through the remembered sizes: rows and titles are fitted again at every paint.
+  auto widthOf = [&](std::string_view text) { return TextMetrics::TextWidth(font, text); };
+  if (bound <= width || widthOf(text1252) <= width) return std::string(text1252);
   // The longest start that fits with the ellipsis after it; widths grow with the length.
   size_t low = 0, high = text1252.size();
   auto fits = [&](size_t n) {
-    return WidthOf(handle, std::string(text1252.substr(0, n)) + kEllipsis) <= width;
+    return widthOf(std::string(text1252.substr(0, n)) + kEllipsis) <= width;
   };
   if (!fits(0)) {
     std::string dots = kEllipsis;
-    while (!dots.empty() && WidthOf(handle, dots) > width) dots.pop_back();
+    while (!dots.empty() && widthOf(dots) > width) dots.pop_back();
     return dots;
   }
   while (low < high) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Painter.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -33,9 +34,11 @@ void PaintListRows(Canvas& canvas, const Rect& area, const std::vector<std::stri
     if (ticks)
       canvas.CheckMark(area.x + 2, row.y + (h - 13) / 2, (*ticks)[static_cast<size_t>(i)],
                        look.enabled ? 0 : kSysGrayText);
-    canvas.DrawText(look.font, sel && look.enabled ? kSysHighlightText : text,
-                    FitWithEllipsis(look.font, items[static_cast<size_t>(i)], textW), textX,
-                    row.y + textY);
+    canvas.DrawText(
+        look.font, sel && look.enabled ? kSysHighlightText : text,
+        FitWithEllipsis(look.font, VisiblePart(look.font, items[static_cast<size_t>(i)], textW),
+                        textW),
+        textX, row.y + textY);
   }
   canvas.ResetClip();
 }

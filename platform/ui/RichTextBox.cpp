@@ -35,62 +35,145 @@ void RichTextBox::SetTransparentBackground(bool v) {
 }
 
 std::string RichTextBox::DisplayText() const {
-  if (passwordChar_ != 0) return std::string(Text().size(), passwordChar_);
+  if (passwordChar_ != 0) return std::string(static_cast<size_t>(Length()), passwordChar_);
   return Text();
 }
 
 // ---- Layout
 
-int RichTextBox::MeasureRange(int start, int length) const {
-  const std::string shown = DisplayText();
-  const std::string_view all(shown);
-  ui::Font font = Font();
-  int width = 0;
-  // One measure per stretch of one bold/italic style.
-  for (int i = start; i < start + length;) {
-    const TextStyle st = StyleAt(i);
-    int j = i + 1;
-    while (j < start + length) {
-      const TextStyle next = StyleAt(j);
-      if (next.bold != st.bold || next.italic != st.italic) break;
-      ++j;
+// The box's widths over the characters shown: stretches of one bold and italic measured apart,
+// in the faces of the box's font as it is when the measure is made.
+class RichTextBox::Measure final : public WrapMeasure {
+ public:
+  Measure(const RichTextBox& box, std::string_view shown)
+      : box_(box), shown_(shown), font_(box.Font()) {}
+
+  int Width(int start, int length) const override {
+    int width = 0;
+    for (int i = start; i < start + length;) {
+      const int key = KeyAt(i);
+      int j = i + 1;
+      while (j < start + length && KeyAt(j) == key) ++j;
+      if (FaceMeasure* face = FaceOf(key))
+        width += face->Width(shown_.substr(static_cast<size_t>(i), static_cast<size_t>(j - i)));
+      i = j;
     }
-    font.Bold = st.bold;
-    font.Italic = st.italic;
-    width += TextMetrics::TextWidth(font,
-                                    all.substr(static_cast<size_t>(i), static_cast<size_t>(j - i)));
-    i = j;
+    return width;
   }
-  return width;
+  FaceRun RunAt(int pos) const override {
+    // A stretch is looked at a bounded way ahead: a long one is asked for again, piece by piece.
+    const int key = KeyAt(pos);
+    const int stop = std::min(static_cast<int>(shown_.size()), pos + kLookAhead);
+    int end = pos + 1;
+    while (end < stop && KeyAt(end) == key) ++end;
+    return {FaceOf(key), key, end};
+  }
+
+ private:
+  static constexpr int kLookAhead = 64;
+  int KeyAt(int pos) const {
+    const TextStyle st = box_.StyleAt(pos);
+    return (st.bold ? 1 : 0) | (st.italic ? 2 : 0);
+  }
+  FaceMeasure* FaceOf(int key) const {
+    if (!resolved_[key]) {
+      ui::Font font = font_;
+      font.Bold = (key & 1) != 0;
+      font.Italic = (key & 2) != 0;
+      faces_[key] = TextMetrics::Face(font);
+      resolved_[key] = true;
+    }
+    return faces_[key];
+  }
+
+  const RichTextBox& box_;
+  std::string_view shown_;
+  ui::Font font_;
+  mutable FaceMeasure* faces_[4] = {};
+  mutable bool resolved_[4] = {};
+};
+
+int RichTextBox::MeasureRange(int start, int length) const {
+  if (passwordChar_ != 0) {
+    const std::string shown(static_cast<size_t>(Length()), passwordChar_);
+    return Measure(*this, shown).Width(start, length);
+  }
+  return Measure(*this, TextView()).Width(start, length);
+}
+
+const ParagraphLayout& RichTextBox::Laid() const {
+  const LayoutKey key{Width(), Height(), Font(), passwordChar_};
+  if (!(key == key_)) {
+    key_ = key;
+    layout_.Invalidate();
+  }
+  std::string masked;
+  std::string_view shown = TextView();
+  if (passwordChar_ != 0) {
+    masked.assign(shown.size(), passwordChar_);
+    shown = masked;
+  }
+  const int wide = Width() - 4;
+  const int narrow = wide - kScrollBarWidth;
+  const int visible = VisibleLines();
+  const Measure measure(*this, shown);
+  if (!layout_.Valid()) {
+    // The scroll bar shows when the text at the full width overflows, and takes its width.
+    scrollBar_ = ParagraphLayout::MoreLinesThan(shown, wide, measure, visible);
+    layout_.Rebuild(shown, scrollBar_ ? narrow : wide, measure);
+  } else if (layout_.Revision() != barRevision_) {
+    // After edits the bar may come or go.
+    const bool bar = scrollBar_ ? layout_.ParagraphCount() > visible ||
+                                      ParagraphLayout::MoreLinesThan(shown, wide, measure, visible)
+                                : layout_.LineCount() > visible;
+    if (bar != scrollBar_) {
+      scrollBar_ = bar;
+      layout_.Rebuild(shown, bar ? narrow : wide, measure);
+    }
+  }
+  barRevision_ = layout_.Revision();
+  return layout_;
+}
+
+void RichTextBox::TextReplaced(int32_t start, int32_t removed, int32_t inserted) {
+  if (passwordChar_ != 0) {
+    layout_.Invalidate();
+    return;
+  }
+  if (!layout_.Valid()) return;
+  const std::string_view shown = TextView();
+  layout_.Edited(shown, start, removed, inserted, Measure(*this, shown));
+}
+
+void RichTextBox::ContentReplaced() {
+  layout_.Invalidate();
+}
+
+void RichTextBox::WidthsChanged(int32_t start, int32_t length) {
+  if (passwordChar_ != 0) {
+    layout_.Invalidate();
+    return;
+  }
+  if (!layout_.Valid()) return;
+  const std::string_view shown = TextView();
+  layout_.Restyled(shown, start, length, Measure(*this, shown));
 }
 
 const std::vector<TextLine>& RichTextBox::Layout() const {
-  const std::string shown = DisplayText();
-  std::vector<uint8_t> styles(shown.size());
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const TextStyle st = StyleAt(static_cast<int32_t>(i));
-    styles[i] = static_cast<uint8_t>((st.bold ? 1 : 0) | (st.italic ? 2 : 0));
-  }
-  const ui::Font font = Font();
-  if (cache_.width == Width() && cache_.height == Height() && cache_.text == shown &&
-      cache_.styles == styles && cache_.font == font)
-    return cache_.lines;
-  cache_.text = shown;
-  cache_.styles = std::move(styles);
-  cache_.width = Width();
-  cache_.height = Height();
-  cache_.font = font;
-  auto measure = [this](int s, int n) { return MeasureRange(s, n); };
-  cache_.lines = WrapText(shown, Width() - 4, measure);
-  cache_.scrollBar = static_cast<int>(cache_.lines.size()) > VisibleLines();
-  // The scroll bar takes its width from the text.
-  if (cache_.scrollBar) cache_.lines = WrapText(shown, Width() - 4 - kScrollBarWidth, measure);
-  return cache_.lines;
+  return Laid().Lines();
+}
+
+int RichTextBox::LineCount() const {
+  return Laid().LineCount();
+}
+
+TextLine RichTextBox::Line(int index) const {
+  return Laid().Line(index);
 }
 
 bool RichTextBox::HasScrollBar() const {
-  Layout();
-  return cache_.scrollBar;
+  Laid();
+  return scrollBar_;
 }
 
 int RichTextBox::TextWidth() const {
@@ -98,12 +181,17 @@ int RichTextBox::TextWidth() const {
 }
 
 int RichTextBox::VisibleLines() const {
-  const int skip = TextMetrics::LineSkip(Font());
-  return skip > 0 ? std::max(1, (Height() - 4) / skip) : 1;
+  // Asked several times for every line a console takes: kept for the font and height.
+  ui::Font font = Font();
+  if (shownFor_.height != Height() || !(shownFor_.font == font)) {
+    const int skip = TextMetrics::LineSkip(font);
+    shownFor_ = {std::move(font), Height(), skip > 0 ? std::max(1, (Height() - 4) / skip) : 1};
+  }
+  return shownFor_.lines;
 }
 
 void RichTextBox::SetTopLine(int line) {
-  const int lines = static_cast<int>(Layout().size());
+  const int lines = LineCount();
   line = std::clamp(line, 0, std::max(0, lines - VisibleLines()));
   if (line == topLine_) return;
   topLine_ = line;
@@ -111,10 +199,7 @@ void RichTextBox::SetTopLine(int line) {
 }
 
 int RichTextBox::LineOf(int position) const {
-  const auto& lines = Layout();
-  size_t at = 0;
-  while (at + 1 < lines.size() && position >= lines[at + 1].start) ++at;
-  return static_cast<int>(at);
+  return Laid().LineOf(position);
 }
 
 void RichTextBox::ScrollToCaret() {
@@ -131,7 +216,7 @@ void RichTextBox::KeepCaretVisible() {
 }
 
 ScrollBarPart& RichTextBox::Bar() const {
-  const int lines = static_cast<int>(Layout().size());
+  const int lines = LineCount();
   const int visible = VisibleLines();
   bar_.SetRect({Width() - kScrollBarWidth, 0, kScrollBarWidth, Height()});
   bar_.Configure(0, std::max(0, lines - visible), 1, visible, visible);
@@ -167,10 +252,9 @@ bool RichTextBox::WheelScroll(int notches) {
 }
 
 Rect RichTextBox::CaretRect() const {
-  const auto& lines = Layout();
   const int caret = SelStart() + SelLength();
   const int at = LineOf(caret);
-  const TextLine& line = lines[static_cast<size_t>(at)];
+  const TextLine line = Line(at);
   const int col = std::clamp(caret - line.start, 0, line.length);
   const Rect w = WindowRect();
   const int skip = std::max(1, TextMetrics::LineSkip(Font()));
@@ -180,32 +264,46 @@ Rect RichTextBox::CaretRect() const {
 
 // ---- Mouse
 
-int RichTextBox::CaretPositionAt(int x, int y) const {
-  const auto& lines = Layout();
-  const int skip = std::max(1, TextMetrics::LineSkip(Font()));
-  const int row =
-      std::clamp(topLine_ + std::max(0, y - 2) / skip, 0, static_cast<int>(lines.size()) - 1);
-  const TextLine& line = lines[static_cast<size_t>(row)];
-  // The boundary nearest to x.
-  int before = 0;
-  for (int i = 0; i < line.length; ++i) {
-    const int after = MeasureRange(line.start, i + 1);
-    if (x - 2 < (before + after) / 2) return line.start + i;
-    before = after;
+int RichTextBox::NearestBoundary(const TextLine& line, int x) const {
+  // The first character whose middle lies right of x; the widths grow along the line, so it is
+  // found by halving.
+  auto middle = [&](int i) {
+    return (MeasureRange(line.start, i) + MeasureRange(line.start, i + 1)) / 2;
+  };
+  int lo = 0, hi = line.length;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (x < middle(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
-  return line.start + line.length;
+  return line.start + lo;
+}
+
+int RichTextBox::CaretPositionAt(int x, int y) const {
+  const int skip = std::max(1, TextMetrics::LineSkip(Font()));
+  const int row = std::clamp(topLine_ + std::max(0, y - 2) / skip, 0, LineCount() - 1);
+  return NearestBoundary(Line(row), x - 2);
 }
 
 int RichTextBox::CharacterAt(int x, int y) const {
-  const auto& lines = Layout();
   const int skip = std::max(1, TextMetrics::LineSkip(Font()));
   if (y < 2) return -1;
   const int row = topLine_ + (y - 2) / skip;
-  if (row >= static_cast<int>(lines.size())) return -1;
-  const TextLine& line = lines[static_cast<size_t>(row)];
-  for (int i = 0; i < line.length; ++i)
-    if (x - 2 < MeasureRange(line.start, i + 1)) return x < 2 ? -1 : line.start + i;
-  return -1;
+  if (row >= LineCount()) return -1;
+  const TextLine line = Line(row);
+  // The first character whose right edge lies right of x.
+  int lo = 0, hi = line.length;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (x - 2 < MeasureRange(line.start, mid + 1))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  if (lo == line.length) return -1;
+  return x < 2 ? -1 : line.start + lo;
 }
 
 void RichTextBox::DefaultMouseDown(int button, int, int x, int y) {

@@ -37,8 +37,11 @@ class RichTextBox : public Control, public RichTextModel {
   std::string DisplayText() const;
 
   // ---- Layout: DisplayText() in lines wrapped between words at the text width, each part
-  // measured in its own bold and italic.
+  // measured in its own bold and italic. Kept paragraph by paragraph: a change wraps only the
+  // paragraphs it touched, a new size or font everything once.
   const std::vector<TextLine>& Layout() const;
+  int LineCount() const;
+  TextLine Line(int index) const;
   // The pixels a line of text may take: the box less its margins and, when the text
   // overflows, the scroll bar.
   int TextWidth() const;
@@ -68,10 +71,20 @@ class RichTextBox : public Control, public RichTextModel {
   // Draws the bar with the box at `origin` (window pixels), when it shows.
   void PaintScrollBar(Canvas& canvas, Point origin) const;
 
+ protected:
+  void TextReplaced(int32_t start, int32_t removed, int32_t inserted) override;
+  void ContentReplaced() override;
+  void WidthsChanged(int32_t start, int32_t length) override;
+
  private:
+  class Measure;
   ScrollBarPart& Bar() const;
   mutable ScrollBarPart bar_{true};
   int LineOf(int position) const;
+  // The lines, wrapped again where the box, its font or its text asks for it.
+  const ParagraphLayout& Laid() const;
+  // The nearest boundary of a line to x (from the text's left edge).
+  int NearestBoundary(const TextLine& line, int x) const;
   void KeepCaretVisible();
   int refreshCount_ = 0;
   char passwordChar_ = 0;
@@ -79,17 +92,25 @@ class RichTextBox : public Control, public RichTextModel {
   bool linkClicks_ = true;
   int topLine_ = 0;
   int anchor_ = -1;  // where a press began a selection; -1: no drag selects
-  // The last layout and what it was made from.
-  struct LayoutCache {
-    std::string text;
-    std::vector<uint8_t> styles;  // bold | italic << 1, per character
+  // The lines and what they were wrapped for.
+  struct LayoutKey {
     int width = -1;
     int height = -1;
     ui::Font font;
-    std::vector<TextLine> lines;
-    bool scrollBar = false;
+    char mask = 0;
+    bool operator==(const LayoutKey&) const = default;
   };
-  mutable LayoutCache cache_;
+  mutable LayoutKey key_;
+  mutable ParagraphLayout layout_;
+  mutable bool scrollBar_ = false;
+  mutable uint64_t barRevision_ = ~uint64_t{0};  // the lines the bar was last decided for
+  // How many lines show, for a font and height.
+  struct ShownLines {
+    ui::Font font;
+    int height = -1;
+    int lines = 1;
+  };
+  mutable ShownLines shownFor_;
 };
 
 }  // namespace ui

@@ -53,35 +53,80 @@ size_t LinkLengthAt(std::string_view text, size_t pos) {
 
 }  // namespace
 
+const std::string& RichTextModel::Text() const {
+  Gather();
+  return text_;
+}
+
+void RichTextModel::Gather() const {
+  if (head_ > 0) {
+    text_.erase(0, static_cast<size_t>(head_));
+    head_ = 0;
+  }
+  if (styleHead_ > 0) {
+    styles_.erase(styles_.begin(), styles_.begin() + styleHead_);
+    styleHead_ = 0;
+  }
+}
+
+void RichTextModel::Replaced() {
+  ++revision_;
+  ContentReplaced();
+}
+
 void RichTextModel::Clear() {
-  const bool hadText = !text_.empty();
+  const bool hadText = Length() > 0;
   text_.clear();
   styles_.clear();
+  head_ = styleHead_ = 0;
   selStart_ = 0;
   selLength_ = 0;
   insertionStyle_ = defaultStyle_;
+  Replaced();
   if (hadText) RaiseChanged();
+}
+
+void RichTextModel::DropFront(int32_t count) {
+  count = std::clamp(count, 0, Length());
+  head_ += count;
+  styleHead_ += count;
+  // What was dropped goes from the stores once it is as long as what is kept.
+  if (head_ > Length()) {
+    text_.erase(0, static_cast<size_t>(head_));
+    head_ = 0;
+  }
+  if (styleHead_ > static_cast<int32_t>(styles_.size()) - styleHead_) {
+    styles_.erase(styles_.begin(), styles_.begin() + styleHead_);
+    styleHead_ = 0;
+  }
+  selStart_ = 0;
+  selLength_ = 0;
+  UpdateInsertionStyleFromCaret();
+  ++revision_;
+  TextReplaced(0, count, 0);
+  RaiseChanged();
 }
 
 void RichTextModel::SetDefaultStyle(const TextStyle& style) {
   defaultStyle_ = style;
-  if (text_.empty()) insertionStyle_ = style;
+  if (Length() == 0) insertionStyle_ = style;
 }
 
 std::vector<StyledRun> RichTextModel::Runs() const {
   std::vector<StyledRun> runs;
-  for (size_t i = 0; i < text_.size(); ++i) {
-    if (runs.empty() || !(runs.back().style == styles_[i])) {
-      runs.push_back({static_cast<int32_t>(i), std::string(), styles_[i]});
+  const std::string_view text = TextView();
+  for (int32_t i = 0; i < Length(); ++i) {
+    if (runs.empty() || !(runs.back().style == StyleOf(i))) {
+      runs.push_back({i, std::string(), StyleOf(i)});
     }
-    runs.back().text.push_back(text_[i]);
+    runs.back().text.push_back(text[static_cast<size_t>(i)]);
   }
   return runs;
 }
 
 TextStyle RichTextModel::StyleAt(int32_t pos) const {
   if (pos < 0 || pos >= Length()) return defaultStyle_;
-  return styles_[static_cast<size_t>(pos)];
+  return StyleOf(pos);
 }
 
 void RichTextModel::SetSelStart(int32_t start) {
@@ -97,19 +142,20 @@ void RichTextModel::SetSelLength(int32_t length) {
   if (clamped == selLength_) return;
   selLength_ = clamped;
   if (selLength_ > 0) {
-    insertionStyle_ = styles_[static_cast<size_t>(selStart_)];
+    insertionStyle_ = StyleOf(selStart_);
   } else {
     UpdateInsertionStyleFromCaret();
   }
 }
 
 std::string RichTextModel::SelText() const {
-  return text_.substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
+  return std::string(
+      TextView().substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_)));
 }
 
 void RichTextModel::SetSelText(const std::string& text) {
   // Replacing a selection types in the style its first character had.
-  if (selLength_ > 0) insertionStyle_ = styles_[static_cast<size_t>(selStart_)];
+  if (selLength_ > 0) insertionStyle_ = StyleOf(selStart_);
   const int32_t start = selStart_;
   const bool changed = ReplaceRange(start, selLength_, text, insertionStyle_);
   selStart_ = start + static_cast<int32_t>(text.size());
@@ -118,50 +164,72 @@ void RichTextModel::SetSelText(const std::string& text) {
 }
 
 void RichTextModel::SetSelColor(uint32_t rgb) {
-  for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) styles_[i].color = rgb;
+  for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) StyleOf(i).color = rgb;
+  if (selLength_ > 0) ++revision_;
   insertionStyle_.color = rgb;
 }
 
 void RichTextModel::SetSelBold(bool bold) {
-  for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) styles_[i].bold = bold;
+  bool widths = false;
+  for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) {
+    widths = widths || StyleOf(i).bold != bold;
+    StyleOf(i).bold = bold;
+  }
   insertionStyle_.bold = bold;
+  if (widths) {
+    ++revision_;
+    WidthsChanged(selStart_, selLength_);
+  }
 }
 
 void RichTextModel::SetSelItalic(bool italic) {
-  for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) styles_[i].italic = italic;
+  bool widths = false;
+  for (int32_t i = selStart_; i < selStart_ + selLength_; ++i) {
+    widths = widths || StyleOf(i).italic != italic;
+    StyleOf(i).italic = italic;
+  }
   insertionStyle_.italic = italic;
+  if (widths) {
+    ++revision_;
+    WidthsChanged(selStart_, selLength_);
+  }
 }
 
 RichFragment RichTextModel::SelFragment() const {
-  const auto begin = static_cast<size_t>(selStart_);
+  const auto begin = static_cast<size_t>(selStart_ + styleHead_);
   const auto end = begin + static_cast<size_t>(selLength_);
-  return RichFragment{text_.substr(begin, end - begin),
-                      std::vector<TextStyle>(styles_.begin() + begin, styles_.begin() + end)};
+  return RichFragment{SelText(),
+                      std::vector<TextStyle>(styles_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                             styles_.begin() + static_cast<std::ptrdiff_t>(end))};
 }
 
 void RichTextModel::SetContent(const RichFragment& fragment) {
   text_ = fragment.text;
   styles_ = fragment.styles;
+  head_ = styleHead_ = 0;
   // A fragment built by hand may lack styles for its last characters: they take the default.
   styles_.resize(text_.size(), defaultStyle_);
   selStart_ = 0;
   selLength_ = 0;
   UpdateInsertionStyleFromCaret();
+  Replaced();
   RaiseChanged();
 }
 
 int32_t RichTextModel::Find(const std::string& text, int32_t start, bool matchCase) {
   if (text.empty()) return -1;
+  const std::string_view all = TextView();
   const auto from = static_cast<size_t>(std::max(start, 0));
-  if (from > text_.size() || text_.size() - from < text.size()) return -1;
+  if (from > all.size() || all.size() - from < text.size()) return -1;
   const auto equal = [matchCase](char a, char b) {
     return matchCase ? a == b : Upper(a) == Upper(b);
   };
-  const auto it = std::search(text_.begin() + from, text_.end(), text.begin(), text.end(), equal);
-  if (it == text_.end()) return -1;
-  selStart_ = static_cast<int32_t>(it - text_.begin());
+  const auto it = std::search(all.begin() + static_cast<std::ptrdiff_t>(from), all.end(),
+                              text.begin(), text.end(), equal);
+  if (it == all.end()) return -1;
+  selStart_ = static_cast<int32_t>(it - all.begin());
   selLength_ = static_cast<int32_t>(text.size());
-  insertionStyle_ = styles_[static_cast<size_t>(selStart_)];
+  insertionStyle_ = StyleOf(selStart_);
   return selStart_;
 }
 
@@ -183,7 +251,7 @@ bool RichTextModel::UserDelete() {
   }
   if (selStart_ >= Length()) return false;
   // A line break goes as a whole.
-  const bool lineBreak = text_.compare(static_cast<size_t>(selStart_), 2, "\r\n") == 0;
+  const bool lineBreak = TextView().substr(static_cast<size_t>(selStart_), 2) == "\r\n";
   ReplaceRange(selStart_, lineBreak ? 2 : 1, "", insertionStyle_);
   RaiseChanged();
   return true;
@@ -196,20 +264,26 @@ bool RichTextModel::UserCut(std::string* cut) {
   return true;
 }
 
-std::vector<std::pair<int32_t, int32_t>> RichTextModel::Links() const {
-  std::vector<std::pair<int32_t, int32_t>> links;
-  if (!autoUrlDetect_) return links;
+const std::vector<std::pair<int32_t, int32_t>>& RichTextModel::Links() const {
+  if (!autoUrlDetect_) {
+    static const std::vector<std::pair<int32_t, int32_t>> none;
+    return none;
+  }
+  if (linksRevision_ == revision_) return links_;
+  links_.clear();
+  const std::string_view text = TextView();
   size_t pos = 0;
-  while (pos < text_.size()) {
-    const size_t length = LinkLengthAt(text_, pos);
+  while (pos < text.size()) {
+    const size_t length = LinkLengthAt(text, pos);
     if (length == 0) {
       ++pos;
       continue;
     }
-    links.emplace_back(static_cast<int32_t>(pos), static_cast<int32_t>(length));
+    links_.emplace_back(static_cast<int32_t>(pos), static_cast<int32_t>(length));
     pos += length;
   }
-  return links;
+  linksRevision_ = revision_;
+  return links_;
 }
 
 void RichTextModel::LeftButtonDownAt(int32_t pos) {
@@ -217,8 +291,8 @@ void RichTextModel::LeftButtonDownAt(int32_t pos) {
   for (const auto& [start, length] : Links()) {
     if (pos < start || pos >= start + length) continue;
     if (LinkClicked) {
-      LinkClicked(text_.substr(static_cast<size_t>(start),
-                               std::min(static_cast<size_t>(length), kMaxLinkClickText)));
+      LinkClicked(std::string(TextView().substr(
+          static_cast<size_t>(start), std::min(static_cast<size_t>(length), kMaxLinkClickText))));
     }
     return;
   }
@@ -229,17 +303,21 @@ void RichTextModel::RaiseChanged() {
 }
 
 void RichTextModel::UpdateInsertionStyleFromCaret() {
-  insertionStyle_ = selStart_ > 0 ? styles_[static_cast<size_t>(selStart_ - 1)] : defaultStyle_;
+  insertionStyle_ = selStart_ > 0 ? StyleOf(selStart_ - 1) : defaultStyle_;
 }
 
 bool RichTextModel::ReplaceRange(int32_t start, int32_t length, const std::string& text,
                                  const TextStyle& style) {
   if (length == 0 && text.empty()) return false;
-  const auto begin = static_cast<size_t>(start);
+  const auto begin = static_cast<size_t>(start + head_);
   const auto count = static_cast<size_t>(length);
   text_.replace(begin, count, text);
-  styles_.erase(styles_.begin() + begin, styles_.begin() + begin + count);
-  styles_.insert(styles_.begin() + begin, text.size(), style);
+  const auto at = styles_.begin() + static_cast<std::ptrdiff_t>(start + styleHead_);
+  // A copy: `style` may be one of the characters replaced.
+  const TextStyle insert = style;
+  styles_.insert(styles_.erase(at, at + static_cast<std::ptrdiff_t>(count)), text.size(), insert);
+  ++revision_;
+  TextReplaced(start, length, static_cast<int32_t>(text.size()));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,14 +33,26 @@ struct RichFragment {
 };
 
 // Windows-1252 text; a line break is CR LF (two characters). Positions are 0-based byte offsets.
+// Dropping characters at the front costs what they hold, not what follows them: the storage
+// keeps its dropped start until enough of it gathers (or Text() is asked for).
 class RichTextModel {
  public:
   RichTextModel() = default;
   virtual ~RichTextModel() = default;
 
-  const std::string& Text() const { return text_; }
-  int32_t Length() const { return static_cast<int32_t>(text_.size()); }
+  const std::string& Text() const;
+  // The text without gathering the storage; good until the next change or Text().
+  std::string_view TextView() const {
+    return std::string_view(text_).substr(static_cast<size_t>(head_));
+  }
+  int32_t Length() const { return static_cast<int32_t>(text_.size()) - head_; }
   void Clear();
+  // Drops the first `count` characters (clamped to the text) and keeps each other character's
+  // style: the same as SetContent of the rest, in time of what is dropped. The caret goes to 0
+  // and Changed is raised.
+  void DropFront(int32_t count);
+  // Changes with every change of the text or of a character's style.
+  uint64_t Revision() const { return revision_; }
   std::vector<StyledRun> Runs() const;
   TextStyle StyleAt(int32_t pos) const;  // pos must lie inside the text
 
@@ -81,23 +94,48 @@ class RichTextModel {
 
   // Links: "http://", "https://" or "www." (any case) up to a blank, control character, '"',
   // '<' or '>', less a trailing . , ; : ! ? or ).
-  void SetAutoUrlDetect(bool on) { autoUrlDetect_ = on; }
+  void SetAutoUrlDetect(bool on) {
+    autoUrlDetect_ = on;
+    linksRevision_ = ~uint64_t{0};
+  }
   bool AutoUrlDetect() const { return autoUrlDetect_; }
-  std::vector<std::pair<int32_t, int32_t>> Links() const;  // {start, length}
+  // {start, length}, found again only after a change.
+  const std::vector<std::pair<int32_t, int32_t>>& Links() const;
   // A left button down at a text position: raises LinkClicked (at most 1024 characters).
   void LeftButtonDownAt(int32_t pos);
 
   std::function<void()> Changed;
   std::function<void(const std::string& link)> LinkClicked;
 
+ protected:
+  // Told after each change, before Changed is raised, so a control can lay out what changed:
+  // [start, start + removed) became `inserted` characters; every character may have changed;
+  // the characters [start, start + length) took another bold or italic.
+  virtual void TextReplaced(int32_t /*start*/, int32_t /*removed*/, int32_t /*inserted*/) {}
+  virtual void ContentReplaced() {}
+  virtual void WidthsChanged(int32_t /*start*/, int32_t /*length*/) {}
+
  private:
   void RaiseChanged();
   void UpdateInsertionStyleFromCaret();
   // Replaces [start, start + length) by text in style; returns whether the content changed.
   bool ReplaceRange(int32_t start, int32_t length, const std::string& text, const TextStyle& style);
+  const TextStyle& StyleOf(int32_t pos) const {
+    return styles_[static_cast<size_t>(pos + styleHead_)];
+  }
+  TextStyle& StyleOf(int32_t pos) { return styles_[static_cast<size_t>(pos + styleHead_)]; }
+  // Both stores without their dropped starts.
+  void Gather() const;
+  void Replaced();
 
-  std::string text_;
-  std::vector<TextStyle> styles_;
+  // text_[head_..] is the text and styles_[styleHead_..] its styles, one per character.
+  mutable std::string text_;
+  mutable int32_t head_ = 0;
+  mutable std::vector<TextStyle> styles_;
+  mutable int32_t styleHead_ = 0;
+  uint64_t revision_ = 0;
+  mutable std::vector<std::pair<int32_t, int32_t>> links_;
+  mutable uint64_t linksRevision_ = ~uint64_t{0};
   TextStyle defaultStyle_;
   TextStyle insertionStyle_;
   int32_t selStart_ = 0;

@@ -88,6 +88,7 @@ std::string TextBox::DisplayText() const {
 void TextBox::SetText(const std::string& text) {
   const bool changed = text != text_;
   text_ = text;
+  if (changed) layout_.Invalidate();
   selStart_ = anchor_ = static_cast<int>(text_.size());
   selLength_ = 0;
   topLine_ = 0;  // text set by code shows its first line
@@ -96,26 +97,40 @@ void TextBox::SetText(const std::string& text) {
   if (changed) Change.Emit();
 }
 
-const std::vector<TextLine>& TextBox::Layout() const {
-  const ui::Font font = Font();
-  const int width = Width() - 4 - (HasScrollBar() ? kBarWidth : 0);
-  LayoutCache& c = cache_;
-  if (c.valid && c.multiLine == multiLine_ && c.width == width && c.font == font &&
-      c.mask == passwordChar_ && c.source == text_)
-    return c.lines;
-  c = {true, text_, passwordChar_, width, font, multiLine_, {}};
-  const std::string shown = DisplayText();
-  if (!multiLine_) {
-    c.lines = {{0, static_cast<int>(shown.size())}};
-  } else {
-    const std::string_view all(shown);
-    c.lines = WrapText(shown, width, [&](int s, int n) {
-      return TextMetrics::TextWidth(font,
-                                    all.substr(static_cast<size_t>(s), static_cast<size_t>(n)));
-    });
-    if (c.lines.empty()) c.lines.push_back({0, 0});
+const ParagraphLayout& TextBox::Laid() const {
+  const LayoutKey key{Width() - 4 - (HasScrollBar() ? kBarWidth : 0), Font(), passwordChar_};
+  if (!(key == key_)) {
+    key_ = key;
+    layout_.Invalidate();
   }
-  return c.lines;
+  if (!layout_.Valid()) {
+    const std::string shown = DisplayText();
+    layout_.Rebuild(shown, key.width, FontMeasure(key.font, shown));
+  }
+  return layout_;
+}
+
+const std::vector<TextLine>& TextBox::Layout() const {
+  if (multiLine_) return Laid().Lines();
+  single_.assign(1, TextLine{0, static_cast<int>(text_.size())});
+  return single_;
+}
+
+int TextBox::LineCount() const {
+  return multiLine_ ? Laid().LineCount() : 1;
+}
+
+TextLine TextBox::Line(int index) const {
+  return multiLine_ ? Laid().Line(index) : TextLine{0, static_cast<int>(text_.size())};
+}
+
+int TextBox::MeasureShown(int start, int length) const {
+  if (length <= 0) return 0;
+  if (passwordChar_ != 0)
+    return TextMetrics::TextWidth(Font(), std::string(static_cast<size_t>(length), passwordChar_));
+  return TextMetrics::TextWidth(
+      Font(),
+      std::string_view(text_).substr(static_cast<size_t>(start), static_cast<size_t>(length)));
 }
 
 int TextBox::LineSkip() const {
@@ -128,7 +143,7 @@ int TextBox::VisibleLines() const {
 }
 
 void TextBox::SetTopLine(int line) {
-  const int lines = multiLine_ ? static_cast<int>(Layout().size()) : 1;
+  const int lines = LineCount();
   line = std::clamp(line, 0, std::max(0, lines - VisibleLines()));
   if (line == topLine_) return;
   topLine_ = line;
@@ -139,7 +154,7 @@ void TextBox::SyncBar() const {
   if (!HasScrollBar()) return;
   const Rect bar = border_ == 1 ? Rect{Width() - kBarWidth - 1, 1, kBarWidth, Height() - 2}
                                 : Rect{Width() - kBarWidth, 0, kBarWidth, Height()};
-  const int lines = static_cast<int>(Layout().size());
+  const int lines = LineCount();
   const int visible = VisibleLines();
   bar_.SetRect(bar);
   bar_.Configure(0, std::max(0, lines - visible), 1, visible, visible);
@@ -159,42 +174,36 @@ bool TextBox::WheelScroll(int notches) {
 }
 
 int TextBox::LineOf(int pos) const {
-  const auto& lines = Layout();
-  size_t at = 0;
-  while (at + 1 < lines.size() && pos >= lines[at + 1].start) ++at;
-  return static_cast<int>(at);
+  return multiLine_ ? Laid().LineOf(pos) : 0;
 }
 
 int TextBox::XOf(int pos) const {
-  const auto& lines = Layout();
-  const TextLine& line = lines[static_cast<size_t>(LineOf(pos))];
+  const TextLine line = Line(LineOf(pos));
   const int col = std::clamp(pos - line.start, 0, line.length);
-  const std::string shown = DisplayText();
-  return TextMetrics::TextWidth(
-      Font(),
-      std::string_view(shown).substr(static_cast<size_t>(line.start), static_cast<size_t>(col)));
+  return MeasureShown(line.start, col);
 }
 
 int TextBox::PosAt(int line, int x) const {
-  const auto& lines = Layout();
-  const TextLine& l = lines[static_cast<size_t>(std::clamp(line, 0, int(lines.size()) - 1))];
-  const std::string shown = DisplayText();
-  const std::string_view all(shown);
-  const ui::Font font = Font();
-  // The column whose left edge lies nearest to x.
-  int previous = 0;
-  for (int i = 0; i < l.length; ++i) {
-    const int next = TextMetrics::TextWidth(
-        font, all.substr(static_cast<size_t>(l.start), static_cast<size_t>(i + 1)));
-    if (x < (previous + next) / 2) return l.start + i;
-    previous = next;
+  const TextLine l = Line(std::clamp(line, 0, LineCount() - 1));
+  // The column whose left edge lies nearest to x: the first character whose middle lies right
+  // of x, found by halving (the widths grow along the line).
+  auto middle = [&](int i) {
+    return (MeasureShown(l.start, i) + MeasureShown(l.start, i + 1)) / 2;
+  };
+  int lo = 0, hi = l.length;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (x < middle(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
-  return l.start + l.length;
+  return l.start + lo;
 }
 
 int TextBox::PosAtPoint(int x, int y) const {
   if (!multiLine_) return PosAt(0, x - 2);
-  const int lines = static_cast<int>(Layout().size());
+  const int lines = LineCount();
   const int skip = LineSkip(), dy = y - 2;
   const int row = dy >= 0 ? dy / skip : -((skip - 1 - dy) / skip);  // rounded down
   return PosAt(std::clamp(row + topLine_, 0, lines - 1), x - 2);
@@ -268,14 +277,21 @@ void TextBox::Replace(const std::string& text, bool user) {
     insert = CutToRoom(insert, maxLength_ - (static_cast<int>(text_.size()) - selLength_));
     if (insert.empty() && selLength_ == 0) return;
   }
-  const std::string before = text_;
+  const bool changed = insert != std::string_view(text_).substr(static_cast<size_t>(selStart_),
+                                                                static_cast<size_t>(selLength_));
   text_.replace(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_), insert);
+  if (changed && multiLine_ && passwordChar_ == 0) {
+    layout_.Edited(text_, selStart_, selLength_, static_cast<int>(insert.size()),
+                   FontMeasure(Font(), text_));
+  } else if (changed) {
+    layout_.Invalidate();
+  }
   selStart_ = anchor_ = selStart_ + static_cast<int>(insert.size());
   selLength_ = 0;
   desiredX_ = -1;
   ScrollToCaret();
   Invalidate();
-  if (text_ != before) Change.Emit();
+  if (changed) Change.Emit();
 }
 
 void TextBox::MoveCaret(int caret, bool extend) {
@@ -353,7 +369,7 @@ void TextBox::DefaultKeyDown(int keyCode, int shift) {
       if (!multiLine_ || ctrl) {
         MoveCaret(home ? 0 : len, extend);
       } else {
-        const TextLine& line = Layout()[static_cast<size_t>(LineOf(caret))];
+        const TextLine line = Line(LineOf(caret));
         MoveCaret(home ? line.start : line.start + line.length, extend);
       }
       return;
@@ -362,7 +378,7 @@ void TextBox::DefaultKeyDown(int keyCode, int shift) {
       break;
   }
   if (!vertical || !multiLine_) return;
-  const int lines = static_cast<int>(Layout().size());
+  const int lines = LineCount();
   const int line = LineOf(caret);
   const int page = VisibleLines();
   int target = line;

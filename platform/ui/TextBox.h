@@ -48,8 +48,11 @@ class TextBox final : public Control {
   // What is drawn: the text, or one mask character per character.
   std::string DisplayText() const;
   // The lines of DisplayText() as drawn: one for a single-line box; a multi-line box wraps
-  // between words at its width (less the bar's). Kept until the text, width or font change.
+  // between words at its width (less the bar's). Kept paragraph by paragraph: an edit wraps
+  // only the paragraphs it touched, a new text, width or font everything once.
   const std::vector<TextLine>& Layout() const;
+  int LineCount() const;
+  TextLine Line(int index) const;
   // The first line shown of a multi-line box, and how many fit.
   int TopLine() const { return topLine_; }
   void SetTopLine(int line);
@@ -89,6 +92,10 @@ class TextBox final : public Control {
   int PosAtPoint(int x, int y) const;
   int LineSkip() const;
   void SyncBar() const;
+  // The width of [start, start + length) of DisplayText().
+  int MeasureShown(int start, int length) const;
+  // The multi-line box's lines, wrapped again where its width, font or text asks for it.
+  const ParagraphLayout& Laid() const;
 
   std::string text_;
   int maxLength_ = 0;
@@ -103,16 +110,15 @@ class TextBox final : public Control {
   int anchor_ = 0;
   int topLine_ = 0;
   int desiredX_ = -1;  // kept across successive Up/Down presses
-  struct LayoutCache {
-    bool valid = false;
-    std::string source;
-    char mask = 0;
-    int width = 0;
+  struct LayoutKey {
+    int width = -1;
     ui::Font font;
-    bool multiLine = false;
-    std::vector<TextLine> lines;
+    char mask = 0;
+    bool operator==(const LayoutKey&) const = default;
   };
-  mutable LayoutCache cache_;
+  mutable LayoutKey key_;
+  mutable ParagraphLayout layout_;
+  mutable std::vector<TextLine> single_;  // a single-line box's one line
   mutable ScrollBarPart bar_{true};
 };
 

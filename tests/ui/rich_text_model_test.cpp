@@ -316,6 +316,50 @@ TEST(RichTextModel, FragmentAndContentKeepStyles) {
   EXPECT_EQ(m.Runs(), (std::vector<StyledRun>{{0, "x", kRedPlain}, {1, "yz", kDefault}}));
 }
 
+TEST(RichTextModel, DroppingTheFrontIsSetContentOfTheRest) {
+  // Two models fed the same lines; one trims with DropFront, the other with the fragment of
+  // the rest. Many trims and appends in turn, so the dropped start is gathered more than once.
+  RichTextModel dropped = TwoLines();
+  RichTextModel copied = TwoLines();
+  int changes = 0;
+  dropped.Changed = [&] { ++changes; };
+  dropped.SetAutoUrlDetect(true);
+  for (int i = 0; i < 300; ++i) {
+    const TextStyle style{static_cast<uint32_t>(i * 0x010203), i % 3 == 0, i % 5 == 0};
+    const std::string line = "\r\nlinea " + std::to_string(i) + (i % 7 ? "" : " www.ejemplo.com");
+    Append(dropped, line, style);
+    Append(copied, line, style);
+    if (i % 2) continue;
+    const size_t crlf = copied.Text().find("\r\n");
+    const int32_t keep = static_cast<int32_t>(crlf + 2);
+    copied.SetSelStart(keep);
+    copied.SetSelLength(copied.Length() - keep);
+    copied.SetContent(copied.SelFragment());
+    changes = 0;
+    const uint64_t revision = dropped.Revision();
+    dropped.DropFront(keep);
+    EXPECT_EQ(changes, 1);
+    EXPECT_NE(dropped.Revision(), revision);
+    ASSERT_EQ(dropped.TextView(), copied.Text()) << i;
+    ASSERT_EQ(dropped.Length(), copied.Length());
+    EXPECT_EQ(dropped.SelStart(), 0);
+    EXPECT_EQ(dropped.SelLength(), 0);
+    EXPECT_EQ(dropped.InsertionStyle(), copied.InsertionStyle());
+    if (i % 50 == 0) {
+      ASSERT_EQ(dropped.Runs(), copied.Runs());
+      EXPECT_EQ(dropped.Text(), copied.Text());
+    }
+  }
+  EXPECT_EQ(dropped.Runs(), copied.Runs());
+  copied.SetAutoUrlDetect(true);
+  EXPECT_EQ(dropped.Links(), copied.Links());
+  EXPECT_FALSE(dropped.Links().empty());
+  // Past the end everything goes.
+  dropped.DropFront(dropped.Length() + 5);
+  EXPECT_EQ(dropped.Text(), "");
+  EXPECT_TRUE(dropped.Links().empty());
+}
+
 std::vector<std::string> LinkTexts(const RichTextModel& m) {
   std::vector<std::string> out;
   for (const auto& [start, length] : m.Links()) out.push_back(m.Text().substr(start, length));
