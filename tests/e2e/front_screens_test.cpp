@@ -98,9 +98,11 @@ TEST_F(FrontScreensTest, AfterARefusedLoginThePasswordTypedAgainGoesMaskedIntoTh
   StartToDroppedMenu();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(client->TypeLogin());  // "tester" and "secreto"
-  const auto firstRequest = Clock::now();
   ASSERT_TRUE(server.WaitForClient());
   ASSERT_TRUE(server.Expect(8, kDeadline).has_value()) << ::testing::PrintToString(server.Errors());
+  // Taken once the request has arrived: the program stamped its gate before sending it, however
+  // late a loaded machine let it read the Enter.
+  const auto firstRequest = Clock::now();
 
   {
     SCOPED_TRACE("the refusal, then the connection closed as the server does");
