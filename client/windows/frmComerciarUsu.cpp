@@ -157,8 +157,11 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
   SendTxt().KeyPress.On([this](int& k) { SendTxt_KeyPress(k); });
   SendTxt().Change.On([this] { SendTxt_Change(); });
   SendTxt().KeyUp.On([this](int& k, int) { SendTxt_KeyUp(k); });
-  CommerceConsole().Change.On(
-      [this] { CommerceConsole().SetSelStart(CommerceConsole().Length()); });
+  // The caret goes to the end and the view with it, so the newest line shows.
+  CommerceConsole().Change.On([this] {
+    CommerceConsole().SetSelStart(CommerceConsole().Length());
+    CommerceConsole().ScrollToCaret();
+  });
   // The form itself losing the focus asks for it back (deferred, so two windows never fight).
   LostFocus.On([this] { SetFocus(); });
 }
