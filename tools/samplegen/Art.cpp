@@ -117,9 +117,10 @@ Canvas BankSkin() {
 Canvas UserTradeSkin() {
   const L::Rect w = L::kUserTradeWindow;
   Canvas c = RedKeyed(w.w, w.h);
-  // The panel covers the whole window: the cancel button lies near its left edge.
-  c.Fill({0, 0, w.w, w.h}, P::kUserTradeSkin);
-  c.Frame({0, 0, w.w, w.h}, Shade(P::kUserTradeSkin, 40), 2);
+  // The panel reaches close to the window's edges, where the cancel button lies; the red key
+  // around it shapes the window.
+  c.Fill({4, 4, w.w - 8, w.h - 8}, P::kUserTradeSkin);
+  c.Frame({4, 4, w.w - 8, w.h - 8}, Shade(P::kUserTradeSkin, 40), 2);
   // Light plates for the gold figures (set to the right of their labels, clear of the gold
   // pictures that lie over the labels' left ends).
   const std::pair<L::Rect, L::Rect> gold[] = {
@@ -289,6 +290,11 @@ Canvas GuildBriefSkin() {
 // A member's expel button and an applicant's request button share one face.
 Canvas CharInfoSkin() {
   Canvas c = SocialSkin(S::kCharInfoWindow, P::kMemberSheetSkin);
+  // A light plate under the status line, whose red or blue would not read on the dark skin.
+  c.Fill({S::kCharInfoLabelX - 4,
+          S::kCharInfoLabelTop + S::kCharInfoStatusRow * S::kCharInfoLabelStep - 2,
+          S::kCharInfoLabelWidth + 8, S::kCharInfoLabelHeight + 3},
+         P::kPlate);
   Face(c, S::kCharInfoEchar, "Echar\nPetici\xF3n", 11);
   Face(c, S::kCharInfoAceptar, "Aceptar");
   Face(c, S::kCharInfoRechazar, "Rechazar");

@@ -73,9 +73,10 @@ Canvas MainSkin() {
   c.Fill(M::kWZKAdd, Shade(P::kMainSkin, -28));
 
   // The name plate, and the level beside the name.
-  // The plate ends short of the level's figures, which the layout starts on its right edge.
+  // The plate ends short of the level's figures, which the layout starts on its right edge. It
+  // is dark: the name is drawn in black inside a grey outline, which a light plate would blur.
   Well(c, {M::kLblName.x, M::kLblName.y, M::kLblLvl.x - 3 - M::kLblName.x, M::kLblName.h},
-       P::kPlate);
+       Shade(P::kMainSkin, -34));
   c.Text(M::kLblLvl.x, M::kLblName.y + 2, "Nivel", Shade(P::kCaption, -60), 9);
 
   // Gold: its caption, the drop-gold button (its face ends above the party button, which takes
