@@ -101,13 +101,21 @@ bool SavePicture(const ui::Rgb24Image& picture, const std::string& path) {
   return saved;
 }
 
-std::string WriteMovement(const std::string& name, const ui::Rgb24Image& before,
-                          const ui::Rgb24Image& after) {
+void MarkMovement(ui::Rgb24Image& moved, const ui::Rgb24Image& before,
+                  const ui::Rgb24Image& after) {
+  if (DifferingPixels(before, after) < 0) return;
+  if (moved.Width() != before.Width() || moved.Height() != before.Height())
+    moved = DifferencePicture(before, before);
+  for (int y = 0; y < before.Height(); ++y)
+    for (int x = 0; x < before.Width(); ++x)
+      if (!SameWithin(before.Pixel(x, y), after.Pixel(x, y))) moved.SetPixel(x, y, {255, 0, 0});
+}
+
+std::string WriteMovement(const std::string& name, const ui::Rgb24Image& moved) {
   std::error_code ec;
   std::filesystem::create_directories(FailureFolder(), ec);
   const std::string path = FailureFolder() + "/" + name + ".moving.png";
-  if (DifferingPixels(before, after) < 0 || !SavePicture(DifferencePicture(before, after), path))
-    return "(none written)";
+  if (!SavePicture(moved, path)) return "(none written)";
   return path;
 }
 

@@ -16,13 +16,16 @@
 #include <vector>
 
 #include "client/core/ScreenLayout.h"
+#include "client/net/ServerMessages.h"
 #include "client/windows/MainLayout.h"
 #include "platform/sys/Sys.h"
 #include "tests/e2e/ClientHarness.h"
 #include "tests/e2e/DemoThread.h"
 #include "tests/e2e/ScreenReference.h"
 #include "tests/support/SampleWorld.h"
+#include "tests/support/ScriptedServer.h"
 #include "tools/demoserver/DemoData.h"
+#include "tools/samplegen/SampleItems.h"
 #include "tools/samplegen/SampleMap.h"
 
 namespace e2e {
@@ -47,11 +50,12 @@ ScreenArea Within(const L::Rect& form, const L::Rect& r) {
   return {form.x + r.x, form.y + r.y, r.w, r.h};
 }
 
-class ScreensTest : public ::testing::Test {
+// What every screens case shares: the client on the sample folder and the comparisons.
+class ScreenCase : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(demo.listening());
-    client = std::make_unique<ClientHarness>(demo.port());
+  // The client for a server on `port`.
+  void StartClient(uint16_t port) {
+    client = std::make_unique<ClientHarness>(port);
     ASSERT_EQ(client->Error(), "");
     // The water's frames follow the program's clock: the option that animates it stays off
     // here, and the water shows its first frame.
@@ -78,7 +82,7 @@ class ScreensTest : public ::testing::Test {
     const ui::Rgb24Image expected =
         writing ? ui::Rgb24Image() : LoadPicture(ReferenceFolder() + "/" + name + ".png");
     const auto start = Clock::now();
-    ui::Rgb24Image last, before;
+    ui::Rgb24Image last, moved;
     int same = 0;
     for (;;) {
       const ui::Rgb24Image shot = client->Capture();
@@ -89,13 +93,13 @@ class ScreensTest : public ::testing::Test {
         if (differing >= 0 && differing <= kDifferingAllowance) return;
       }
       same = !last.Empty() && last.Bytes() == prepared.Bytes() ? same + 1 : 0;
-      before = std::move(last);
+      if (!last.Empty()) MarkMovement(moved, last, prepared);
       last = std::move(prepared);
       const auto waited = Clock::now() - start;
       if (same >= 3 && waited >= Millis{1300}) break;
       if (waited >= kDeadline) {
         ASSERT_FALSE(writing) << "the screen never stayed the same (what moved, in red: "
-                              << WriteMovement(name, before, last) << "): mask what must move";
+                              << WriteMovement(name, moved) << "): mask what must move";
         break;
       }
       // Uneven pauses, so that nothing blinking in step with the captures looks still.
@@ -116,9 +120,13 @@ class ScreensTest : public ::testing::Test {
     client->Send("key up 13");
     ASSERT_TRUE(client->WaitForState("chat", "1"));
     client->Send("text " + text);
+    // The window the line opens may show before the chat line closes: its event is looked for
+    // from the Enter on.
+    const size_t sent = client->ReadPosition();
     client->Send("key down 13");
     client->Send("key up 13");
     ASSERT_TRUE(client->WaitForState("chat", "0"));
+    client->Rewind(sent);
   }
   void Key(int vk) {
     client->Send("key down " + std::to_string(vk));
@@ -132,6 +140,35 @@ class ScreensTest : public ::testing::Test {
     ASSERT_GT(area.w, 0) << form << " is not loaded";
     Screen(name, area, masks);
   }
+  // The caret's line in a text box: left out while the box has the focus.
+  ScreenMask CaretIn(const std::string& box) {
+    const auto r = client->Inspect(box);
+    if (!r) return {};
+    return {{r->x, r->y, r->w, std::min(r->h, 20)}, kCaret};
+  }
+  // A whole multi-line box whose caret may stand on any of its lines.
+  ScreenMask CaretAnywhereIn(const std::string& box) {
+    const auto r = client->Inspect(box);
+    if (!r) return {};
+    return {{r->x, r->y, r->w, r->h}, kCaret};
+  }
+  // Clicks a control and waits until its window is gone.
+  void CloseWith(const std::string& control, const std::string& form) {
+    ASSERT_TRUE(client->Click(control)) << control;
+    ASSERT_TRUE(client->WaitForLine("form " + form + " unloaded")) << form;
+  }
+
+  std::unique_ptr<ClientHarness> client;
+};
+
+// The demo server's game on a thread of the test, on a held clock.
+class ScreensTest : public ScreenCase {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(demo.listening());
+    StartClient(demo.port());
+  }
+
   // Logs in as `account` (any password) and waits for the main window with its figures.
   void LogIn(const std::string& account) {
     account_ = account;
@@ -149,12 +186,6 @@ class ScreensTest : public ::testing::Test {
     ASSERT_TRUE(client->WaitForLine("console Escribe /AYUDA para ver qu\xC3\xA9 probar."));
   }
 
-  // The caret's line in a text box: left out while the box has the focus.
-  ScreenMask CaretIn(const std::string& box) {
-    const auto r = client->Inspect(box);
-    if (!r) return {};
-    return {{r->x, r->y, r->w, std::min(r->h, 20)}, kCaret};
-  }
   testsupport::TilePos Own() {
     return demo.With([&](const demoserver::DemoServer& s) { return s.game().Find(account_)->pos; });
   }
@@ -165,15 +196,17 @@ class ScreensTest : public ::testing::Test {
     const auto [x, y] = TileCentre(Own(), tile);
     client->Send("dblclick " + std::to_string(x) + " " + std::to_string(y));
   }
-  // Clicks a control and waits until its window is gone.
-  void CloseWith(const std::string& control, const std::string& form) {
-    ASSERT_TRUE(client->Click(control)) << control;
-    ASSERT_TRUE(client->WaitForLine("form " + form + " unloaded")) << form;
-  }
 
   DemoThread demo{DemoThread::Clock::Held};
-  std::unique_ptr<ClientHarness> client;
   std::string account_ = "tester";
+};
+
+// A scripted server, for the windows the demo's game never opens.
+class ScriptedScreensTest : public ScreenCase {
+ protected:
+  void SetUp() override { StartClient(server.port()); }
+
+  testsupport::ScriptedServer server;
 };
 
 // The main window's masks: what changes on the program's own clock.
@@ -189,7 +222,7 @@ std::vector<ScreenMask> MenuLights() {
   return masks;
 }
 
-TEST_F(ScreensTest, FrontScreensCreationAndTheMainWindow) {
+TEST_F(ScreensTest, TheStartMenuTheLoginPanelAndBothCreationPages) {
   ASSERT_TRUE(client->Start()) << client->Error();
   ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
   ASSERT_TRUE(client->WaitForState("dropy", "580"));
@@ -226,7 +259,9 @@ TEST_F(ScreensTest, FrontScreensCreationAndTheMainWindow) {
                  std::to_string(L::kCrearPj.y + L::kCrearPj.h / 2));
     ASSERT_TRUE(client->WaitForLine("form frmCrearPersonaje shown"));
     Park();
-    Screen("creation-attributes", kWholeScreen);
+    // The character turns on the window's timer and walks on the program's clock.
+    Screen("creation-attributes", kWholeScreen,
+           {{{262, 110, 52, 76}, "the character turns and walks on the program's clock"}});
     ASSERT_TRUE(client->Click("frmCrearPersonaje.imgCrear"));
     ASSERT_TRUE(client->WaitForState("dropy", "580"));
     Park();
@@ -236,19 +271,18 @@ TEST_F(ScreensTest, FrontScreensCreationAndTheMainWindow) {
   }
 }
 
-}  // namespace
-}  // namespace e2e
-
-namespace e2e {
-namespace {
-
 TEST_F(ScreensTest, TheMainWindowAndTheWindowsOfTheVillage) {
   LogIn("tester");
   if (HasFatalFailure()) return;
   Screen("main-inventory", kWholeScreen, MainMasks());
 
   ASSERT_TRUE(client->Click("frmMain.Label7"));
-  Screen("main-spells", kWholeScreen, MainMasks());
+  {
+    // The inventory hides with the focus, which passes to the console, where the caret blinks.
+    std::vector<ScreenMask> masks = MainMasks();
+    masks.push_back(CaretAnywhereIn("frmMain.RecTxt"));
+    Screen("main-spells", kWholeScreen, masks);
+  }
   ASSERT_TRUE(client->Click("frmMain.Label4"));
 
   {
@@ -361,10 +395,13 @@ TEST_F(ScreensTest, TheMainWindowAndTheWindowsOfTheVillage) {
 
   {
     SCOPED_TRACE("the guard's quest");
-    ASSERT_TRUE(WalkTo(testsupport::SampleWorld::kNpc));
-    DoubleClickOn(testsupport::SampleWorld::kNpc);
+    // The guard has walked on whenever the test moved the clock on: wherever it stands now.
+    const testsupport::TilePos guard =
+        demo.With([](const demoserver::DemoServer& s) { return s.game().world().guard().pos; });
+    ASSERT_TRUE(WalkTo(guard));
+    DoubleClickOn(guard);
     ASSERT_TRUE(client->WaitForLine("form frmQuestInfo shown"));
-    Window("quest-offer", "frmQuestInfo");
+    Window("quest-offer", "frmQuestInfo", {CaretAnywhereIn("frmQuestInfo.txtInfo")});
     CloseWith("frmQuestInfo.cAceptar", "frmQuestInfo");
     ChatLine("/QUEST");
     ASSERT_TRUE(client->WaitForLine("form frmQuests shown"));
@@ -381,8 +418,13 @@ TEST_F(ScreensTest, TheMainWindowAndTheWindowsOfTheVillage) {
     CloseWith("frmRetos.lblCancelar", "frmRetos");
     ChatLine("/CREARTORNEO");
     ASSERT_TRUE(client->WaitForLine("form frmEvents shown"));
+    ASSERT_TRUE(client->Click("frmEvents.cmdSelectEvent(0)"));
     Window("tournament", "frmEvents");
-    CloseWith("frmEvents.cmdCancelEvent", "frmEvents");
+    // Its close box, at the right end of its title bar.
+    const ScreenArea events = FormArea("frmEvents");
+    client->Send("click " + std::to_string(events.x + events.w - 9) + " " +
+                 std::to_string(events.y + 9));
+    ASSERT_TRUE(client->WaitForLine("form frmEvents unloaded"));
   }
   if (HasFatalFailure()) return;
 
@@ -395,7 +437,7 @@ TEST_F(ScreensTest, TheMainWindowAndTheWindowsOfTheVillage) {
     CloseWith("frmCambioRostro.imgCerrar", "frmCambioRostro");
     ChatLine(".borrar");
     ASSERT_TRUE(client->WaitForLine("form frmBorrarPersonaje shown"));
-    Window("delete-character", "frmBorrarPersonaje");
+    Window("delete-character", "frmBorrarPersonaje", {CaretIn("frmBorrarPersonaje.txtNick")});
     CloseWith("frmBorrarPersonaje.imgCerrar", "frmBorrarPersonaje");
     ChatLine(".resetear");
     ASSERT_TRUE(client->WaitForLine("form frmYesOrNo shown"));
@@ -409,6 +451,16 @@ TEST_F(ScreensTest, TheMainWindowAndTheWindowsOfTheVillage) {
     ASSERT_TRUE(client->WaitForLine("form frmNewPassword shown"));
     Window("new-password", "frmNewPassword");
     CloseWith("frmNewPassword.ImgCancelar", "frmNewPassword");
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    // Last: the dialog closes only by dropping what it holds.
+    SCOPED_TRACE("the amount to drop");
+    ASSERT_TRUE(client->Click("frmMain.lblDropGold"));
+    ASSERT_TRUE(client->WaitForLine("form frmCantidad shown"));
+    Window("amount", "frmCantidad", {CaretIn("frmCantidad.Text1")});
+    CloseWith("frmCantidad.Command1", "frmCantidad");
   }
 }
 
@@ -428,7 +480,7 @@ TEST_F(ScreensTest, TheGuildWindows) {
     Window("guild-list", "frmGuildAdm");
     ASSERT_TRUE(client->Click("frmGuildAdm.imgDetalles"));
     ASSERT_TRUE(client->WaitForLine("form frmGuildBrief shown"));
-    Window("guild-sheet", "frmGuildBrief");
+    Window("guild-sheet", "frmGuildBrief", {CaretAnywhereIn("frmGuildBrief.Desc")});
     ASSERT_TRUE(client->Click("frmGuildBrief.imgSolicitarIngreso"));
     ASSERT_TRUE(client->WaitForLine("form frmGuildSol shown"));
     Window("guild-application", "frmGuildSol", {CaretIn("frmGuildSol.Text1")});
@@ -446,13 +498,19 @@ TEST_F(ScreensTest, TheGuildWindows) {
     client->Send("text Los Probadores");
     ASSERT_TRUE(client->Click("frmGuildFoundation.txtWeb"));
     client->Send("text demo.example");
-    ASSERT_TRUE(client->Click("frmGuildFoundation.Option(3)"));
+    ASSERT_TRUE(client->Click("frmGuildFoundation.Option3"));
     Window("guild-foundation", "frmGuildFoundation", {CaretIn("frmGuildFoundation.txtWeb")});
     ASSERT_TRUE(client->Click("frmGuildFoundation.imgSiguiente"));
     ASSERT_TRUE(client->WaitForLine("form frmGuildDetails shown"));
     ASSERT_TRUE(client->Click("frmGuildDetails.txtDesc"));
     client->Send("text Un clan de la demo.");
-    Window("guild-codex", "frmGuildDetails", {CaretIn("frmGuildDetails.txtDesc")});
+    // The founding needs four commandments at least.
+    const char* codex[] = {"Ayudar a los nuevos", "No robar", "No mentir", "Cuidar el pueblo"};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(client->Click("frmGuildDetails.txtCodex1(" + std::to_string(i) + ")"));
+      client->Send(std::string("text ") + codex[i]);
+    }
+    Window("guild-codex", "frmGuildDetails", {CaretIn("frmGuildDetails.txtCodex1(3)")});
     ASSERT_TRUE(client->Click("frmGuildDetails.imgConfirmar"));
     ASSERT_TRUE(client->WaitForLine("form frmGuildDetails unloaded"));
     ASSERT_TRUE(Eventually([&] {
@@ -466,18 +524,39 @@ TEST_F(ScreensTest, TheGuildWindows) {
     SCOPED_TRACE("the leader's panel, an applicant and the windows it opens");
     ASSERT_TRUE(client->Click("frmMain.imgClanes"));
     ASSERT_TRUE(client->WaitForLine("form frmGuildLeader shown"));
+    // The guild's news come with the panel, in a window of their own over it.
+    ASSERT_TRUE(client->WaitForLine("form frmGuildNews shown"));
+    Window("guild-news", "frmGuildNews", {CaretAnywhereIn("frmGuildNews.news")});
+    CloseWith("frmGuildNews.imgAceptar", "frmGuildNews");
     ASSERT_TRUE(Eventually([&] {
       const auto list = client->Inspect("frmGuildLeader.solicitudes");
       return list && list->items == std::vector<std::string>{"Aldana"};
     }));
-    Window("guild-leader", "frmGuildLeader", {CaretIn("frmGuildLeader.txtguildnews")});
+    Window("guild-leader", "frmGuildLeader", {CaretAnywhereIn("frmGuildLeader.txtguildnews")});
+    ASSERT_TRUE(client->Click("frmGuildLeader.imgEditarURL"));
+    ASSERT_TRUE(client->WaitForLine("form frmGuildURL shown"));
+    Window("guild-web", "frmGuildURL", {CaretIn("frmGuildURL.txtUrl")});
+    CloseWith("frmGuildURL.imgAceptar", "frmGuildURL");
+    ASSERT_TRUE(client->Click("frmGuildLeader.imgPropuestasPaz"));
+    ASSERT_TRUE(client->WaitForLine("form frmPeaceProp shown"));
+    Window("peace-offers", "frmPeaceProp");
+    CloseWith("frmPeaceProp.imgCerrar", "frmPeaceProp");
+    // Another clan's sheet, as its leader sees it, and the alliance offer written from it.
+    ASSERT_TRUE(client->Click("frmGuildLeader.guildslist", 6));
+    ASSERT_TRUE(client->Click("frmGuildLeader.imgDetallesClan"));
+    ASSERT_TRUE(client->WaitForLine("form frmGuildBrief shown"));
+    ASSERT_TRUE(client->Click("frmGuildBrief.imgOfrecerAlianza"));
+    ASSERT_TRUE(client->WaitForLine("form frmCommet shown"));
+    Window("alliance-offer", "frmCommet", {CaretAnywhereIn("frmCommet.Text1")});
+    CloseWith("frmCommet.imgCerrar", "frmCommet");
+    if (client->Inspect("frmGuildBrief")) CloseWith("frmGuildBrief.imgCerrar", "frmGuildBrief");
     ASSERT_TRUE(client->Click("frmGuildLeader.solicitudes", 6));
     ASSERT_TRUE(client->Click("frmGuildLeader.imgDetallesSolicitudes"));
     ASSERT_TRUE(client->WaitForLine("form frmCharInfo shown"));
     Window("member-sheet", "frmCharInfo");
     ASSERT_TRUE(client->Click("frmCharInfo.imgPeticion"));
     ASSERT_TRUE(client->WaitForLine("form frmUserRequest shown"));
-    Window("request-viewer", "frmUserRequest");
+    Window("request-viewer", "frmUserRequest", {CaretAnywhereIn("frmUserRequest.Text1")});
     ASSERT_TRUE(client->Click("frmUserRequest.imgCerrar"));
     ASSERT_TRUE(client->WaitForLine("form frmUserRequest unloaded"));
     if (client->Inspect("frmCharInfo")) CloseWith("frmCharInfo.imgCerrar", "frmCharInfo");
@@ -502,6 +581,32 @@ TEST_F(ScreensTest, TheStaffWindows) {
   ChatLine("/BUSCADOR");
   ASSERT_TRUE(client->WaitForLine("form frmBuscar shown"));
   Window("search", "frmBuscar", {CaretIn("frmBuscar.Buscar")});
+}
+
+TEST_F(ScriptedScreensTest, TheCarpenterAndTheClanVersusClanLobby) {
+  using namespace std::string_literals;
+  ASSERT_TRUE(client->Start()) << client->Error();
+  ASSERT_TRUE(client->LogIn(server));
+  {
+    SCOPED_TRACE("the carpenter");
+    server.SendFrame({ServerMsg::CarpenterObjects{
+                          {.count = 2, .objects = {samplegen::kObjBow, samplegen::kObjShield}}},
+                      ServerMsg::ShowCarpenterForm{}});
+    ASSERT_TRUE(client->WaitForLine("form frmCarp shown"));
+    Window("carpenter", "frmCarp", {CaretIn("frmCarp.txtCantItems")});
+    CloseWith("frmCarp.imgCerrar", "frmCarp");
+  }
+  if (HasFatalFailure()) return;
+  {
+    SCOPED_TRACE("the lobby of a clan against clan");
+    server.SendFrame({ServerMsg::CVC{.subCommand = 2,
+                                     .values = {int16_t{3}, int16_t{0}, int16_t{0}, int32_t{40000},
+                                                "Guardianes"s, "Tester,Aldana"s, "Tester"s,
+                                                int32_t{25000}, "Hermandad del Norte"s,
+                                                "Bruno,Lia"s, ""s}}});
+    ASSERT_TRUE(client->WaitForLine("form frmPrepareCVC shown"));
+    Window("clan-lobby", "frmPrepareCVC");
+  }
 }
 
 }  // namespace
