@@ -284,13 +284,16 @@ inline constexpr Rect kTrainerWindow{256, 163, 287, 274};
 // of these colours (RGB) with their caption.
 inline constexpr unsigned kBoxFaceColour = 0x8A6A3A;
 inline constexpr unsigned kBoxFaceInk = 0xF2F2F2;
+// A tab whose page is not the one shown: the same face, dimmed.
+inline constexpr unsigned kBoxFaceDimColour = 0x5A4630;
+inline constexpr unsigned kBoxFaceDimInk = 0xB8B0A0;
 inline constexpr Rect kCraftTabWeapons{24, 40, 120, 32};
 inline constexpr Rect kCraftTabArmours{176, 40, 120, 32};
 inline constexpr Rect kCraftList{16, 88, 272, 132};
 inline constexpr Rect kCraftQuantity{120, 228, 60, 20};
-inline constexpr Rect kCraftAlert{16, 252, 272, 28};
-inline constexpr Rect kCraftBuild{16, 272, 120, 28};
-inline constexpr Rect kCraftClose{180, 272, 110, 28};
+inline constexpr Rect kCraftAlert{16, 250, 272, 26};
+inline constexpr Rect kCraftBuild{16, 277, 120, 28};
+inline constexpr Rect kCraftClose{180, 277, 110, 28};
 inline constexpr Rect kCarpenterList{20, 40, 278, 150};
 inline constexpr Rect kCarpenterQuantity{128, 200, 60, 20};
 inline constexpr Rect kCarpenterAlert{20, 224, 278, 28};

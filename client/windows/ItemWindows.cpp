@@ -26,9 +26,10 @@ void PrintConsoleRow(const std::string& Text, int32_t Row) {
   if (GameIni::Fonts.ConsoleFonts.InBounds(Row)) ProtocolCmdParse::PrintInRow(Text, Row);
 }
 
-void BoxFace(ui::PictureBox& Box, const std::string& Caption) {
-  Box.SetBackColor(ui::FromArgb(ScreenLayout::kBoxFaceColour));
-  Box.SetForeColor(ui::FromArgb(ScreenLayout::kBoxFaceInk));
+void BoxFace(ui::PictureBox& Box, const std::string& Caption, bool Lit) {
+  Box.SetBackColor(
+      ui::FromArgb(Lit ? ScreenLayout::kBoxFaceColour : ScreenLayout::kBoxFaceDimColour));
+  Box.SetForeColor(ui::FromArgb(Lit ? ScreenLayout::kBoxFaceInk : ScreenLayout::kBoxFaceDimInk));
   Box.Cls();
   Box.SetCurrentX((Box.Width() - Box.TextWidth(Caption)) / 2);
   Box.SetCurrentY((Box.Height() - Box.TextHeight()) / 2);

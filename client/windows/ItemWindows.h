@@ -38,8 +38,9 @@ void SetDragPointer(ui::Form& Form, int16_t GrhIndex);
 void ClearDragPointer(ui::Form& Form);
 
 // The face a picture box that works as a button shows (the crafting tabs, the trade's gold):
-// a flat ground with its caption in the middle, drawn once into the box.
-void BoxFace(ui::PictureBox& Box, const std::string& Caption);
+// a flat ground with its caption in the middle, drawn once into the box; a tab whose page is not
+// shown is dimmed (`Lit` false).
+void BoxFace(ui::PictureBox& Box, const std::string& Caption, bool Lit = true);
 
 // Whether Grid draws in Box (a window releases only the grids bound to its own boxes).
 bool BoundTo(const clsGraphInv& Grid, const void* Box);

@@ -101,6 +101,8 @@ inline constexpr int kCharInfoLabelTop = 20;
 inline constexpr int kCharInfoLabelWidth = 320;
 inline constexpr int kCharInfoLabelHeight = 16;
 inline constexpr int kCharInfoLabelStep = 20;
+// The status line's row: the only label drawn in red or blue rather than white.
+inline constexpr int kCharInfoStatusRow = 7;
 inline constexpr Rect kCharInfoEchar{20, 350, 100, 28};
 inline constexpr Rect kCharInfoPeticion{20, 350, 100, 28};
 inline constexpr Rect kCharInfoAceptar{130, 350, 100, 28};

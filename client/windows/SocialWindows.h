@@ -8,6 +8,7 @@
 #include "client/windows/SocialLayout.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Picture.h"
 
 namespace SocialWindows {
 
@@ -31,5 +32,9 @@ ui::Rect At(const SocialLayout::Rect& Place);
 ui::LayoutProps WhiteText(std::string Caption);
 // A bold, centred white label that acts as a button.
 ui::LayoutProps LabelButton(std::string Caption);
+
+// The face of an image button whose picture is part of its window's design rather than a file
+// of the client folder: a framed plate of that size with its caption centred in bold white.
+ui::Picture DesignButtonFace(int Width, int Height, const std::string& Caption);
 
 }  // namespace SocialWindows

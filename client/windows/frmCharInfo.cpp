@@ -2,6 +2,7 @@
 #include "client/windows/frmCharInfo.h"
 
 #include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,7 @@ frmCharInfo::frmCharInfo() : Form("frmCharInfo") {
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   std::vector<ui::LayoutEntry> table;
   int row = 0;
+  static_assert(kLabels[SocialLayout::kCharInfoStatusRow].first == std::string_view("status"));
   for (const auto& [name, caption] : kLabels) {
     table.push_back({name,
                      ui::ControlKind::Label,
@@ -79,6 +81,7 @@ void frmCharInfo::Form_Load() {
 }
 
 std::string frmCharInfo::DesignCaption(const std::string& Label) {
+  static_assert(kLabels[SocialLayout::kCharInfoStatusRow].first == std::string_view("status"));
   for (const auto& [name, caption] : kLabels) {
     if (Label == name) return caption;
   }

@@ -52,17 +52,21 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
   SetStartUpPosition(ui::vbStartUpOwner);
   SetShowInTaskbar(false);
   const ui::LayoutProps label = ui::LayoutProps().Transparent();
+  // The two gold labels start under their gold pictures, which are drawn over them: their
+  // figures are set to the right, where nothing covers them.
+  const ui::LayoutProps goldLabel = ui::LayoutProps().Transparent().Alignment(ui::vbRightJustify);
   Build({
       {"picInvComercio", ui::ControlKind::PictureBox, -1, At(ScreenLayout::kUserTradeOwn), {}},
       {"picInvOroProp", ui::ControlKind::PictureBox, -1, At(ScreenLayout::kUserTradeOwnGold), {}},
-      {"lblOroCurrent", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeGoldLabel), label},
+      {"lblOroCurrent", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeGoldLabel),
+       goldLabel},
       {"picInvOroOfertaProp",
        ui::ControlKind::PictureBox,
        -1,
        At(ScreenLayout::kUserTradeOfferedGold),
        {}},
       {"lblOroOffered", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeOfferedLabel),
-       ui::LayoutProps().Transparent().Caption("0")},
+       ui::LayoutProps(goldLabel).Caption("0")},
       {"txtAgregar", ui::ControlKind::TextBox, -1, At(ScreenLayout::kUserTradeAmount), {}},
       {"imgAgregar", ui::ControlKind::Image, -1, At(ScreenLayout::kUserTradeAdd), {}},
       {"imgQuitar", ui::ControlKind::Image, -1, At(ScreenLayout::kUserTradeRemove), {}},
@@ -80,7 +84,7 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
        At(ScreenLayout::kUserTradeOtherOffer),
        {}},
       {"lblOroOtro", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeOtherGold),
-       ui::LayoutProps().Transparent().Caption("0")},
+       ui::LayoutProps(goldLabel).Caption("0")},
       {"CommerceConsole", ui::ControlKind::RichTextBox, -1, At(ScreenLayout::kUserTradeConsole),
        ui::LayoutProps().ToolTip("Mensajes del comercio")},
       {"SendTxt", ui::ControlKind::TextBox, -1, At(ScreenLayout::kUserTradeChat),
@@ -153,8 +157,11 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
   SendTxt().KeyPress.On([this](int& k) { SendTxt_KeyPress(k); });
   SendTxt().Change.On([this] { SendTxt_Change(); });
   SendTxt().KeyUp.On([this](int& k, int) { SendTxt_KeyUp(k); });
-  CommerceConsole().Change.On(
-      [this] { CommerceConsole().SetSelStart(CommerceConsole().Length()); });
+  // The caret goes to the end and the view with it, so the newest line shows.
+  CommerceConsole().Change.On([this] {
+    CommerceConsole().SetSelStart(CommerceConsole().Length());
+    CommerceConsole().ScrollToCaret();
+  });
   // The form itself losing the focus asks for it back (deferred, so two windows never fight).
   LostFocus.On([this] { SetFocus(); });
 }

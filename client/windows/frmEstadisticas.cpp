@@ -2,6 +2,7 @@
 // points' plus and minus, the close that sends them, and the hover looks.
 #include "client/windows/frmEstadisticas.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Cursor.h"
@@ -282,7 +284,10 @@ void frmEstadisticas::SkillLook(int Skill, bool Bold, int Skill21Shift) {
     label->SetFont(font);
   }
   const ui::Label& name = Skills(Skill);
-  const int shift = Skill == kSkills ? Skill21Shift : 0;
+  // Skill 21's value is pulled left into the room its caption leaves after its text; never
+  // onto the text itself, where "Resistencia Mágica:" and its figure would overprint.
+  const int room = name.Width() - ui::TextMetrics::TextWidth(name.Font(), name.Caption());
+  const int shift = Skill == kSkills ? std::clamp(Skill21Shift, 0, std::max(0, room)) : 0;
   ui::Label& value = Text1(Skill);
   value.Move(name.Left() + name.Width() - shift, value.Top(), value.Width(), value.Height());
 }

@@ -44,14 +44,14 @@ frmHerrero::frmHerrero() : Form("frmHerrero") {
       {"imgCerrar", ui::ControlKind::Image, -1, At(ScreenLayout::kCraftClose), {}},
   });
   lblAlert().SetWordWrap(true);
-  ItemWindows::BoxFace(Ctl<ui::PictureBox>("picPestania", 0), "Armas");
-  ItemWindows::BoxFace(Ctl<ui::PictureBox>("picPestania", 1), "Armaduras");
+  ShowTabFaces(true);
   txtCantItems().SetText("1");  // before its change handler: opening sends nothing
   Load.On([this] {
     mod_Gui::LoadGuiPicture(*this, "970.bmp", false);
     mover_.Initialize(*this, 0);
     CraftingRules::ShowAlert(lblAlert(), 11);
     CraftShowingWeapons_ = true;
+    ShowTabFaces(true);
     CraftQuantityPending_ = true;
   });
   for (int i = 0; i < 2; ++i) {
@@ -73,7 +73,13 @@ void frmHerrero::picPestania_Click(int Index) {
   hidden.SetVisible(false);
   shown.SetFocus();
   CraftShowingWeapons_ = weapons;
+  ShowTabFaces(weapons);
   Protocol_Writes::WriteCraftQuantity(vb::CLng(vb::Val(txtCantItems().Text())));
+}
+
+void frmHerrero::ShowTabFaces(bool Weapons) {
+  ItemWindows::BoxFace(Ctl<ui::PictureBox>("picPestania", 0), "Armas", Weapons);
+  ItemWindows::BoxFace(Ctl<ui::PictureBox>("picPestania", 1), "Armaduras", !Weapons);
 }
 
 void frmHerrero::txtCantItems_Change() {

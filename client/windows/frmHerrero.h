@@ -21,6 +21,8 @@ class frmHerrero : public ui::Form {
 
   // The event handlers.
   void picPestania_Click(int Index);
+  // The tab of the page shown lit, the other dimmed.
+  void ShowTabFaces(bool Weapons);
   void txtCantItems_Change();
   void imgConstruir_Click();
   void imgCerrar_Click();

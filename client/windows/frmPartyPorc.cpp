@@ -75,6 +75,11 @@ frmPartyPorc::frmPartyPorc() : Form("frmPartyPorc") {
   BindArray(Pj, "Pj");
   BindArray(Porc, "Porc");
   BindArray(Boton, "Boton");
+  // The two buttons' faces belong to the window's design, not to the client folder.
+  Boton(0).SetPicture(SocialWindows::DesignButtonFace(L::kPartyPorcCancelar.w,
+                                                      L::kPartyPorcCancelar.h, "Cancelar"));
+  Boton(1).SetPicture(SocialWindows::DesignButtonFace(L::kPartyPorcAceptar.w,
+                                                      L::kPartyPorcAceptar.h, "Aceptar"));
   Porc.Change.On([this](int Index) { Porc_Change(Index); });
   Boton.Click.On([this](int Index) { Boton_Click(Index); });
   Load.On([this] { Form_Load(); });

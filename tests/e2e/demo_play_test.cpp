@@ -5,17 +5,15 @@
 // what the demo server received and holds.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client/core/ScreenLayout.h"
 #include "tests/e2e/ClientHarness.h"
+#include "tests/e2e/DemoThread.h"
 #include "tests/support/SampleWorld.h"
 #include "tools/demoserver/DemoServer.h"
 #include "tools/samplegen/SampleItems.h"
@@ -28,66 +26,6 @@ namespace sg = samplegen;
 using testsupport::SampleWorld;
 using testsupport::TilePos;
 using testsupport::WireField;
-
-// The demo server turning on its own thread; the test reads it under the same lock.
-class DemoThread {
- public:
-  DemoThread() {
-    std::string error;
-    listening_ = server_.Listen(0, &error);
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        {
-          std::lock_guard lock(mutex_);
-          server_.Poll(0);
-        }
-        std::this_thread::sleep_for(Millis{2});
-      }
-    });
-  }
-  ~DemoThread() {
-    stop_ = true;
-    thread_.join();
-  }
-  bool listening() const { return listening_; }
-  uint16_t port() const { return server_.port(); }
-  template <class F>
-  auto With(F f) {
-    std::lock_guard lock(mutex_);
-    return f(static_cast<const demoserver::DemoServer&>(server_));
-  }
-  // The first message of that id the server received from position `from` of its record on;
-  // its position, or nullopt within the deadline.
-  std::optional<size_t> WaitReceived(int32_t id, size_t from = 0) {
-    std::optional<size_t> at;
-    Eventually([&] {
-      return With([&](const demoserver::DemoServer& s) {
-        const auto& record = s.Received();
-        for (size_t i = from; i < record.size(); ++i) {
-          if (record[i].id() == id) {
-            at = i;
-            return true;
-          }
-        }
-        return false;
-      });
-    });
-    return at;
-  }
-  std::vector<WireField> FieldsAt(size_t at) {
-    return With([&](const demoserver::DemoServer& s) { return s.Received().at(at).fields; });
-  }
-  size_t RecordSize() {
-    return With([](const demoserver::DemoServer& s) { return s.Received().size(); });
-  }
-
- private:
-  demoserver::DemoServer server_;
-  bool listening_ = false;
-  std::mutex mutex_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 WireField B(uint8_t v) {
   return WireField::Byte(v);
@@ -105,13 +43,6 @@ L::Point CellIn(const L::Rect& window, const L::Rect& box, int columns, int slot
 }
 L::Point InventoryCell(int slot) {
   return L::GridCellCentre(L::kInventory, 5, slot);
-}
-// The centre of a map tile in window pixels while the own character stands on `own`.
-L::Point TileCentre(TilePos own, TilePos tile) {
-  constexpr int kTile = 32;
-  const L::Rect& view = L::kMainView;
-  return {view.x + (tile.x - own.x + view.w / kTile / 2) * kTile + kTile / 2,
-          view.y + (tile.y - own.y + view.h / kTile / 2) * kTile + kTile / 2};
 }
 uint32_t ColourOf(int16_t object) {
   return sg::SampleObjectOf(object)->rgb;
@@ -133,43 +64,15 @@ class DemoPlayTest : public ::testing::Test {
   TilePos ServerPos() {
     return demo.With([&](const demoserver::DemoServer& s) { return Own(s)->pos; });
   }
-  // The tiles the demo's people stand on, and the guard's whole square.
-  static std::vector<TilePos> People() {
-    std::vector<TilePos> tiles;
-    for (const auto& r : demoserver::kResidents) tiles.push_back(r.pos);
-    TilePos guard = SampleWorld::kNpc;
-    for (int heading : demoserver::kNpcRoute) {
-      tiles.push_back(guard);
-      guard = testsupport::StepFrom(guard, heading);
-    }
-    return tiles;
-  }
-  // Walks with the arrow keys, one held key a tile, until the character stands at most
-  // `reach` tiles from `to`; each step is seen by the client and agreed by the server.
+  // Walks until the character stands at most `reach` tiles from `to`.
   ::testing::AssertionResult WalkNear(TilePos to, int reach) {
-    TilePos at = ServerPos();
-    const auto route = SampleWorld().Route(at, to, reach, People());
-    if (!route) return ::testing::AssertionFailure() << "no way there";
-    const int keys[] = {0, 38, 39, 40, 37};  // north, east, south, west
-    for (int heading : *route) {
-      at = testsupport::StepFrom(at, heading);
-      // Held until the step starts: a step begins only once the last one's walk has ended,
-      // and the key's release comes before the next can.
-      const std::string pos = std::to_string(at.x) + "," + std::to_string(at.y);
-      client->Send("key down " + std::to_string(keys[heading]));
-      const bool stepped = client->WaitForState("pos", pos);
-      client->Send("key up " + std::to_string(keys[heading]));
-      if (!stepped) return ::testing::AssertionFailure() << "the client never stood on " << pos;
-      if (!Eventually([&] { return ServerPos() == at; })) {
-        return ::testing::AssertionFailure() << "the server never agreed on " << pos;
-      }
-    }
-    return ::testing::AssertionSuccess();
+    return e2e::WalkNear(*client, demo, "tester", to, reach);
   }
   bool Click(const std::string& what, int dy = -1) { return client->Click(what, dy); }
   // A double click on someone standing on the map.
   void DoubleClickOn(TilePos tile) {
-    client->Send("dblclick " + At(TileCentre(ServerPos(), tile)));
+    const auto [x, y] = TileCentre(ServerPos(), tile);
+    client->Send("dblclick " + std::to_string(x) + " " + std::to_string(y));
   }
 
   DemoThread demo;

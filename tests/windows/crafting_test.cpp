@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/core/GameIni.h"
+#include "client/core/ScreenLayout.h"
 #include "client/core/m_GameInfo.h"
 #include "client/windows/frmCarp.h"
 #include "client/windows/frmEntrenador.h"
@@ -153,10 +154,19 @@ TEST_F(CraftingTest, QuantityResetsSendTwiceAndOnlyDigitsCanBeTyped) {
 
 TEST_F(CraftingTest, BuildAfterOpeningAndAfterATabAndFromTheArmours) {
   frmHerrero& form = OpenBlacksmith();
+  // The tab of the page shown is the lit one.
+  auto lit = [&](int tab) {
+    return form.Ctl<ui::PictureBox>("picPestania", tab).BackColor() ==
+           ui::ToColorLong(ui::FromArgb(ScreenLayout::kBoxFaceColour));
+  };
+  EXPECT_TRUE(lit(0));
+  EXPECT_FALSE(lit(1));
   Click(form, "picPestania", 1);
   EXPECT_FALSE(form.CraftShowingWeapons());
   EXPECT_TRUE(form.lstArmaduras().Visible());
   EXPECT_FALSE(form.lstArmas().Visible());
+  EXPECT_FALSE(lit(0));
+  EXPECT_TRUE(lit(1));
   Click(form, "imgConstruir");
   EXPECT_EQ(Sent(), (std::vector<Fields>{Msg(115, {L(1)}), Msg(115, {L(1)}), Msg(40, {L(14)})}));
   // Right after opening, "1": the pending quantity then the craft.

@@ -14,6 +14,7 @@
 #include "client/windows/frmEstadisticas.h"
 #include "platform/kernel/MessageReader.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/TextMetrics.h"
 #include "tests/support/Pictures.h"
 #include "tests/support/ServerMessageSamples.h"
 #include "tests/windows/ItemWindowsFixture.h"
@@ -328,27 +329,42 @@ TEST_F(StatsTest, HoverMakesASkillBoldAndMovesItsValue) {
   auto rightEdge = [&](int k) { return w.Skills(k).Left() + w.Skills(k).Width(); };
   const bool seen = w.command1(0).PictureSource().find("NonSelected") != std::string::npos;
   EXPECT_TRUE(seen);
+  // Skill 21's value is pulled left by at most its designed shift, and never onto its caption.
+  auto skill21Placed = [&](int shift) {
+    const ui::Label& name = w.Skills(21);
+    const int textEnd = name.Left() + ui::TextMetrics::TextWidth(name.Font(), name.Caption());
+    const int left = w.Text1(21).Left();
+    return left >= textEnd && left >= rightEdge(21) - shift && left <= rightEdge(21);
+  };
   EXPECT_EQ(w.Text1(2).Left(), rightEdge(2));
-  EXPECT_EQ(w.Text1(21).Left(), rightEdge(21) - 23);
+  EXPECT_TRUE(skill21Placed(23)) << w.Text1(21).Left();
   const int plainWidth = w.Skills(2).Width();
 
   struct Case {
     int button;
     int skill;
-    int shift;
+    int shift;  // skill 21's designed pull to the left
   };
   for (const Case& c : {Case{2, 2, 0}, Case{3, 2, 0}, Case{41, 21, 7}, Case{40, 21, 7}}) {
     SCOPED_TRACE(c.button);
     w.command1_MouseMove(c.button);
     EXPECT_TRUE(w.Skills(c.skill).Font().Bold);
     EXPECT_TRUE(w.Text1(c.skill).Font().Bold);
-    EXPECT_EQ(w.Text1(c.skill).Left(), rightEdge(c.skill) - c.shift);
+    if (c.skill == 21) {
+      EXPECT_TRUE(skill21Placed(c.shift)) << w.Text1(21).Left();
+    } else {
+      EXPECT_EQ(w.Text1(c.skill).Left(), rightEdge(c.skill));
+    }
     const std::string& source = w.command1(c.button).PictureSource();
     EXPECT_NE(source.find("/Selected/"), std::string::npos) << source;
     EXPECT_NE(source.find(c.button % 2 == 0 ? "M\xC3\xA1s" : "Menos"), std::string::npos) << source;
     w.Form_MouseMove();
     EXPECT_FALSE(w.Skills(c.skill).Font().Bold);
-    EXPECT_EQ(w.Text1(c.skill).Left(), rightEdge(c.skill) - (c.skill == 21 ? 23 : 0));
+    if (c.skill == 21) {
+      EXPECT_TRUE(skill21Placed(23)) << w.Text1(21).Left();
+    } else {
+      EXPECT_EQ(w.Text1(c.skill).Left(), rightEdge(c.skill));
+    }
     EXPECT_NE(w.command1(c.button).PictureSource().find("NonSelected"), std::string::npos);
   }
   // Bold names are wider: the value follows the name's new edge.

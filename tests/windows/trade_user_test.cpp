@@ -128,6 +128,15 @@ TEST_F(UserTradeTest, OpensWithTheHelpLinesTheGoldAndTheCopy) {
       }));
 }
 
+TEST_F(UserTradeTest, TheConsoleShowsItsNewestLine) {
+  ui::RichTextBox& console = Trade().CommerceConsole();
+  for (int i = 1; i <= 12; ++i) Trade().PrintCommerceMsg("Mensaje " + std::to_string(i), 10);
+  ASSERT_GT(console.LineCount(), console.VisibleLines());
+  const int last = console.LineCount() - 1;  // the caret, at the end, stands on it
+  EXPECT_GE(last, console.TopLine());
+  EXPECT_LT(last, console.TopLine() + console.VisibleLines());
+}
+
 TEST_F(UserTradeTest, ClicksSelectTheGoldAndColourItsLabel) {
   const ui::ColorRef yellow = ui::ToColorLong(ui::Rgb(255, 255, 0));
   const ui::ColorRef red = ui::ToColorLong(ui::Rgb(255, 0, 0));

@@ -117,7 +117,20 @@ Canvas BankSkin() {
 Canvas UserTradeSkin() {
   const L::Rect w = L::kUserTradeWindow;
   Canvas c = RedKeyed(w.w, w.h);
-  c.Fill({6, 6, w.w - 12, w.h - 12}, P::kUserTradeSkin);
+  // The panel reaches close to the window's edges, where the cancel button lies; the red key
+  // around it shapes the window.
+  c.Fill({4, 4, w.w - 8, w.h - 8}, P::kUserTradeSkin);
+  c.Frame({4, 4, w.w - 8, w.h - 8}, Shade(P::kUserTradeSkin, 40), 2);
+  // Light plates for the gold figures (set to the right of their labels, clear of the gold
+  // pictures that lie over the labels' left ends).
+  const std::pair<L::Rect, L::Rect> gold[] = {
+      {L::kUserTradeGoldLabel, L::kUserTradeOwnGold},
+      {L::kUserTradeOfferedLabel, L::kUserTradeOfferedGold},
+      {L::kUserTradeOtherGold, L::Rect{}}};
+  for (const auto& [label, picture] : gold) {
+    const int left = std::max(label.x, picture.x + picture.w + 2);
+    c.Fill({left, label.y - 1, label.x + label.w - left, label.h + 2}, P::kPlate);
+  }
   FrameBoxes(c, {L::kUserTradeOwn, L::kUserTradeOwnOffer, L::kUserTradeOtherOffer,
                  L::kUserTradeConsole, L::kUserTradeChat, L::kUserTradeAmount});
   const std::pair<L::Rect, const char*> captions[] = {{L::kUserTradeOwn, "Tu inventario"},
@@ -277,6 +290,11 @@ Canvas GuildBriefSkin() {
 // A member's expel button and an applicant's request button share one face.
 Canvas CharInfoSkin() {
   Canvas c = SocialSkin(S::kCharInfoWindow, P::kMemberSheetSkin);
+  // A light plate under the status line, whose red or blue would not read on the dark skin.
+  c.Fill({S::kCharInfoLabelX - 4,
+          S::kCharInfoLabelTop + S::kCharInfoStatusRow * S::kCharInfoLabelStep - 2,
+          S::kCharInfoLabelWidth + 8, S::kCharInfoLabelHeight + 3},
+         P::kPlate);
   Face(c, S::kCharInfoEchar, "Echar\nPetici\xF3n", 11);
   Face(c, S::kCharInfoAceptar, "Aceptar");
   Face(c, S::kCharInfoRechazar, "Rechazar");
@@ -361,8 +379,11 @@ Canvas PasswordDialogSkin() {
 Canvas OptionsSkin() {
   const L::Rect w = L::kOptionsScreen;
   Canvas c = RedKeyed(w.w, w.h);
-  c.Fill({8, 8, w.w - 16, w.h - 16}, P::kOptionsScreen);
-  c.Frame({8, 8, w.w - 16, w.h - 16}, Shade(P::kOptionsScreen, 40), 2);
+  // The panel reaches below the accept button, which the layout puts near the window's edge.
+  const L::Rect accept = L::kOptionsAccept;
+  const L::Rect panel{8, 8, w.w - 16, std::max(w.h - 16, accept.y + accept.h + 3 - 8)};
+  c.Fill(panel, P::kOptionsScreen);
+  c.Frame(panel, Shade(P::kOptionsScreen, 40), 2);
   c.TextCentred({8, 12, w.w - 16, 24}, "Opciones", P::kCaption, 16);
   const std::pair<L::Rect, const char*> faces[] = {{L::kOptionsAudioTab, "Audio"},
                                                    {L::kOptionsVideoTab, "Video"},
@@ -444,8 +465,9 @@ Canvas KeyEditorSkin() {
     const L::Rect& box = L::kKeyBoxes.at(i);
     const std::string name = kActions.at(i);
     if (box.w == 0 || name.empty()) continue;
-    const int width = 7 * static_cast<int>(name.size());
-    c.Text(std::max(2, box.x - width - 4), box.y + 3, name, P::kCaption, 11);
+    // Measured, so the caption ends clear of its box.
+    const int width = Canvas::TextWidth(name, 11);
+    c.Text(std::max(2, box.x - width - 5), box.y + 3, name, P::kCaption, 11);
   }
   auto button = [&c](const L::Rect& r, const char* text) {
     c.Fill({r.x, r.y, r.w, r.h}, P::kButtonRollOver);

@@ -1,6 +1,7 @@
 // The main window's pictures: the window's skin with the faces of its buttons, the places of its
 // status bars and values, and the two pictures of the right-hand panel (inventory and spells),
 // each face drawn where the window's layout puts its control.
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -72,7 +73,10 @@ Canvas MainSkin() {
   c.Fill(M::kWZKAdd, Shade(P::kMainSkin, -28));
 
   // The name plate, and the level beside the name.
-  Well(c, M::kLblName, P::kPlate);
+  // The plate ends short of the level's figures, which the layout starts on its right edge. It
+  // is dark: the name is drawn in black inside a grey outline, which a light plate would blur.
+  Well(c, {M::kLblName.x, M::kLblName.y, M::kLblLvl.x - 3 - M::kLblName.x, M::kLblName.h},
+       Shade(P::kMainSkin, -34));
   c.Text(M::kLblLvl.x, M::kLblName.y + 2, "Nivel", Shade(P::kCaption, -60), 9);
 
   // Gold: its caption, the drop-gold button (its face ends above the party button, which takes
@@ -116,12 +120,19 @@ Canvas InventoryPanel() {
   Tabs(c, true);
   const Rect grid = Offset(M::kPicInv, -panel.x, -panel.y);
   c.Frame(Grow(grid, 2), P::kGridFrame, 2);
+  // Each caption between its mark and the next thing to its right, in the largest size that fits.
+  const int rightEdge = panel.x + panel.w - 4;
   const std::pair<Rect, const char*> marks[] = {{M::kLblSeguro, "Seguro"}, {M::kLblDD, "Arrastre"}};
-  for (const auto& [place, caption] : marks) {
+  for (size_t i = 0; i < std::size(marks); ++i) {
+    const auto& [place, caption] = marks[i];
     const Rect box = Offset(place, -panel.x, -panel.y);
     c.Fill(box, P::kMarkBox);
     c.Frame(box, Shade(P::kMarkBox, -60), 1);
-    c.Text(box.x + box.w + 3, box.y + 2, caption, P::kCaption, 10);
+    const int left = place.x + place.w + 3;
+    const int room = (i + 1 < std::size(marks) ? marks[i + 1].first.x - 2 : rightEdge) - left;
+    int px = 10;
+    while (px > 7 && Canvas::TextWidth(caption, px) > room) --px;
+    c.Text(box.x + box.w + 3, box.y + 2 + (10 - px) / 2, caption, P::kCaption, px);
   }
   return c;
 }

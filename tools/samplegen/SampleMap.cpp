@@ -250,7 +250,7 @@ SampleMapData BuildVillage() {
   b.Put({46, 55}, kGrhCounter);
   b.Put({46, 56}, kGrhChest);
   b.Put({42, 56}, kGrhBarrel);
-  b.Put({kBankDoor.x + 1, kBankDoor.y}, kGrhBankSign);
+  b.Put({kBankDoor.x - 1, kBankDoor.y}, kGrhBankSign);
 
   // The smithy east of the square: the anvil and the forge by the smith, wood to burn.
   b.Fill({54, 51}, {58, 52}, Ground::Path);

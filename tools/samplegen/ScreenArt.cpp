@@ -243,9 +243,10 @@ Canvas CreationBackground() {
     c.Button(plus, P::kCreationButton, "+");
     c.Button(minus, P::kCreationButton, "-");
     // The caption right-aligned before the minus button, or before the dice or the next-race
-    // arrow where one of them stands in the row.
+    // arrow where one of them stands across the caption's letters (a row the dice only touches
+    // keeps its caption in place, clear of the attribute values on the left).
     const std::string caption = kSkillCaptions[static_cast<size_t>(skill - 1)];
-    const Rect row{0, minus.y, L::kScreenWidth, minus.h};
+    const Rect row{0, minus.y + 1, L::kScreenWidth, 10};
     int right = minus.x - 4;
     for (const Rect& r : {dice, L::kCambiaRaza[1]}) {
       if (Overlaps(row, r)) right = std::min(right, r.x - 4);

@@ -1,0 +1,152 @@
+// The demo game server turning on a thread of the test, read by the test under the same lock;
+// optionally on a held clock, so its timers (the guard's walk and greeting, regeneration,
+// hunger, the second player's answers) run only when the test moves the clock on.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "client/core/ScreenLayout.h"
+#include "platform/sys/Sys.h"
+#include "tests/e2e/ClientHarness.h"
+#include "tests/support/SampleWorld.h"
+#include "tools/demoserver/DemoData.h"
+#include "tools/demoserver/DemoServer.h"
+
+namespace e2e {
+
+class DemoThread {
+ public:
+  enum class Clock { Real, Held };
+
+  explicit DemoThread(Clock clock = Clock::Real) {
+    if (clock == Clock::Held) {
+      held_ = std::make_unique<sys::FakeClock>();
+      sys::SetClockForTests(held_.get());
+    }
+    server_ = std::make_unique<demoserver::DemoServer>();
+    std::string error;
+    listening_ = server_->Listen(0, &error);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        {
+          std::lock_guard lock(mutex_);
+          server_->Poll(0);
+        }
+        std::this_thread::sleep_for(Millis{2});
+      }
+    });
+  }
+  ~DemoThread() {
+    stop_ = true;
+    thread_.join();
+    server_.reset();
+    if (held_) sys::SetClockForTests(nullptr);
+  }
+  DemoThread(const DemoThread&) = delete;
+  DemoThread& operator=(const DemoThread&) = delete;
+
+  bool listening() const { return listening_; }
+  uint16_t port() const { return server_->port(); }
+  template <class F>
+  auto With(F f) {
+    std::lock_guard lock(mutex_);
+    return f(static_cast<const demoserver::DemoServer&>(*server_));
+  }
+  // Moves the held clock on; the server's next turn runs what fell due.
+  void Advance(Millis by) {
+    std::lock_guard lock(mutex_);
+    if (held_) held_->AdvanceMs(by.count());
+  }
+  // The first message of that id the server received from position `from` of its record on;
+  // its position, or nullopt within the deadline.
+  std::optional<size_t> WaitReceived(int32_t id, size_t from = 0) {
+    std::optional<size_t> at;
+    Eventually([&] {
+      return With([&](const demoserver::DemoServer& s) {
+        const auto& record = s.Received();
+        for (size_t i = from; i < record.size(); ++i) {
+          if (record[i].id() == id) {
+            at = i;
+            return true;
+          }
+        }
+        return false;
+      });
+    });
+    return at;
+  }
+  std::vector<testsupport::WireField> FieldsAt(size_t at) {
+    return With([&](const demoserver::DemoServer& s) { return s.Received().at(at).fields; });
+  }
+  size_t RecordSize() {
+    return With([](const demoserver::DemoServer& s) { return s.Received().size(); });
+  }
+
+ private:
+  std::unique_ptr<sys::FakeClock> held_;
+  std::unique_ptr<demoserver::DemoServer> server_;
+  bool listening_ = false;
+  std::mutex mutex_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The centre of a map tile in window pixels while the own character stands on `own`.
+inline std::pair<int, int> TileCentre(testsupport::TilePos own, testsupport::TilePos tile) {
+  constexpr int kTile = 32;
+  const ScreenLayout::Rect& view = ScreenLayout::kMainView;
+  return {view.x + (tile.x - own.x + view.w / kTile / 2) * kTile + kTile / 2,
+          view.y + (tile.y - own.y + view.h / kTile / 2) * kTile + kTile / 2};
+}
+
+// The tiles the demo's people stand on, and the guard's whole square.
+inline std::vector<testsupport::TilePos> DemoPeople() {
+  std::vector<testsupport::TilePos> tiles;
+  for (const auto& r : demoserver::kResidents) tiles.push_back(r.pos);
+  testsupport::TilePos guard = testsupport::SampleWorld::kNpc;
+  for (int heading : demoserver::kNpcRoute) {
+    tiles.push_back(guard);
+    guard = testsupport::StepFrom(guard, heading);
+  }
+  return tiles;
+}
+
+// Walks the character of `account` with the arrow keys, one held key a tile, until it stands at
+// most `reach` tiles from `to`; each step is seen by the client and agreed by the server.
+inline ::testing::AssertionResult WalkNear(ClientHarness& client, DemoThread& demo,
+                                           const std::string& account, testsupport::TilePos to,
+                                           int reach) {
+  auto serverPos = [&] {
+    return demo.With(
+        [&](const demoserver::DemoServer& s) { return s.game().Find(account)->pos; });
+  };
+  testsupport::TilePos at = serverPos();
+  const auto route = testsupport::SampleWorld().Route(at, to, reach, DemoPeople());
+  if (!route) return ::testing::AssertionFailure() << "no way there";
+  const int keys[] = {0, 38, 39, 40, 37};  // north, east, south, west
+  for (int heading : *route) {
+    at = testsupport::StepFrom(at, heading);
+    // Held until the step starts: a step begins only once the last one's walk has ended, and
+    // the key's release comes before the next can.
+    const std::string pos = std::to_string(at.x) + "," + std::to_string(at.y);
+    client.Send("key down " + std::to_string(keys[heading]));
+    const bool stepped = client.WaitForState("pos", pos);
+    client.Send("key up " + std::to_string(keys[heading]));
+    if (!stepped) return ::testing::AssertionFailure() << "the client never stood on " << pos;
+    if (!Eventually([&] { return serverPos() == at; })) {
+      return ::testing::AssertionFailure() << "the server never agreed on " << pos;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace e2e
