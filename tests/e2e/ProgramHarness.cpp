@@ -2,6 +2,7 @@
 // channel's reader thread.
 #include "tests/e2e/ProgramHarness.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -276,6 +277,10 @@ ui::Rgb24Image ProgramHarness::Capture() {
     return l == "captured " + path || l == "capture-failed " + path;
   });
   if (!line || *line != "captured " + path) return {};
+  return LoadPicture(path);
+}
+
+ui::Rgb24Image LoadPicture(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) return {};
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);

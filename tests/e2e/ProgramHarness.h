@@ -115,4 +115,8 @@ class ProgramHarness {
   std::thread reader_;
 };
 
+// A PNG file read through SDL_image as RGB pixels (a capture, a reference); an empty picture
+// when it cannot be read.
+ui::Rgb24Image LoadPicture(const std::string& path);
+
 }  // namespace e2e

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/e2e/ProgramHarness.h"
+
 namespace e2e {
 namespace {
 
@@ -72,21 +74,6 @@ int DifferingPixels(const ui::Rgb24Image& a, const ui::Rgb24Image& b) {
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x) n += SameWithin(a.Pixel(x, y), b.Pixel(x, y)) ? 0 : 1;
   return n;
-}
-
-ui::Rgb24Image LoadPicture(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) return {};
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
-  if (rgb == nullptr) return {};
-  ui::Rgb24Image image(rgb->w, rgb->h);
-  for (int y = 0; y < rgb->h; ++y)
-    std::memcpy(image.MutableBytes().data() + static_cast<size_t>(y) * image.Stride(),
-                static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch,
-                static_cast<size_t>(image.Stride()));
-  SDL_FreeSurface(rgb);
-  return image;
 }
 
 bool SavePicture(const ui::Rgb24Image& picture, const std::string& path) {

@@ -45,8 +45,7 @@ ui::Rgb24Image Prepared(const ui::Rgb24Image& shot, ScreenArea area,
 // Pixels of two same-sized pictures that differ beyond the tolerance (-1 when the sizes differ).
 int DifferingPixels(const ui::Rgb24Image& a, const ui::Rgb24Image& b);
 
-// PNG files through SDL_image. An empty picture when the file cannot be read.
-ui::Rgb24Image LoadPicture(const std::string& path);
+// A PNG file written through SDL_image (LoadPicture, beside the harness, reads one back).
 bool SavePicture(const ui::Rgb24Image& picture, const std::string& path);
 
 // Compares a prepared capture with the reference "<name>.png" (or, when writing references,

@@ -289,20 +289,20 @@ Canvas ClassPicture(int cls) {
   return c;
 }
 
-Canvas ClassTitle(int cls) {
-  const uint32_t colour = Shade(P::kTitle, cls * 4);
-  Canvas c(150, 30, colour);
-  c.Frame({0, 0, 150, 30}, Shade(colour, 40), 1);
-  c.TextCentred({0, 0, 150, 30}, ClassName(cls), P::kCaption, 13);
+// A framed plate of that size and colour with its name centred.
+Canvas TitlePlate(int w, int h, uint32_t colour, const std::string& name, int px) {
+  Canvas c(w, h, colour);
+  c.Frame({0, 0, w, h}, Shade(colour, 40), 1);
+  c.TextCentred({0, 0, w, h}, name, P::kCaption, px);
   return c;
 }
 
+Canvas ClassTitle(int cls) {
+  return TitlePlate(150, 30, Shade(P::kTitle, cls * 4), ClassName(cls), 13);
+}
+
 Canvas RaceTitle(int race) {
-  const uint32_t colour = Shade(P::kTitle, race * 8);
-  Canvas c(111, 31, colour);
-  c.Frame({0, 0, 111, 31}, Shade(colour, 40), 1);
-  c.TextCentred({0, 0, 111, 31}, RaceName(race), P::kCaption, 12);
-  return c;
+  return TitlePlate(111, 31, Shade(P::kTitle, race * 8), RaceName(race), 12);
 }
 
 // ---- Creation screen, data page: five fields with their captions.
