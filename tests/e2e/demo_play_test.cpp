@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/core/ScreenLayout.h"
@@ -234,6 +235,55 @@ TEST_F(DemoPlayTest, BuysBanksHealsTradesPartiesAndOpensTheStatisticsAndGuilds) 
 
   EXPECT_FALSE(FindNoCase(client->ClientDir(), "logs/Errores.log").has_value());
   EXPECT_EQ(demo.With([](const demoserver::DemoServer& s) { return s.LoggedInCount(); }), 1u);
+}
+
+// A new character made as a player makes one: the creation screen's first page (the ten free
+// points spent), its data page, then the connection that creates it and the main window of the
+// new character, which the demo holds.
+TEST_F(DemoPlayTest, CreatesACharacterThroughBothPagesAndPlaysIt) {
+  auto clickAt = [&](const L::Rect& r) {
+    client->Send("click " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2));
+  };
+  ASSERT_TRUE(client->Start()) << client->Error();
+  ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
+  ASSERT_TRUE(client->WaitForState("dropy", "580"));
+  clickAt(L::kCrearPj);
+  ASSERT_TRUE(client->WaitForLine("form frmCrearPersonaje shown"));
+
+  {
+    // One point to each of the first ten skills: a second click on the same button in the
+    // double-click time would be a double click.
+    SCOPED_TRACE("the first page: the free points spent");
+    for (int skill = 1; skill <= 10; ++skill) clickAt(L::SkillButton(2 * skill - 2));
+    ASSERT_TRUE(client->Click("frmCrearPersonaje.imgCrear"));
+    ASSERT_TRUE(client->WaitForState("dropy", "580"));
+  }
+  if (HasFatalFailure()) return;
+
+  {
+    SCOPED_TRACE("the data page");
+    // A player takes longer than the connection gate's two seconds to get here; a test does
+    // not, and would be told "Demasiado rápido...".
+    std::this_thread::sleep_for(Millis{2100});
+    const char* fields[] = {"Novata", "novata@demo.example", "secreto", "secreto", "1234"};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      client->Send("click " + std::to_string(L::kDataFieldLeft + 20) + " " +
+                   std::to_string(L::kDataFieldTops.at(i) + L::kDataFieldHeight / 2));
+      client->Send(std::string("text ") + fields[i]);
+    }
+    ASSERT_TRUE(client->Click("frmCrearPersonaje.imgCrear"));
+  }
+  ASSERT_TRUE(client->WaitForLine("form frmMain shown"));
+  // The creation screen's name box types capitals.
+  EXPECT_TRUE(Eventually([&] { return client->Text("frmMain.lblName(0)") == "NOVATA"; }))
+      << client->Text("frmMain.lblName(0)");
+  EXPECT_TRUE(client->Inspect("frmCrearPersonaje") == std::nullopt)
+      << "the creation screen stayed over the game";
+  const bool held = demo.With([](const demoserver::DemoServer& s) {
+    const demoserver::Player* p = s.game().Find("NOVATA");
+    return p != nullptr;
+  });
+  EXPECT_TRUE(held) << "the demo holds no character of that name";
 }
 
 }  // namespace
