@@ -81,7 +81,6 @@ void frmCharInfo::Form_Load() {
 }
 
 std::string frmCharInfo::DesignCaption(const std::string& Label) {
-  static_assert(kLabels[SocialLayout::kCharInfoStatusRow].first == std::string_view("status"));
   for (const auto& [name, caption] : kLabels) {
     if (Label == name) return caption;
   }

@@ -20,17 +20,18 @@
 #include "client/windows/mod_Gui.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
-#include "platform/ui/TextMetrics.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/TextMetrics.h"
 
 StatsOpeningState StatsOpening;
 
 namespace {
 
 constexpr int kMaxSkill = 100;
-// Skill 21's name is the longest: its value sits this far left of the name's right edge.
+// Skill 21's name is the longest: its value sits this far left of the name's right edge, as far
+// as the room after its text allows.
 constexpr int kSkill21Shift = 23;      // 350 twips
 constexpr int kSkill21HoverShift = 7;  // 100 twips
 constexpr int kButtons = 2 * frmEstadisticas::kSkills;
