@@ -265,20 +265,8 @@ Rect RichTextBox::CaretRect() const {
 // ---- Mouse
 
 int RichTextBox::NearestBoundary(const TextLine& line, int x) const {
-  // The first character whose middle lies right of x; the widths grow along the line, so it is
-  // found by halving.
-  auto middle = [&](int i) {
-    return (MeasureRange(line.start, i) + MeasureRange(line.start, i + 1)) / 2;
-  };
-  int lo = 0, hi = line.length;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (x < middle(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return line.start + lo;
+  return line.start +
+         NearestColumn(line.length, x, [&](int i) { return MeasureRange(line.start, i); });
 }
 
 int RichTextBox::CaretPositionAt(int x, int y) const {

@@ -185,20 +185,7 @@ int TextBox::XOf(int pos) const {
 
 int TextBox::PosAt(int line, int x) const {
   const TextLine l = Line(std::clamp(line, 0, LineCount() - 1));
-  // The column whose left edge lies nearest to x: the first character whose middle lies right
-  // of x, found by halving (the widths grow along the line).
-  auto middle = [&](int i) {
-    return (MeasureShown(l.start, i) + MeasureShown(l.start, i + 1)) / 2;
-  };
-  int lo = 0, hi = l.length;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (x < middle(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return l.start + lo;
+  return l.start + NearestColumn(l.length, x, [&](int i) { return MeasureShown(l.start, i); });
 }
 
 int TextBox::PosAtPoint(int x, int y) const {

@@ -80,6 +80,22 @@ std::vector<std::string> WrapLines(const Font& font, const std::string& text, in
 // row then costs what shows, not what it holds.
 std::string_view VisiblePart(const Font& font, std::string_view text, int width);
 
+// The column of a line of `length` characters whose left edge lies nearest to x: the first
+// character whose middle lies right of x. `widthTo(i)` is the drawn width of the line's first i
+// characters; the widths grow along the line, so the column is found by halving.
+template <class WidthTo>
+int NearestColumn(int length, int x, const WidthTo& widthTo) {
+  int lo = 0, hi = length;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (x < (widthTo(mid) + widthTo(mid + 1)) / 2)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
 // The wrapped lines of a text kept paragraph by paragraph (a paragraph is what lies between
 // line breaks), so that an edit wraps again only the paragraphs it touched: an append wraps the
 // new paragraph, dropping the first line drops its paragraph, and a new width or font wraps
