@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/SampleWorld.h"
+#include "tools/samplegen/Palette.h"
 #include "tools/samplegen/SampleClient.h"
 
 namespace e2e {
@@ -172,6 +174,16 @@ ui::Rgb24Image CaptureWhen(ClientHarness& client,
     return ::testing::AssertionFailure() << "message " << id << " has fields of other kinds";
   }
   return ::testing::AssertionSuccess();
+}
+
+bool IsButtonPicture(uint32_t rgb) {
+  const uint32_t want = samplegen::palette::kPictureButtonHover;
+  for (int shift : {0, 8, 16}) {
+    const int got = static_cast<int>((rgb >> shift) & 0xFF);
+    const int expected = static_cast<int>((want >> shift) & 0xFF);
+    if (std::abs(got - expected) > 6) return false;
+  }
+  return true;
 }
 
 }  // namespace e2e

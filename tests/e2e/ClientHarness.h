@@ -91,6 +91,10 @@ bool Eventually(const std::function<bool()>& done);
 ui::Rgb24Image CaptureWhen(ClientHarness& client,
                            const std::function<bool(const ui::Rgb24Image&)>& ready);
 
+// Whether the pixel is the sample's picture-button hover colour, give or take what JPEG makes
+// of a flat colour.
+bool IsButtonPicture(uint32_t rgb);
+
 // The server's next message (keep-alives aside) is `id` with exactly `fields` after the id,
 // each of the kind the client's writers put on the wire for that message.
 ::testing::AssertionResult Received(testsupport::ScriptedServer& server, int32_t id,

@@ -4,7 +4,6 @@
 // next typed line is speech again.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,25 +12,12 @@
 #include "tests/e2e/ClientHarness.h"
 #include "tests/support/SampleWorld.h"
 #include "tests/support/ScriptedServer.h"
-#include "tools/samplegen/Palette.h"
 
 namespace e2e {
 namespace {
 
 using testsupport::SampleWorld;
 using testsupport::WireField;
-
-// Whether the pixel is the sample's picture-button colour, give or take what JPEG makes of a
-// flat colour.
-bool IsButtonPicture(uint32_t rgb) {
-  const uint32_t want = samplegen::palette::kPictureButtonHover;
-  for (int shift : {0, 8, 16}) {
-    const int got = static_cast<int>((rgb >> shift) & 0xFF);
-    const int expected = static_cast<int>((want >> shift) & 0xFF);
-    if (std::abs(got - expected) > 6) return false;
-  }
-  return true;
-}
 
 class ClanChatEndToEndTest : public ClientCase {
  protected:

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -17,25 +16,12 @@
 #include "tests/e2e/ClientHarness.h"
 #include "tests/support/SampleWorld.h"
 #include "tests/support/ScriptedServer.h"
-#include "tools/samplegen/Palette.h"
 
 namespace e2e {
 namespace {
 
 using testsupport::ScriptedServer;
 using testsupport::WireField;
-
-// Whether the pixel is the sample's picture-button colour, give or take what JPEG makes of a
-// flat colour.
-bool IsButtonPicture(uint32_t rgb) {
-  const uint32_t want = samplegen::palette::kPictureButtonHover;
-  for (int shift : {0, 8, 16}) {
-    const int got = static_cast<int>((rgb >> shift) & 0xFF);
-    const int expected = static_cast<int>((want >> shift) & 0xFF);
-    if (std::abs(got - expected) > 6) return false;
-  }
-  return true;
-}
 
 class PartyEndToEndTest : public ClientCase {
  protected:
