@@ -12,6 +12,14 @@ namespace samplegen {
 
 using ScreenLayout::Rect;
 
+// A rectangle moved by (dx, dy), and one grown by `by` on every side.
+inline Rect Offset(const Rect& r, int dx, int dy) {
+  return {r.x + dx, r.y + dy, r.w, r.h};
+}
+inline Rect Grow(const Rect& r, int by) {
+  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
 class Canvas {
  public:
   Canvas(int width, int height, uint32_t rgb);

@@ -16,12 +16,6 @@ namespace {
 namespace M = MainLayout;
 namespace P = palette;
 
-Rect Offset(const Rect& r, int dx, int dy) {
-  return {r.x + dx, r.y + dy, r.w, r.h};
-}
-Rect Grow(const Rect& r, int by) {
-  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
-}
 
 // A face inset by one pixel, so that neighbours touching edge to edge read as two.
 void Face(Canvas& c, const Rect& r, const std::string& caption, uint32_t rgb, int px = 12) {

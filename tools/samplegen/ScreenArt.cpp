@@ -21,9 +21,6 @@ namespace {
 namespace L = ScreenLayout;
 namespace P = palette;
 
-Rect Offset(const Rect& r, int dx, int dy) {
-  return {r.x + dx, r.y + dy, r.w, r.h};
-}
 
 // The part of `r` inside `box` shrunk by `margin` on every side.
 Rect Within(const Rect& r, const Rect& box, int margin) {
