@@ -1,6 +1,7 @@
 // The render device, the frame bracket and the game frame with its clock and limiter.
 #include "client/engine/Mod_TileEngine.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "client/core/ClientConfig.h"
 #include "client/engine/clsSurfaceManager.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/App.h"
 #include "platform/ui/MsgBox.h"
 
 namespace Mod_TileEngine {
@@ -121,6 +123,9 @@ void EndFrame(const std::optional<gfx::Rect>& SourceRect, const gfx::Target& Box
   if (!device) return;
   QuadBatch.Flush();
   device->EndFrame(Frame.BackBuffer, SourceRect, Box);
+  // The box shows a new frame: the window must be composed and presented again, whether or not
+  // anything else in it changed.
+  ui::App::Get().MarkChanged();
 }
 
 void RenderFrame(int32_t MouseX, int32_t MouseY) {
@@ -153,9 +158,13 @@ void RenderFrame(int32_t MouseX, int32_t MouseY) {
   // The limiter: about 64 frames a second with Limitar, else at most 2 per millisecond.
   if (Frame.FpsSecondStart != 0) {
     if (ClientOptions.Limitar) {
-      while (static_cast<double>(sys::TickCount() - Frame.FpsSecondStart) / 15.5 <
-             Frame.FramesThisSecond) {
-        sys::SleepMs(1);
+      // Until the frame's turn comes, slept in one piece rather than a millisecond at a time:
+      // a thousand wake-ups a second cost a machine more than the frames they wait for.
+      for (;;) {
+        const double due = Frame.FramesThisSecond * 15.5;
+        const double elapsed = static_cast<double>(sys::TickCount() - Frame.FpsSecondStart);
+        if (!(elapsed < due)) break;
+        sys::SleepMs(std::max<int64_t>(1, static_cast<int64_t>(due - elapsed)));
       }
     } else if (!Frame.FpsUnlimited) {
       while ((sys::TickCount() - Frame.FpsSecondStart) * 2 < Frame.FramesThisSecond) {

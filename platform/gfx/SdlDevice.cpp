@@ -3,8 +3,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/gfx/Picture.h"
@@ -89,12 +93,58 @@ std::optional<QuadRect> AsRect(const SDL_Vertex* v, int width, int height) {
 
 }  // namespace
 
+bool IsSoftwareRasterizer(std::string_view glRenderer) {
+  std::string name(glRenderer);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* known :
+       {"llvmpipe", "softpipe", "swrast", "software rasterizer", "basic render driver"}) {
+    if (name.find(known) != std::string::npos) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The GL_RENDERER text of an OpenGL renderer's context ("" for any other renderer). The
+// renderer made its context current when it was created.
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      std::string_view(info.name).substr(0, 6) != "opengl") {
+    return "";
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return "";
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString(kGlRenderer);
+  return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+}  // namespace
+
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_Renderer* r =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  // An "accelerated" renderer that rasterizes on the processor (a virtual display, a virtual
+  // machine, a remote desktop without a GPU) spends several cores on what SDL's own software
+  // renderer draws on one. A renderer the user named keeps its word.
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (r != nullptr && (chosen == nullptr || *chosen == '\0') &&
+      IsSoftwareRasterizer(GlRendererName(r))) {
+    SDL_DestroyRenderer(r);
+    // The window's surface straight through the display, not through the same rasterizer.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    r = CreateSoftwareRenderer(window);
+  }
   if (r == nullptr) {
-    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    r = CreateSoftwareRenderer(window);
   }
   if (r != nullptr) {
     // The software renderer on a window surface (and a vsync hint from the environment)

@@ -4,6 +4,7 @@
 #include <SDL_render.h>
 #include <SDL_video.h>
 
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,9 +14,14 @@
 namespace gfx {
 
 // The window's renderer: accelerated with target textures, never vsync (the frame limiter
-// expects a present that does not wait); the software renderer when that fails. Sets nearest
-// filtering as the scale-quality hint first. nullptr when both fail (SDL_GetError() says why).
+// expects a present that does not wait); the software renderer when that fails, or when the
+// accelerated one is an OpenGL rasterizer that runs on the processor and SDL_RENDER_DRIVER does
+// not name a renderer. Sets nearest filtering as the scale-quality hint first. nullptr when both
+// fail (SDL_GetError() says why).
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
+
+// Whether an OpenGL renderer name (GL_RENDERER) is one of Mesa's processor rasterizers.
+bool IsSoftwareRasterizer(std::string_view glRenderer);
 
 // Draws through `renderer`, which it does not own. Quads laid out as the sprite batch lays them
 // out (four corners, indices 0 1 2, 2 3 1 per quad) that are unrotated, unscaled rectangles of

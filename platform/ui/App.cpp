@@ -706,6 +706,7 @@ void App::Shutdown() {
   shownCursor_ = CursorDescription{};
   presents_ = 0;
   changed_ = true;
+  unshownCompose_ = false;
   inputFocus_ = true;
   mouse_ = {};
 }
@@ -1453,6 +1454,7 @@ void App::Present() {
   if (AfterCompose) AfterCompose();
   ++presents_;
   changed_ = false;
+  unshownCompose_ = false;
 }
 
 Rgb24Image App::Capture(const Rect& rect) {
@@ -1461,7 +1463,18 @@ Rgb24Image App::Capture(const Rect& rect) {
   ComposeLayers();
   Rgb24Image image = painter_->Read(rect);
   if (AfterCompose) AfterCompose();
+  // The painter now holds a compose the window has not shown; the next delivery presents it.
+  unshownCompose_ = true;
+  MarkChanged();
   return image;
+}
+
+Rgb24Image App::CaptureShown(const Rect& rect) {
+  if (!painter_) return {};
+  // Until a present, or after a compose that was not presented, the painter no longer holds
+  // the shown frame: what a compose gives is the best left.
+  if (presents_ == 0 || unshownCompose_) return Capture(rect);
+  return painter_->Read(rect);
 }
 
 // ---- Display

@@ -152,6 +152,9 @@ class App {
   int PresentCount() const { return presents_; }
   // Composes and reads the rectangle back (before any present).
   Rgb24Image Capture(const Rect& rect);
+  // The rectangle as the window shows it: the frame last presented, not composed again (a
+  // compose before the first present).
+  Rgb24Image CaptureShown(const Rect& rect);
 
   // ---- Display.
   void SetFullscreen(bool on);
@@ -208,6 +211,7 @@ class App {
   Cursor cursor_;
   CursorDescription shownCursor_;
   bool changed_ = true;
+  bool unshownCompose_ = false;
   int presents_ = 0;
   int passBound_ = 0;
   bool fullscreen_ = false;

@@ -258,7 +258,9 @@ FILE* OpenCaptureFile(const std::string& path) {
 
 void DoCapture(const std::string& path) {
   App& app = App::Get();
-  const Rgb24Image image = app.Capture({0, 0, app.Width(), app.Height()});
+  // What the window shows, not a fresh compose: a screen the program forgot to present again
+  // must look stale in a capture too.
+  const Rgb24Image image = app.CaptureShown({0, 0, app.Width(), app.Height()});
   bool saved = false;
   FILE* file = image.Empty() ? nullptr : OpenCaptureFile(path);
   if (file != nullptr) {

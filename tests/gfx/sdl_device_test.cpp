@@ -296,6 +296,28 @@ TEST_F(SoftwareDevice, ComposeCoversTheWindowWithTheScreenTarget) {
   EXPECT_EQ(dev().CurrentTarget().id, 0);
 }
 
+TEST(SdlWindowRenderer, TellsProcessorRasterizersFromGpusByTheirOpenGlNames) {
+  const struct {
+    const char* name;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa X11 swrast", true},
+      {"Software Rasterizer", true},
+      {"D3D12 (Microsoft Basic Render Driver)", true},
+      // GPU drivers built with LLVM name it too, and are no rasterizer on the processor.
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+      {"virgl (NVIDIA GeForce RTX 3070)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(gfx::IsSoftwareRasterizer(c.name), c.software) << c.name;
+  }
+}
+
 TEST(SdlWindowRenderer, FallsBackToSoftwareWithTargetsAndWithoutVsync) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);  // no accelerated renderer exists on it
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -1,6 +1,8 @@
-// One real window: Xvfb on a free display, the toolkit's window opened with the x11 driver and
-// the accelerated renderer in a child process, and the capture of a known picture checked; then
-// a dropped combo list and a popup menu drawn in that window and chosen by real X pointer events.
+// One real window: Xvfb on a free display, the toolkit's window opened with the x11 driver in a
+// child process, and the capture of a known picture checked: with SDL's software renderer, which
+// the window takes where OpenGL rasterizes on the processor (as on Xvfb), and with the
+// accelerated one when SDL_RENDER_DRIVER names it; then a dropped combo list and a popup menu
+// drawn in that window and chosen by real X pointer events.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -43,9 +45,18 @@ class Quarters : public ui::Form {
 };
 
 // Exit codes of the child, for the parent's message.
-enum ChildResult { kPassed = 0, kNoInit = 10, kNotAccelerated, kWrongDriver, kNotShown, kPixels };
+enum ChildResult {
+  kPassed = 0,
+  kNoInit = 10,
+  kNotAccelerated,
+  kWrongDriver,
+  kNotShown,
+  kPixels,
+  kNotSoftware
+};
 
-int RunWindowCheck() {
+// `named`: SDL_RENDER_DRIVER names the OpenGL renderer, which the window must then keep.
+int RunWindowCheck(bool named) {
   ui::App& app = ui::App::Get();
   if (!app.Init("Brannoch", 800, 600)) {
     std::fprintf(stderr, "Init: %s\n", SDL_GetError());
@@ -56,7 +67,9 @@ int RunWindowCheck() {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(app.Renderer(), &info);
   std::fprintf(stderr, "renderer: %s\n", info.name);
-  if (!(info.flags & SDL_RENDERER_ACCELERATED)) return kNotAccelerated;
+  if (named && !(info.flags & SDL_RENDERER_ACCELERATED)) return kNotAccelerated;
+  // Xvfb has no GPU: its OpenGL is Mesa's processor rasterizer, or none at all.
+  if (!named && !(info.flags & SDL_RENDERER_SOFTWARE)) return kNotSoftware;
   ui::Forms::Get<Quarters>().Show();
   ui::DoEvents();  // a real present into the window
   if (!(SDL_GetWindowFlags(app.Window()) & SDL_WINDOW_SHOWN)) return kNotShown;
@@ -224,7 +237,8 @@ int RunPopupCheck() {
 // The child runs before the test framework, and never returns into it.
 const bool kChild = [] {
   if (const char* mode = std::getenv(kChildVariable))
-    _exit(std::strcmp(mode, "popups") == 0 ? RunPopupCheck() : RunWindowCheck());
+    _exit(std::strcmp(mode, "popups") == 0 ? RunPopupCheck()
+                                           : RunWindowCheck(std::strcmp(mode, "named") == 0));
   return false;
 }();
 
@@ -272,9 +286,9 @@ struct XServer {
   }
 };
 
-// Runs this program as a child on a fresh Xvfb display in `mode`; its exit code, or -1 when it
-// did not finish within 20 s.
-void RunInXvfb(const char* mode, int* result) {
+// Runs this program as a child on a fresh Xvfb display in `mode`, with `renderDriver` as
+// SDL_RENDER_DRIVER when given; its exit code, or -1 when it did not finish within 20 s.
+void RunInXvfb(const char* mode, int* result, const char* renderDriver = nullptr) {
   *result = -2;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   const std::string xvfb = FindInPath("Xvfb");
@@ -314,9 +328,12 @@ void RunInXvfb(const char* mode, int* result) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
+        entry.rfind("SDL_RENDER_DRIVER=", 0) == 0)
+      continue;
     env.push_back(entry);
   }
+  if (renderDriver != nullptr) env.push_back(std::string("SDL_RENDER_DRIVER=") + renderDriver);
   env.push_back("DISPLAY=:" + display);
   env.push_back("SDL_VIDEODRIVER=x11");
   env.push_back(std::string(kChildVariable) + "=" + mode);
@@ -334,17 +351,28 @@ void RunInXvfb(const char* mode, int* result) {
   }
 }
 
-TEST(XvfbWindowTest, RealWindowWithTheAcceleratedRendererCapturesTheForm) {
+const char* WindowCheckMeaning(int result) {
+  return result == kNoInit           ? "the window did not open"
+         : result == kNotAccelerated ? "the renderer named is not the accelerated one"
+         : result == kNotSoftware ? "the processor's OpenGL was kept, not SDL's software renderer"
+         : result == kWrongDriver ? "the x11 driver was not used"
+         : result == kNotShown    ? "the window was not shown"
+         : result == kPixels      ? "the capture's pixels are wrong"
+                                  : "the child failed";
+}
+
+TEST(XvfbWindowTest, RealWindowOnTheSoftwareRendererWhereOpenGlRunsOnTheProcessor) {
   int result = -2;
   RunInXvfb("window", &result);
   ASSERT_NE(result, -1) << "the window check did not finish within 20 s";
-  const char* meaning = result == kNoInit           ? "the window did not open"
-                        : result == kNotAccelerated ? "the renderer is not accelerated"
-                        : result == kWrongDriver    ? "the x11 driver was not used"
-                        : result == kNotShown       ? "the window was not shown"
-                        : result == kPixels         ? "the capture's pixels are wrong"
-                                                    : "the child failed";
-  EXPECT_EQ(result, kPassed) << meaning;
+  EXPECT_EQ(result, kPassed) << WindowCheckMeaning(result);
+}
+
+TEST(XvfbWindowTest, RealWindowKeepsTheRendererTheUserNames) {
+  int result = -2;
+  RunInXvfb("named", &result, "opengl");
+  ASSERT_NE(result, -1) << "the window check did not finish within 20 s";
+  EXPECT_EQ(result, kPassed) << WindowCheckMeaning(result);
 }
 
 TEST(XvfbWindowTest, ADroppedListAndAPopupMenuAreChosenByRealPointerEvents) {

@@ -25,12 +25,15 @@ std::map<std::string, Entries> Archives() {
 std::map<std::string, std::string> LooseFiles(const Options& options) {
   std::map<std::string, std::string> files;
   files["init/Configs.ini"] =
-      // Animated ground (the water), see-through roofs and trees near the player.
+      // Animated ground (the water), see-through roofs and trees near the player; the frame
+      // rate limited to about 64 a second, so the demo does not spend a core on frames no
+      // screen shows ("Limitar FPS" in Opciones switches it off).
       testsupport::ProfileText("Init", {{"EfectoCaida", "3"},
                                         {"NoRes", "1"},
                                         {"TerrainAnim", "1"},
                                         {"UsarAlpha", "1"},
-                                        {"Arboles", "1"}}) +
+                                        {"Arboles", "1"},
+                                        {"Limitar", "1"}}) +
       testsupport::ProfileText(
           "Server", {{"Address", "127.0.0.1"}, {"Port", std::to_string(options.serverPort)}}) +
       testsupport::ProfileText("Updater", {{"Address", options.updaterAddress}});
