@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -35,8 +35,10 @@ ClientHarness::ClientHarness(uint16_t serverPort) {
   }
 }
 
-bool ClientHarness::Start() {
-  return StartProgram(BRANNOCH_PROGRAM_PATH, {{"BRANNOCH_CLASS_STORE", store_}});
+bool ClientHarness::Start(const std::map<std::string, std::string>& env) {
+  std::map<std::string, std::string> all = env;
+  all["BRANNOCH_CLASS_STORE"] = store_;
+  return StartProgram(BRANNOCH_PROGRAM_PATH, all);
 }
 
 std::optional<Reading> ClientHarness::Inspect(const std::string& what) {

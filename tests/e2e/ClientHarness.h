@@ -34,8 +34,8 @@ class ClientHarness : public ProgramHarness {
   explicit ClientHarness(uint16_t serverPort);
 
   // Starts the client program and waits for its channel to connect. After Stop, starts it
-  // again on the same folders.
-  bool Start();
+  // again on the same folders. `env` adds to or replaces the headless environment.
+  bool Start(const std::map<std::string, std::string>& env = {});
 
   // A control of a loaded form, "frmX.name" or "frmX.name(i)"; nullopt when the program
   // answers with an error or not within the deadline.

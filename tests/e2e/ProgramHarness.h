@@ -61,6 +61,8 @@ class ProgramHarness {
   void Stop();
   // Sends a signal to the running program.
   void Signal(int signal);
+  // The running program's process id (-1 when none runs).
+  pid_t Pid() const { return child_; }
 
   // One command line.
   void Send(const std::string& command);

@@ -5,7 +5,6 @@
 // drawn in that window and chosen by real X pointer events.
 #include <SDL.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,6 +22,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/TestHooks.h"
+#include "tests/support/Xvfb.h"
 #include "tests/toolkit/ToolkitFixture.h"
 
 extern char** environ;
@@ -242,18 +242,6 @@ const bool kChild = [] {
   return false;
 }();
 
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    const size_t end = std::min(dirs.find(':', start), dirs.size());
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return "";
-}
-
 using Clock = std::chrono::steady_clock;
 
 int MsLeft(Clock::time_point deadline) {
@@ -272,57 +260,14 @@ int WaitFor(pid_t pid, Clock::time_point deadline) {
   }
 }
 
-// An X server the test started, stopped when the test ends.
-struct XServer {
-  pid_t pid = -1;
-  ~XServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      if (WaitFor(pid, Clock::now() + std::chrono::seconds(3)) < 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  }
-};
-
 // Runs this program as a child on a fresh Xvfb display in `mode`, with `renderDriver` as
 // SDL_RENDER_DRIVER when given; its exit code, or -1 when it did not finish within 20 s.
 void RunInXvfb(const char* mode, int* result, const char* renderDriver = nullptr) {
   *result = -2;
   const auto deadline = Clock::now() + std::chrono::seconds(20);
-  const std::string xvfb = FindInPath("Xvfb");
-  ASSERT_FALSE(xvfb.empty()) << "Xvfb is not installed (Debian package xvfb)";
-
-  // Xvfb picks a free display itself and writes its number to the pipe.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
-                                   "0",    "1024x768x24", "-nolisten", "tcp"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  XServer server;
-  const int spawned =
-      posix_spawn(&server.pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  ASSERT_EQ(spawned, 0) << std::strerror(spawned);
-  std::string display;
-  for (;;) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, MsLeft(deadline)) <= 0) break;
-    char c = 0;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    display += c;
-  }
-  close(fds[0]);
-  ASSERT_FALSE(display.empty()) << "Xvfb did not report a display";
+  const testsupport::Xvfb server(20000);
+  ASSERT_FALSE(server.Display().empty()) << server.Error();
+  const std::string display = server.Display();
 
   // The same test program as the child, on that display with the x11 driver.
   std::vector<std::string> env;
@@ -334,7 +279,7 @@ void RunInXvfb(const char* mode, int* result, const char* renderDriver = nullptr
     env.push_back(entry);
   }
   if (renderDriver != nullptr) env.push_back(std::string("SDL_RENDER_DRIVER=") + renderDriver);
-  env.push_back("DISPLAY=:" + display);
+  env.push_back("DISPLAY=" + display);
   env.push_back("SDL_VIDEODRIVER=x11");
   env.push_back(std::string(kChildVariable) + "=" + mode);
   std::vector<char*> envp;
