@@ -10,6 +10,7 @@
 #include "client/core/modCompression.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/VbError.h"
+#include "platform/ui/MsgBox.h"
 
 namespace Mod_TileEngine {
 
@@ -112,13 +113,25 @@ bool LoadGraphicIndex() {
   std::vector<uint8_t> bytes;
   if (!modCompression::ReadArchiveEntry(modCompression::kInits, App::Path() + "\\GRAFICOS",
                                         "graficos.ind", bytes)) {
-    vb::Raise(vb::kErrFileNotFound);
+    // Nothing of the world could be drawn: the player is told which file to put back.
+    Application::RegistrarError(vb::kErrFileNotFound, "graficos.ind: no esta en INITs.WZKR",
+                                "LoadGraphicIndex", 0);
+    ui::MsgBox("ERROR: falta el archivo graficos.ind. Reinstale el cliente!", ui::vbCritical);
+    return false;
   }
   int64_t badOffset = 0;
-  const bool ok = ParseGraphicIndex(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &badOffset);
+  bool ok = false;
+  try {
+    ok = ParseGraphicIndex(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &badOffset);
+  } catch (const VbError& error) {
+    // A head cut short or a count no table can hold: nothing was read.
+    Application::RegistrarError(error.number(), "graficos.ind: " + error.description(),
+                                "LoadGraphicIndex", 0);
+    return false;
+  }
   if (!ok) {
-    // The view set-up reports success whatever this returns, so the log is the only trace.
+    // The records before the bad one stay; the graphics after it are not drawn.
     Application::RegistrarError(
         vb::kErrTypeMismatch,
         "graficos.ind: registro invalido en el byte " + std::to_string(badOffset),

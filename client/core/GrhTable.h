@@ -55,8 +55,9 @@ void SetGrhAnimation(GrhAnim& Anim, int32_t GrhIndex, int16_t Started);
 inline constexpr int32_t kMaxGraphicCount = 1 << 20;
 bool ParseGraphicIndex(std::string_view bytes, int64_t* badOffset = nullptr);
 
-// Reads "graficos.ind" from the INITs archive into GrhTable. False on a bad record (logged
-// once); raises VbError 53 when the entry is missing and 62 when it is shorter than its head.
+// Reads "graficos.ind" from the INITs archive into GrhTable; never raises. False, logged once,
+// on a bad record (the entries before it kept) and on a file shorter than its head; false with
+// a message box naming the file when the archive lacks it.
 bool LoadGraphicIndex();
 
 }  // namespace Mod_TileEngine

@@ -121,15 +121,20 @@ CharacterSlot& SlotOf(int32_t index) {
   return World.CharacterTable(index);
 }
 
-// A resolved index of an untrapped handler: out of the table is a failure; 0 (never created)
-// is a no-op for the caller.
+// A resolved index: 0, which the caller leaves alone, for a slot never created and for a
+// number outside the table alike. Most of these handlers trap nothing, so a failure here would
+// throw away every later message of the block (steps, removals, texts).
 int32_t Resolved(int32_t index) {
-  RequireCharIndex(index);
   return mod_CharManagement::ResolveCharIndex(index);
 }
 
 bool ValidHeading(int32_t heading) {
   return heading >= 1 && heading <= 4;
+}
+
+// A heading as stored: 1 to 4, or 0 for "no step", which the renderer draws facing south.
+bool StorableHeading(int32_t heading) {
+  return heading >= 0 && heading <= 4;
 }
 
 }  // namespace
@@ -252,7 +257,7 @@ void HandleCharacterChange(const ServerMsg::CharacterChange& m) {
   }
   slot.Ghost =
       (slot.HeadNum == 500 && slot.BodyNum == 8) || (slot.HeadNum == 501 && slot.BodyNum == 501);
-  if (ValidHeading(m.heading)) slot.Heading = m.heading;
+  if (StorableHeading(m.heading)) slot.Heading = m.heading;
   if (weapon != nullptr) slot.Weapon = *weapon;
   if (shield != nullptr) slot.Shield = *shield;
   if (helmet != nullptr) slot.Helmet = *helmet;
@@ -352,15 +357,8 @@ void HandleCharacterGone(const ServerMsg::CharacterGone& m) {
 // 33: a speech dialog over the speaker, and for staff a console line.
 void HandleChatOverHead(const ServerMsg::ChatOverHead& m) {
   const CharacterSlot& slot = SlotOf(m.index);
-  if (slot.DisplayName.size() < 2 && !slot.RaisedDialog) {
-    // The unnamed characters in view speak one at a time.
-    for (int32_t c = 1; c <= World.HighestCharSlot; ++c) {
-      const CharacterSlot& other = World.CharacterTable(c);
-      if (other.Active != 0 && other.DisplayName.empty() && Mod_TileEngine::IsCharacterInView(c)) {
-        CharDialogs.RemoveDialog(static_cast<int16_t>(c));
-      }
-    }
-  }
+  // The unnamed characters in view speak one at a time.
+  if (slot.DisplayName.size() < 2 && !slot.RaisedDialog) CharDialogs.RemoveDialogsNPCArea();
   if (!mod_CharManagement::IsCharacterActive(m.index)) return;
   const std::string text = vb::Trim(m.text);
   if (World.OwnCharIndex != 0 && Mod_General::IsStaffCharacter(-1) &&
@@ -451,7 +449,7 @@ void HandleCharacterStep(const ServerMsg::CharacterStep& m) {
 
 void HandleCharacterTurn(const ServerMsg::CharacterTurn& m) {
   const int32_t c = Resolved(m.index);
-  if (ValidHeading(m.heading)) mod_CharManagement::ApplyHeading(c, m.heading);
+  if (StorableHeading(m.heading)) mod_CharManagement::ApplyHeading(c, m.heading);
 }
 
 void HandleNameIconToggle(const ServerMsg::NameIconToggle& m) {

@@ -73,6 +73,9 @@ WorldAudioHooks EngineWorldAudio() {
     DxAudio().StopMidi();
     DxAudio().StopWave(0);
   };
+  h.DxMusicActivated = [](bool on) {
+    if (DxAudioExists()) DxAudio().MusicActivated(on);
+  };
   h.PlayDxMidi = [](const std::string& name, bool loop) {
     if (DxAudioExists()) DxAudio().PlayMIDI(name, loop ? -1 : 0);
   };
@@ -193,8 +196,9 @@ bool SetupWorldView(uint64_t /*hWnd*/, int32_t MainViewTop, int32_t MainViewLeft
   Frame.CurrentFps = 101;
   Frame.FramesThisSecond = 100;
   View.OwnTilePos = {View.MinXBorder, View.MinYBorder};
-  // A client without its graphic table would run and draw nothing: report it instead.
-  if (!LoadGraphicIndex()) return false;
+  // A damaged or missing graphic table is reported by its loader: the world lacks those
+  // graphics (every number is checked before it is drawn) and the other tables still load.
+  LoadGraphicIndex();
   GameIni::LoadBodies();
   GameIni::LoadHeads();
   GameIni::LoadHelmets();

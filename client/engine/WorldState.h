@@ -123,6 +123,8 @@ struct WorldAudioHooks {
   std::function<void()> StopAll;
   // The DirectX audio object: its MIDI music and every wave buffer.
   std::function<void()> StopDxAudio;
+  // Its music switch: off, it leaves the tunes to the engine's music.
+  std::function<void(bool On)> DxMusicActivated;
   std::function<void(const std::string& Name, bool Loop)> PlayDxMidi;
   std::function<void(const std::string& Name, bool Loop)> PlayEngineMusic;
 

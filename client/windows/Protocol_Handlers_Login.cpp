@@ -21,6 +21,7 @@
 #include "client/windows/frmBorrarPersonaje.h"
 #include "client/windows/frmCambioRostro.h"
 #include "client/windows/frmConnect.h"
+#include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
@@ -117,7 +118,10 @@ void HandleDiceRoll(const ServerMsg::DiceRoll& m) {
     modNetwork::Forms.OpenCreationScreen();
     UnloadIfLoaded<frmConnect>();
   }
-  // The creation screen's drawn attribute controls read mod_Connect::State.UserAttributes.
+  // The roll shows in the screen's drawn attribute labels (opening the screen wrote "18").
+  for (int i = 1; i <= 5; ++i) {
+    mod_Gui::SetAttributeLabel(i, std::to_string(values[static_cast<size_t>(i - 1)]));
+  }
 }
 
 // 44, and the closed connection: back to the start menu with every per-login value cleared.
@@ -265,7 +269,9 @@ void HandleLogged(const ServerMsg::Logged& m) {
   } else {
     SwitchToGame();
   }
+  // In play the maps' music comes through the engine alone.
   if (WorldAudio.StopDxAudio) WorldAudio.StopDxAudio();
+  if (WorldAudio.DxMusicActivated) WorldAudio.DxMusicActivated(false);
   if (WorldAudio.StopAll) WorldAudio.StopAll();
   ui::WaitWithEvents(100);
   Session.RoofAlpha = 255;

@@ -40,7 +40,7 @@ std::string SkillsText(const std::array<uint8_t, 21>& skills) {
 void OpenCreationScreen() {
   if (frmConnect* menu = ui::Forms::Find<frmConnect>()) menu->Unload();
   frmCrearPersonaje& screen = ui::Forms::Get<frmCrearPersonaje>();
-  for (int i = 1; i <= 5; ++i) mod_Gui::Drawn.GuiLabels(i).Text = "18";
+  for (int i = 1; i <= 5; ++i) mod_Gui::SetAttributeLabel(i, "18");
   if (WorldAudio.PlayDxMidi) WorldAudio.PlayDxMidi("2.MID", true);
   if (WorldAudio.PlayEngineMusic) WorldAudio.PlayEngineMusic("2.MID", true);
   screen.Show();

@@ -99,10 +99,7 @@ void InitGui() {
                   boxes[i].masked, kDataFieldMaxLength, boxes[i].focused, boxes[i].hasAction, "",
                   false);
   }
-  for (int i = 1; i <= 5; ++i) {
-    SetGuiLabel("18", Drawn.GuiLabels(i), kAttributeLabelX,
-                static_cast<int16_t>(AttributeLabelTop(i)), 0, false);
-  }
+  for (int i = 1; i <= 5; ++i) SetAttributeLabel(i, "18");
   for (int skill = 1; skill <= kSkillCount; ++skill) {
     const Point at = SkillLabel(skill);
     SetGuiLabel("0", Drawn.GuiLabels(SkillLabelIndex(skill)), static_cast<int16_t>(at.x),
@@ -119,6 +116,12 @@ void SetBoxText(int Index, const std::string& Text) {
   GuiControl& c = Drawn.GuiControls(Index);
   c.Text = Text;
   c.MaskedText = PasswordMask(static_cast<int64_t>(Text.size()));
+}
+
+void SetAttributeLabel(int Index, const std::string& Text) {
+  // Rebuilt from the column, so a one-digit value stays centred like "18".
+  SetGuiLabel(Text, Drawn.GuiLabels(Index), ScreenLayout::kAttributeLabelX,
+              static_cast<int16_t>(ScreenLayout::AttributeLabelTop(Index)), 0, false);
 }
 
 bool GuiHitTest(int Index, int X, int Y) {

@@ -84,6 +84,8 @@ void ResetGuiTexts();
 std::string PasswordMask(int64_t N);
 // Sets a box's text and renews its mask.
 void SetBoxText(int Index, const std::string& Text);
+// Attribute label Index (1..5) shows Text, centred over the attribute column.
+void SetAttributeLabel(int Index, const std::string& Text);
 // The data-page fields, once per frame while the data page shows.
 void DrawCrearPersonajeGui();
 

@@ -273,8 +273,12 @@ frmMain::frmMain() : Form("frmMain") {
   });
   Image("imgEstadisticas").Click.On([this] { frmEstadisticas::OpenWithFreshData(*this); });
   Label("Label1").Click.On([this] { frmEstadisticas::OpenWithFreshData(*this); });
-  Image("imgPMSG").Click.On([this] { SetPMSG(); });
+  Image("imgPMSG").Click.On([this] {
+    PlayClick();
+    SetPMSG();
+  });
   Image("imgCMSG").Click.On([this] {
+    PlayClick();
     // Off is always allowed: a player who lost the clan must not stay in clan chat.
     if (MainWindow.ClanChatMode) return EndClanChat();
     if (World.OwnCharIndex < 1 || World.OwnCharIndex > kMaxCharacters) return;
@@ -285,15 +289,23 @@ frmMain::frmMain() : Form("frmMain") {
     Image("imgCMSG").SetPicture(path ? ui::Picture::FromFile(*path) : ui::Picture());
   });
   Label("lblShowChat").Click.On([this] {
+    PlayClick();
     MainWindow.ShowChatInConsole = !MainWindow.ShowChatInConsole;
     Label("lblShowChat")
         .SetForeColor(MainWindow.ShowChatInConsole ? ui::Rgb(0, 255, 0) : ui::Rgb(255, 0, 0));
   });
-  lblVida.Click.On([](int /*index*/) {
+  lblVida.Click.On([this](int /*index*/) {
+    PlayClick();
     if (modNetwork::IsConnectedInGame()) Protocol_Writes::WriteCmdEst();
   });
-  Label("lblSeguro").Click.On([] { Protocol_Writes::WriteAttackLockToggle(); });
-  Label("lblDD").Click.On([] { Protocol_Writes::WriteDragLockToggle(); });
+  Label("lblSeguro").Click.On([this] {
+    PlayClick();
+    Protocol_Writes::WriteAttackLockToggle();
+  });
+  Label("lblDD").Click.On([this] {
+    PlayClick();
+    Protocol_Writes::WriteDragLockToggle();
+  });
   Label("Coord").Click.On([this] {
     PlayClick();
     CoordPinned = !CoordPinned;

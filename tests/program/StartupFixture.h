@@ -171,6 +171,16 @@ class StartupTest : public ::testing::Test {
     archive.WriteTo(folder_.Abs("GRAFICOS/INITs.WZKR"));
   }
 
+  // Rewrites the game data archive with one entry's bytes replaced.
+  void ReplaceInitEntry(const std::string& name, const std::string& bytes) {
+    samplegen::Entries entries = samplegen::InitEntries();
+    ASSERT_EQ(entries.count(name), 1u) << name;
+    entries[name] = bytes;
+    testsupport::ArchiveWriter archive;
+    for (const auto& [entry, data] : entries) archive.Add(entry, data);
+    archive.WriteTo(folder_.Abs("GRAFICOS/INITs.WZKR"));
+  }
+
   std::vector<LogRecord> Log() const { return ParseLog(folder_.ReadFile("logs/Errores.log")); }
 
   // The caption of the message window, "" when it is not loaded.

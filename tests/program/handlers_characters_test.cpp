@@ -1,5 +1,10 @@
-// The character handlers through the dispatch: creation, steps and turns, speech and spell
-// words, invisibility, slot numbers out of the table, and the clan chat that ends with the clan.
+// The character handlers through the dispatch: creation, steps and turns (heading 0 kept),
+// speech with its sweep of unnamed speakers and spell words, invisibility, slot numbers out of
+// the table, and the clan chat that ends with the clan.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "client/core/m_GameInfo.h"
 #include "client/engine/Overlays.h"
 #include "client/engine/Protocol_Handlers_Common.h"
@@ -93,11 +98,59 @@ TEST_F(CharacterHandlersTest, StepsMoveOneTileInTheIdsHeading) {
   EXPECT_EQ(World.CharacterTable(9).Active, 0);
   EXPECT_EQ(MapCells(60, 60).Occupant, 0);
   EXPECT_EQ(ErrorLog(), "");
-  // A number beyond the table fails the untrapped handler: logged, rest of the frame dropped.
-  EXPECT_EQ(Deliver({ServerMsg::CharacterStep{10001, 1}, ServerMsg::CharacterStep{2, 1}}),
-            Protocol::DispatchResult::Abandon);
-  EXPECT_NE(ErrorLog().find("HandleCharacterStep"), std::string::npos);
-  EXPECT_EQ(World.CharacterTable(2).Y, 50);
+}
+
+// An index of 0, below it or past the table resolves to 0: the message does nothing, logs
+// nothing, and what follows it in the block still acts.
+TEST_F(CharacterHandlersTest, ABadIndexDoesNothingAndTheRestOfTheBlockStillActs) {
+  m_GameInfo::Tables.SpellTable.ReDim(1, 1);
+  m_GameInfo::Tables.SpellTable(1).PalabrasMagicas = "RAHMA NAWAN";
+  m_GameInfo::Tables.SpellCount = 1;
+  int line = 0;
+  for (const int32_t bad : {0, -1, 10001}) {
+    const std::vector<std::pair<const char*, ServerMsg::Any>> cases = {
+        {"31 relocate", ServerMsg::CharacterRelocate{bad, 60, 60}},
+        {"32 gone", ServerMsg::CharacterGone{bad}},
+        {"118 step north", ServerMsg::CharacterStep{bad, 1}},
+        {"119 step east", ServerMsg::CharacterStep{bad, 2}},
+        {"120 step south", ServerMsg::CharacterStep{bad, 3}},
+        {"121 step west", ServerMsg::CharacterStep{bad, 4}},
+        {"122 turn", ServerMsg::CharacterTurn{bad, 2}},
+        {"127 flags", ServerMsg::CharacterFlags{bad, 1, 1, 1, 1, 5, 5}},
+        {"133 spell words", ServerMsg::IndexedChatOverHead{1, static_cast<int16_t>(bad)}},
+    };
+    for (const auto& [label, message] : cases) {
+      SCOPED_TRACE(std::string(label) + " of " + std::to_string(bad));
+      // Character 2 steps south and back by turns, so it stays inside the area.
+      const uint8_t heading = line % 2 == 0 ? 3 : 1;
+      const int32_t y = World.CharacterTable(2).Y;
+      const std::string text = "sigue " + std::to_string(++line);
+      EXPECT_EQ(Deliver({message, ServerMsg::CharacterStep{2, heading},
+                         ServerMsg::ConsoleMessage{text, 0, 1}}),
+                Protocol::DispatchResult::Continue);
+      EXPECT_EQ(World.CharacterTable(2).Y, heading == 3 ? y + 1 : y - 1);
+      EXPECT_NE(ui::Forms::Get<frmMain>().RecTxt().Text().find(text), std::string::npos);
+      EXPECT_EQ(ErrorLog(), "");
+    }
+  }
+  EXPECT_EQ(MapCells(60, 60).Occupant, 0);
+  EXPECT_EQ(World.CharacterTable(1).Active, 1);
+  EXPECT_EQ(CharDialogs.Find(1), nullptr);
+}
+
+// 22 and 122 keep a heading of 0 ("no step"), which the renderer draws facing south.
+TEST_F(CharacterHandlersTest, HeadingZeroIsKeptByTheFullChangeAndTheTurn) {
+  Deliver({ServerMsg::CharacterTurn{2, 4}});
+  EXPECT_EQ(World.CharacterTable(2).Heading, 4);
+  Deliver({ServerMsg::CharacterTurn{2, 0}});
+  EXPECT_EQ(World.CharacterTable(2).Heading, 0);
+  Deliver({ServerMsg::CharacterTurn{2, 1}, ServerMsg::CharacterChange{2, 1, 1, 0, 0, 0, 0, 0, 0}});
+  EXPECT_EQ(World.CharacterTable(2).Heading, 0);
+  // A heading beyond the four is no heading: kept as it was.
+  Deliver({ServerMsg::CharacterTurn{2, 2}, ServerMsg::CharacterTurn{2, 5},
+           ServerMsg::CharacterChange{2, 1, 1, 9, 0, 0, 0, 0, 0}});
+  EXPECT_EQ(World.CharacterTable(2).Heading, 2);
+  EXPECT_EQ(ErrorLog(), "");
 }
 
 TEST_F(CharacterHandlersTest, SpeechCreatesADialogOverTheSpeaker) {
@@ -111,6 +164,27 @@ TEST_F(CharacterHandlersTest, SpeechCreatesADialogOverTheSpeaker) {
   // A slot that is not active gets no dialog.
   Deliver({ServerMsg::ChatOverHead{"eco", 9, 65535}});
   EXPECT_EQ(CharDialogs.Find(9), nullptr);
+}
+
+// An unnamed speaker first takes the dialogs of the unnamed characters around the user away:
+// names of one letter count as none, raised dialogs and characters past the area stay.
+TEST_F(CharacterHandlersTest, AnUnnamedSpeakerClearsTheUnnamedDialogsAroundTheUser) {
+  Deliver({Create(3, 53, 50, ""), Create(4, 54, 50, "-"), Create(5, 59, 50, ""),
+           Create(6, 50, 53, "Ana"), Create(7, 50, 56, "Z"), Create(8, 50, 57, "")});
+  ASSERT_TRUE(World.CharacterTable(4).RaisedDialog);
+  for (int16_t c : {4, 5, 6, 7, 8}) CharDialogs.CreateDialog("antes", c, 255);
+  Deliver({ServerMsg::ChatOverHead{"grr", 3, 255}});
+  EXPECT_NE(CharDialogs.Find(3), nullptr);
+  EXPECT_NE(CharDialogs.Find(4), nullptr) << "a raised dialog stays";
+  EXPECT_NE(CharDialogs.Find(5), nullptr) << "nine columns away";
+  EXPECT_NE(CharDialogs.Find(6), nullptr) << "a named character";
+  EXPECT_EQ(CharDialogs.Find(7), nullptr) << "a one-letter name is no name";
+  EXPECT_NE(CharDialogs.Find(8), nullptr) << "seven rows away";
+  // A named speaker takes nothing away.
+  CharDialogs.CreateDialog("antes", 7, 255);
+  Deliver({ServerMsg::ChatOverHead{"hola", 6, 255}});
+  EXPECT_NE(CharDialogs.Find(7), nullptr);
+  EXPECT_EQ(ErrorLog(), "");
 }
 
 TEST_F(CharacterHandlersTest, StaffSeesSpeechOnTheConsoleExceptSpellWords) {

@@ -1,10 +1,15 @@
 // The login and account handlers through the real dispatch: the accepted login sequence, the
-// logged-in labels, the disconnect reset, refusals and message boxes, and bad numbers.
+// logged-in labels, the dice roll, the disconnect reset, refusals and message boxes, and bad
+// numbers.
 #include <algorithm>
 
 #include "client/core/AccountState.h"
 #include "client/engine/InventoryGrid.h"
+#include "client/engine/PreGameScreens.h"
+#include "client/net/mod_Connect.h"
 #include "client/windows/frmConnect.h"
+#include "client/windows/frmCrearPersonaje.h"
+#include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/frmMensaje.h"
 #include "client/windows/frmOldPersonaje.h"
 #include "client/windows/frmYesOrNo.h"
@@ -32,6 +37,11 @@ class LoginHandlersTest : public HandlersTest {
   void TearDown() override {
     ui::TestHooks::OnModal(nullptr);
     Account.Reset();
+    modNetwork::Forms.Reset();
+    Mod_TileEngine::PreGameFrontEnd.Reset();
+    modConectarCaida::Links.Reset();
+    mod_Gui::Drawn.Reset();
+    Creation::State.Reset();
     HandlersTest::TearDown();
   }
 
@@ -66,7 +76,18 @@ TEST_F(LoginHandlersTest, TheLoginSequencePlacesBothCharactersAndShowsTheGameWin
   EXPECT_EQ(Session.ItemUseInterval, 500);
   EXPECT_EQ(MainWindow.WindowMode, 0);
   EXPECT_EQ(MainWindow.MainPanelTab, 1);
-  EXPECT_FALSE(audio_.Of("stopall").empty());
+  // The login ends the sounds: the DirectX music stops and is switched off, so that the maps'
+  // music comes through the engine alone; then every engine sound stops. (The map change
+  // before it stops the sounds too.)
+  std::vector<std::string> stops;
+  for (const testsupport::FakeWorldAudio::Call& c : audio_.calls()) {
+    if (c.what == "stopdx" || c.what == "stopall") stops.push_back(c.what);
+    if (c.what == "dxmusic") stops.push_back(c.flag ? "dxmusic on" : "dxmusic off");
+  }
+  ASSERT_GE(stops.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(stops.end() - 3, stops.end()),
+            (std::vector<std::string>{"stopdx", "dxmusic off", "stopall"}));
+  EXPECT_EQ(std::count(stops.begin(), stops.end(), "dxmusic off"), 1);
   frmMain& main = ui::Forms::Get<frmMain>();
   EXPECT_EQ(main.Label("lblMapName").Caption(), "Ullathorpe");
   EXPECT_EQ(main.Label("Coord").Caption(), "Mapa 1 [50,50]");
@@ -99,6 +120,26 @@ TEST_F(LoginHandlersTest, AnAttributeAboveAByteIsLoggedAndNothingIsStored) {
   Deliver({ServerMsg::Atributes{{18, 17, 16, 15, 14}}});
   EXPECT_EQ(Session.UserAttributes, (std::array<uint8_t, 5>{18, 17, 16, 15, 14}));
   EXPECT_TRUE(Session.AttributesReceived);  // purpose 1
+}
+
+TEST_F(LoginHandlersTest, ADiceRollOpensTheCreationScreenShowingTheRolledAttributes) {
+  mod_Gui::InitGui();
+  Creation::InstallCreationHooks();
+  EXPECT_EQ(Deliver({ServerMsg::DiceRoll{{15, 16, 17, 8, 12}}}),
+            Protocol::DispatchResult::Continue);
+  EXPECT_EQ(ErrorLog(), "");
+  EXPECT_TRUE(ui::Forms::IsVisible<frmCrearPersonaje>());
+  EXPECT_FALSE(ui::Forms::IsLoaded<frmConnect>());
+  const std::vector<std::string> shown = {"15", "16", "17", "8", "12"};
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_EQ(mod_Gui::Drawn.GuiLabels(i).Text, shown[static_cast<size_t>(i - 1)]) << i;
+  }
+  EXPECT_EQ(Session.UserAttributes, (std::array<uint8_t, 5>{15, 16, 17, 8, 12}));
+  // A second roll while the screen shows replaces the values in place.
+  Deliver({ServerMsg::DiceRoll{{10, 11, 12, 13, 14}}});
+  EXPECT_EQ(mod_Gui::Drawn.GuiLabels(1).Text, "10");
+  EXPECT_EQ(mod_Gui::Drawn.GuiLabels(5).Text, "14");
+  EXPECT_EQ(mod_Connect::State.UserAttributes, (std::array<uint8_t, 5>{10, 11, 12, 13, 14}));
 }
 
 TEST_F(LoginHandlersTest, TheDisconnectResetGoesBackToTheStartMenuInOrder) {

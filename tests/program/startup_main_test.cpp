@@ -1,11 +1,13 @@
 // The start-up against a generated sample client folder: the loading bars, the windows it leaves,
-// the remembered-accounts store, and what a missing game data file does.
+// the remembered-accounts store, and what a missing or damaged game data file does.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "client/core/GrhTable.h"
 #include "client/core/ScreenLayout.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_Maps.h"
@@ -210,6 +212,83 @@ TEST_F(StartupTest, AMissingHeadIndexEndsTheClientThroughTheShutdown) {
   EXPECT_TRUE(ui::Forms::Loaded().empty());
   // The bars stop where the view set-up failed.
   EXPECT_EQ(bars_, (std::vector<uint8_t>{10, 20, 30, 40}));
+}
+
+// Where each record of a graphic index file starts, and the graphic it holds, read apart from
+// the client: an 8-byte head, then per record a Long number and an Integer frame count, then a
+// still's Long texture and four Integers, or an animation's Long frames and Single duration.
+struct GraphicRecord {
+  int32_t number = 0;
+  size_t offset = 0;
+};
+std::vector<GraphicRecord> GraphicRecords(const std::string& bytes) {
+  auto le = [&](size_t at, int size) {
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes.at(at + i));
+    return v;
+  };
+  std::vector<GraphicRecord> out;
+  for (size_t at = 8; at < bytes.size();) {
+    out.push_back({static_cast<int32_t>(le(at, 4)), at});
+    const auto frames = static_cast<int16_t>(le(at + 4, 2));
+    at += 6 + (frames == 1 ? 12 : 4 * static_cast<size_t>(frames) + 4);
+  }
+  return out;
+}
+
+// The body, head, helmet and effect tables load whatever happened to the graphic table.
+void ExpectCharacterTablesLoaded() {
+  EXPECT_NE(GameIni::BodyAt(1), nullptr);
+  EXPECT_NE(GameIni::HeadAt(1), nullptr);
+  EXPECT_NE(GameIni::HelmetAt(1), nullptr);
+  EXPECT_NE(GameIni::FxAt(1), nullptr);
+}
+
+TEST_F(StartupTest, ABadGraphicRecordKeepsTheRecordsBeforeItAndStartUpGoesOn) {
+  std::string bytes = samplegen::InitEntries().at("graficos.ind");
+  const std::vector<GraphicRecord> records = GraphicRecords(bytes);
+  ASSERT_GT(records.size(), 4u);
+  const size_t bad = records.size() / 2;
+  bytes[records[bad].offset + 4] = 0;  // a frame count of 0
+  bytes[records[bad].offset + 5] = 0;
+  ReplaceInitEntry("graficos.ind", bytes);
+  EXPECT_EQ(RunMain(), std::nullopt);
+
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(Mod_TileEngine::GrhTable(records[i].number).FrameCount > 0, i < bad)
+        << "graphic " << records[i].number;
+  }
+  ExpectCharacterTablesLoaded();
+  const std::vector<LogRecord> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].component, "LoadGraphicIndex");
+  EXPECT_NE(
+      folder_.ReadFile("logs/Errores.log").find("byte " + std::to_string(records[bad].offset)),
+      std::string::npos);
+  EXPECT_TRUE(boxes_.boxes().empty());
+  EXPECT_EQ(MessageText(), "");
+  EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
+  EXPECT_TRUE(Mod_General::Start.MainLoopRunning);
+  EXPECT_EQ(bars_, (std::vector<uint8_t>{10, 20, 30, 40, 50, 51, 52, 53, 54, 60, 70, 80, 90, 100}));
+}
+
+TEST_F(StartupTest, AMissingGraphicIndexIsNamedInAMessageBoxAndStartUpGoesOn) {
+  RemoveInitEntry("graficos.ind");
+  EXPECT_EQ(RunMain(), std::nullopt);
+
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].prompt,
+            "ERROR: falta el archivo graficos.ind. Reinstale el cliente!");
+  EXPECT_FALSE(Mod_TileEngine::GrhInTable(1));
+  ExpectCharacterTablesLoaded();
+  const std::vector<LogRecord> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].component, "LoadGraphicIndex");
+  EXPECT_EQ(log[0].number, 53);
+  EXPECT_EQ(MessageText(), "");
+  EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
+  EXPECT_TRUE(Mod_General::Start.MainLoopRunning);
+  EXPECT_EQ(bars_, (std::vector<uint8_t>{10, 20, 30, 40, 50, 51, 52, 53, 54, 60, 70, 80, 90, 100}));
 }
 
 }  // namespace

@@ -145,17 +145,26 @@ TEST_F(GraphicTable, BadRecordIsLoggedOnceWithItsOffset) {
   EXPECT_EQ(log.find("LoadGraphicIndex"), log.rfind("LoadGraphicIndex"));
 }
 
-TEST_F(GraphicTable, MissingOrHeadlessFileRaises) {
+TEST_F(GraphicTable, AMissingOrHeadlessFileIsReportedAndNeverRaises) {
   ArchiveWriter other;
   other.Add("otro.ind", "12345678");
   WriteInits(other);
-  EXPECT_EQ(testsupport::RaisedError([] { LoadGraphicIndex(); }), 53);
+  EXPECT_EQ(testsupport::RaisedError([] { EXPECT_FALSE(LoadGraphicIndex()); }), 0);
+  // A missing file is named to the player; the table stays as it was.
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_NE(boxes_.boxes()[0].prompt.find("graficos.ind"), std::string::npos);
+  EXPECT_FALSE(GrhInTable(0));
   LoadTable("1234567");
-  EXPECT_EQ(testsupport::RaisedError([] { LoadGraphicIndex(); }), 62);
-  // An absurd count cannot be allocated.
+  EXPECT_EQ(testsupport::RaisedError([] { EXPECT_FALSE(LoadGraphicIndex()); }), 0);
+  EXPECT_EQ(boxes_.boxes().size(), 1u);  // a file cut short is only logged
+  const std::string log = client_.ReadFile("logs/Errores.log");
+  EXPECT_NE(log.find("Error: 53"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error: 62"), std::string::npos) << log;
+  // The parser itself raises on both: an absurd count cannot be allocated.
   EXPECT_EQ(testsupport::RaisedError(
                 [] { ParseGraphicIndex(GraphicIndexWriter(kMaxGraphicCount + 1).Bytes()); }),
             7);
+  EXPECT_EQ(testsupport::RaisedError([] { ParseGraphicIndex("1234567"); }), 62);
   EXPECT_TRUE(ParseGraphicIndex(GraphicIndexWriter(0).Bytes()));
   EXPECT_EQ(GrhTable.UBound(), 0);
 }

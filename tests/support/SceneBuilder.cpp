@@ -44,6 +44,7 @@ FakeWorldAudio::FakeWorldAudio() {
   };
   WorldAudio.StopAll = [this] { calls_.push_back({"stopall", "", 0, 0, 0, false}); };
   WorldAudio.StopDxAudio = [this] { calls_.push_back({"stopdx", "", 0, 0, 0, false}); };
+  WorldAudio.DxMusicActivated = [this](bool on) { calls_.push_back({"dxmusic", "", 0, 0, 0, on}); };
   WorldAudio.PlayDxMidi = [this](const std::string& name, bool loop) {
     calls_.push_back({"midi", name, 0, 0, 0, loop});
   };

@@ -18,7 +18,8 @@ namespace testsupport {
 class FakeWorldAudio {
  public:
   struct Call {
-    // "create", "move", "delete", "effect", "stop", "stopall", "stopdx", "midi", "music".
+    // "create", "move", "delete", "effect", "stop", "stopall", "stopdx", "dxmusic" (flag: on),
+    // "midi", "music".
     // An ambient effect (no emitter) has its handle in x; "stop" has the stopped handle in x.
     std::string what;
     std::string name;  // effect or music name

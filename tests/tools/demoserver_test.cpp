@@ -14,6 +14,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,38 @@ TEST_F(DemoServerTest, LoginPutsTheCharacterWithItsPeopleFiguresAndItemsIntoTheS
   c.Simple(0);
   c.Login("tester", "secreto");
   EXPECT_TRUE(c.Drain().empty());
+}
+
+// The creation screen's connection says nothing. Once it has kept quiet long enough it gets
+// one roll of the five attributes; a connection that logged in never gets one.
+TEST_F(DemoServerTest, AQuietConnectionGetsOneDiceRollAndALoggedInOneNone) {
+  namespace account = demoserver::account;
+  Client quiet(server_);
+  Client player(server_);
+  ASSERT_FALSE(LogIn(player).empty());
+  clock_.AdvanceMs(account::kDiceQuietMs - 1);
+  EXPECT_TRUE(quiet.Drain().empty());
+  clock_.AdvanceMs(1);
+  const std::vector<Received> got = quiet.Drain();
+  ASSERT_EQ(Ids(got), std::vector<int32_t>{43});
+  clock_.AdvanceMs(60000);
+  EXPECT_TRUE(quiet.Drain().empty()) << "one roll only";
+  EXPECT_TRUE(All<ServerMsg::DiceRoll>(player.Drain()).empty());
+
+  // Three dice an attribute: every value from 3 to 18, and many different ones.
+  std::set<int32_t> seen;
+  for (int n = 0; n < 20; ++n) {
+    Client screen(server_);
+    clock_.AdvanceMs(account::kDiceQuietMs);
+    const std::vector<ServerMsg::DiceRoll> rolls = All<ServerMsg::DiceRoll>(screen.Drain());
+    ASSERT_EQ(rolls.size(), 1u) << n;
+    for (const int32_t value : rolls[0].attributes) {
+      EXPECT_GE(value, account::kLowestRoll);
+      EXPECT_LE(value, account::kHighestRoll);
+      seen.insert(value);
+    }
+  }
+  EXPECT_GE(seen.size(), 8u);
 }
 
 TEST_F(DemoServerTest, RefusedLoginsGetTheErrorMessageThenTheClose) {

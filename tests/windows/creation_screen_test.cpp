@@ -1,8 +1,11 @@
 // The creation screen driven by injected clicks and keys: arrows, skills, the drawn fields' hit
 // test, focus and typing, the data checks with their messages, the new-character message, the
-// way back, and the fields as drawn (masks, caret) on a recording device.
+// way back, the fields as drawn (masks, caret) and the server's dice roll as drawn, on a
+// recording device.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,11 +16,13 @@
 #include "client/engine/PreGameScreens.h"
 #include "client/net/modNetwork.h"
 #include "client/net/mod_Connect.h"
+#include "client/windows/Protocol_Handlers_Login.h"
 #include "client/windows/frmConnect.h"
 #include "client/windows/frmCrearPersonaje.h"
 #include "client/windows/frmCrearPersonaje_Gui.h"
 #include "client/windows/modConectarCaida.h"
 #include "platform/gfx/RecordingDevice.h"
+#include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/EventInjector.h"
@@ -28,6 +33,7 @@
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
+#include "tests/world/GlyphRuns.h"
 
 namespace {
 
@@ -559,6 +565,62 @@ TEST_F(CreationFields, PasswordAndPinAreDrawnAsMasksAndTheCaretBlinks) {
     EXPECT_EQ(t.find("clave123"), std::string::npos);
     EXPECT_EQ(t.find("4321"), std::string::npos);
   }
+}
+
+// The whole creation frame drawn with the scene's fonts (8 pixels a glyph), the attribute
+// column read back from it.
+class CreationFrame : public CreationScreen {
+ protected:
+  void SetUp() override {
+    CreationScreen::SetUp();
+    testsupport::InstallSceneFonts(device);
+    mod_Gui::InitGui();  // measured again, now that the fonts are there
+  }
+  // Each text drawn in the attribute column: (text, top, the x of its middle).
+  struct Shown {
+    std::string text;
+    int top = 0;
+    int middle = 0;
+    bool operator==(const Shown&) const = default;
+    friend void PrintTo(const Shown& s, std::ostream* os) {
+      *os << '"' << s.text << "\" at " << s.top << ", middle " << s.middle;
+    }
+  };
+  std::vector<Shown> AttributeColumn() {
+    device.ClearCalls();
+    Mod_TileEngine::RenderCreateCharScreen();
+    std::vector<Shown> out;
+    for (const worldtest::GlyphRun& run :
+         worldtest::ReadGlyphRuns(device.calls(), Mod_TileEngine::BitmapFonts(2).Texture->id)) {
+      const bool row = run.y >= L::AttributeLabelTop(1) && run.y <= L::AttributeLabelTop(5) &&
+                       (run.y - L::AttributeLabelTop(1)) % 23 == 0;
+      if (!row || std::abs(run.x - L::kAttributeLabelX) > 40) continue;
+      out.push_back({run.text, run.y, run.x + 8 * static_cast<int>(run.text.size()) / 2});
+    }
+    return out;
+  }
+  static std::vector<Shown> Column(const std::vector<std::string>& texts) {
+    std::vector<Shown> out;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      out.push_back({texts[i], L::AttributeLabelTop(static_cast<int>(i) + 1), L::kAttributeLabelX});
+    }
+    return out;
+  }
+
+  gfx::RecordingDevice device;
+  rendertest::EngineOn engine{device};
+};
+
+TEST_F(CreationFrame, TheServersRollIsDrawnInTheAttributeColumn) {
+  Creation::OpenCreationScreen();
+  EXPECT_EQ(AttributeColumn(), Column({"18", "18", "18", "18", "18"}));
+  Protocol::HandleDiceRoll({{13, 9, 18, 4, 11}});
+  // One-digit values stay centred over the column like the others.
+  EXPECT_EQ(AttributeColumn(), Column({"13", "9", "18", "4", "11"}));
+  EXPECT_EQ(mod_Connect::State.UserAttributes, (std::array<uint8_t, 5>{13, 9, 18, 4, 11}));
+  // A roll with a value that is no byte shows nothing of it.
+  EXPECT_THROW(Protocol::HandleDiceRoll({{12, 12, 256, 12, 12}}), VbError);
+  EXPECT_EQ(AttributeColumn(), Column({"13", "9", "18", "4", "11"}));
 }
 
 }  // namespace

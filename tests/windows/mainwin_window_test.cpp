@@ -1,10 +1,11 @@
 // The main window: its places, the equipment-stats option, the status toggles, the countdown
-// and potion timers on the fake clock, the chat switches, the console's focus rule and the close
-// request.
+// and potion timers on the fake clock, the chat switches, the clicks of its buttons and labels,
+// the console's focus rule and the close request.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/core/Application.h"
@@ -24,6 +25,8 @@
 #include "platform/ui/App.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Form.h"
+#include "tests/support/RecordingWriter.h"
+#include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
 
 namespace {
@@ -236,6 +239,30 @@ TEST_F(MainWindowTest, ChatSwitchesNeedAPartyOrAClan) {
   EXPECT_FALSE(MainWindow.ClanChatMode);
   Main().Image("imgCMSG").Click.Emit();
   EXPECT_FALSE(MainWindow.ClanChatMode);
+}
+
+// Every button and label of the window that does something clicks, these six as the others.
+TEST_F(MainWindowTest, TheChatSwitchesTheConsoleToggleTheHealthLabelAndTheLocksClick) {
+  testsupport::FakeWorldAudio audio;
+  testsupport::RecordingWriter writer;
+  ui::EventInjector inject;
+  Main().Show();
+  Main().Label("lblShowChat").SetVisible(true);  // shown to staff characters
+  const std::pair<const char*, int> controls[] = {{"imgPMSG", -1},     {"imgCMSG", -1},
+                                                  {"lblShowChat", -1}, {"lblVida", 0},
+                                                  {"lblSeguro", -1},   {"lblDD", -1}};
+  for (const auto& [name, index] : controls) {
+    SCOPED_TRACE(name);
+    audio.Clear();
+    clock_.AdvanceMs(1000);  // never a double click
+    inject.Click(Main(), name, index);
+    ui::DoEvents();
+    ASSERT_EQ(audio.Of("effect").size(), 1u);
+    EXPECT_EQ(audio.Of("effect")[0].name, "Click.wav");
+  }
+  // The clicks still do what they did: the console switch turned on, the locks were asked for.
+  EXPECT_TRUE(MainWindow.ShowChatInConsole);
+  EXPECT_EQ(writer.ids(), (std::vector<int32_t>{18, 19}));
 }
 
 TEST_F(MainWindowTest, AConsoleLineFocusesTheInventoryUnlessAListedWindowIsInUse) {

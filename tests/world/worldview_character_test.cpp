@@ -1,9 +1,11 @@
 // The character renderer: transparency by state, ghosts, helmet offsets, effects, missing
-// heads, headings, staff marks with the X toggle, clan-mates, and the footstep sounds.
+// heads, headings (the server's heading 0 among them), staff marks with the X toggle,
+// clan-mates, and the footstep sounds.
 #include <SDL_keyboard.h>
 
 #include "client/core/clsDialogs.h"
 #include "client/engine/CharRenderer.h"
+#include "client/engine/Protocol_Handlers_Characters.h"
 #include "platform/ui/KeyText.h"
 #include "tests/world/worldview_fixture.h"
 
@@ -185,6 +187,28 @@ TEST_F(CharacterRender, HeadingZeroDrawnAsSouthAndBadHeadingsSkipped) {
   EXPECT_TRUE(Draw(0).empty());
   EXPECT_TRUE(Draw(10001).empty());
   EXPECT_TRUE(Draw(77).empty());
+}
+
+// The server's heading 0 (a change without a step) is kept by the handlers and drawn as
+// south: a body whose four walks differ shows its south walk.
+TEST_F(CharacterRender, AHeadingZeroFromTheServerIsDrawnFacingSouth) {
+  for (int d = 1; d <= 4; ++d) GameIni::Data.BodyTable(3).Walk.Heading(d).GrhIndex = 6000 + d;
+  Protocol::HandleCharacterChange({2, 3, 3, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Two().Heading, 0);
+  ProvideTextures();
+  auto walks = [&] {
+    std::vector<int32_t> shown;
+    for (const Quad& q : Draw()) {
+      if (q.texture > 6000 && q.texture <= 6004) shown.push_back(q.texture);
+    }
+    return shown;
+  };
+  EXPECT_EQ(walks(), std::vector<int32_t>{6003});
+  Protocol::HandleCharacterTurn({2, 2});
+  EXPECT_EQ(walks(), std::vector<int32_t>{6002});
+  Protocol::HandleCharacterTurn({2, 0});
+  EXPECT_EQ(Two().Heading, 0);
+  EXPECT_EQ(walks(), std::vector<int32_t>{6003});
 }
 
 TEST_F(CharacterRender, StaffMarksFollowTheXToggle) {

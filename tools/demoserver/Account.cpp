@@ -1,6 +1,7 @@
 // The account dialogs the server opens, reached in the demo by chat lines that start with a dot
 // (".rostro", ".nombre", ".clan", ".borrar", ".resetear", ".mensaje", ".lluvia", ".reto"), their
-// answers, and the password change. The demo changes no name, face or character: it says so.
+// answers, the password change, and the creation screen's dice roll. The demo changes no name,
+// face or character: it says so.
 #include <string>
 
 #include "platform/runtime/Cp1252.h"
@@ -76,7 +77,23 @@ void NewPassword(Game& game, Player& p, const Request& r) {
   game.Console(p, "Tu contraseña cambió: úsala al volver a entrar.", kFontGood);
 }
 
+int32_t RollAttribute(Game& game) {
+  int32_t sum = 0;
+  for (int die = 0; die < 3; ++die) sum += game.Random(1, 6);
+  return sum;
+}
+
 }  // namespace
+
+// The client opens a connection only to show the creation screen, and its "Tirar dados" asks
+// the server nothing; a connection that keeps quiet gets the roll the screen shows.
+void Tick(Game& game, Player& p, int64_t now) {
+  if (p.logged || p.heard || p.rolled || now - p.connectedAt < kDiceQuietMs) return;
+  p.rolled = true;
+  ServerMsg::DiceRoll roll;
+  for (int32_t& attribute : roll.attributes) attribute = RollAttribute(game);
+  game.Send(p, {roll});
+}
 
 void Register(Handlers& h) {
   h[135] = DotLine;

@@ -88,6 +88,7 @@ void Game::Connected(int conn) {
   Player& p = players_[conn];
   p = Player{};
   p.conn = conn;
+  p.connectedAt = sys::TickCount();
 }
 
 void Game::Disconnected(int conn) {
@@ -98,6 +99,7 @@ void Game::Receive(int conn, const Request& r) {
   const auto found = players_.find(conn);
   if (found == players_.end()) return;
   Player& p = found->second;
+  p.heard = true;
   const int32_t id = r.id();
   if (id == 8 || id == 10) {
     // A second login on a logged-in connection (after a repeated 38) is ignored.
@@ -140,6 +142,7 @@ void Game::Login(Player& p, const std::string& name, const std::string& password
   const int conn = p.conn;
   p = Player{};
   p.conn = conn;
+  p.heard = true;
   p.logged = true;
   p.name = name;
   p.key = key;
@@ -267,7 +270,10 @@ void Game::Tick() {
   const int64_t now = sys::TickCount();
   GuardTick(now);
   for (auto& [conn, p] : players_) {
-    if (!p.logged) continue;
+    if (!p.logged) {
+      account::Tick(*this, p, now);
+      continue;
+    }
     status::Tick(*this, p, now);
     trade::Tick(*this, p, now);
     party::Tick(*this, p, now);

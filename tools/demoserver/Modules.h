@@ -131,10 +131,17 @@ namespace staff {
 void Register(Handlers& handlers);
 }  // namespace staff
 
-// The account dialogs the server opens, reached by dot lines, and the password change
-// (Account.cpp).
+// The account dialogs the server opens, reached by dot lines, the password change, and the
+// creation screen's dice roll (Account.cpp).
 namespace account {
 void Register(Handlers& handlers);
+// A connection that has said nothing this long is the creation screen's: it gets one roll of
+// the five attributes, each the sum of three six-sided dice.
+inline constexpr int64_t kDiceQuietMs = 1500;
+inline constexpr int32_t kLowestRoll = 3;
+inline constexpr int32_t kHighestRoll = 18;
+// For connections not logged in: the roll, once it is due.
+void Tick(Game& game, Player& player, int64_t now);
 }  // namespace account
 
 }  // namespace demoserver

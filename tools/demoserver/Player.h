@@ -73,6 +73,11 @@ enum class QuestState { None, Offered, Active, Done };
 struct Player {
   int conn = 0;
   bool logged = false;
+  // Before a login: when the connection opened, whether it has said anything, and whether it
+  // got its dice roll (the creation screen's connection says nothing).
+  int64_t connectedAt = 0;
+  bool heard = false;
+  bool rolled = false;
   std::string name;  // as typed
   std::string key;   // upper case
   bool staff = false;
