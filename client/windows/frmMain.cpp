@@ -15,10 +15,12 @@
 #include "client/core/Mod_General.h"
 #include "client/core/Resolution.h"
 #include "client/core/clsIniReader.h"
+#include "client/engine/InventoryGrid.h"
 #include "client/engine/Overlays.h"
 #include "client/engine/WorldState.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
+#include "client/windows/ItemWindows.h"
 #include "client/windows/MainLayout.h"
 #include "client/windows/clsAniCursor.h"
 #include "client/windows/frmBuscar.h"
@@ -234,6 +236,8 @@ frmMain::frmMain() : Form("frmMain") {
     MainWindow.MainFormLoaded = false;
     GameIni::StopConsoleLinkDetect();
     if (Mod_General::MainConsole() == &RecTxt()) Mod_General::SetMainConsole(nullptr);
+    // The grid must not keep drawing into, or be shown through, a box that goes with the form.
+    if (ItemWindows::BoundTo(OwnInventoryGrid, &picInv())) OwnInventoryGrid.Release();
   });
   Resize.On([this] {
     IgnoringErrors([this] { MainWindow.WindowMode = WindowState() == ui::vbMinimized ? 1 : 0; });

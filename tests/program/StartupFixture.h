@@ -23,6 +23,7 @@
 #include "client/core/clsDialogs.h"
 #include "client/core/clsTeclas.h"
 #include "client/core/clsTimer.h"
+#include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/PreGameScreens.h"
 #include "client/engine/WorldState.h"
@@ -128,6 +129,12 @@ class StartupTest : public ::testing::Test {
 
   // Every module the start-up fills, back to its state before the start-up.
   void ResetClient() {
+    // The grids point at boxes of windows that go now, whether or not their windows unload.
+    for (clsGraphInv* grid :
+         {&OwnInventoryGrid, &TradeNpcInventory, &TradeUserInventory, &BankInventories[0],
+          &BankInventories[1], &OfferInventories[0], &OfferInventories[1]}) {
+      grid->Release();
+    }
     ui::Forms::UnloadAll();
     Mod_TileEngine::ResetTileEngine();
     Mod_TileEngine::View.Reset();
