@@ -68,7 +68,7 @@ TEST_F(LoginHandlersTest, TheLoginSequencePlacesBothCharactersAndShowsTheGameWin
   EXPECT_EQ(MainWindow.MainPanelTab, 1);
   EXPECT_FALSE(audio_.Of("stopall").empty());
   frmMain& main = ui::Forms::Get<frmMain>();
-  EXPECT_EQ(main.Label("lblMapName").Caption(), "Ullathorpe");
+  EXPECT_EQ(main.Label("lblMapName").Caption(), "Ormeda");
   EXPECT_EQ(main.Label("Coord").Caption(), "Mapa 1 [50,50]");
   EXPECT_TRUE(main.Timer("timerAntiCuelgue").Enabled());
   EXPECT_FALSE(main.Label("lblShowChat").Visible());
