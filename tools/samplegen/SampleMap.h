@@ -27,6 +27,21 @@ inline constexpr int16_t kGrhBodyBFrames = 30;
 inline constexpr int16_t kGrhBodyBWalk = 42;
 inline constexpr int16_t kGrhHeadA = 50;  // headings 1..4
 inline constexpr int16_t kGrhHeadB = 54;
+// The fifteen class bodies: class c has 16 graphics from kGrhClassBodies + 16 (c - 1), its 12
+// frames (heading-major, 3 per heading) and then its four walk animations.
+inline constexpr int16_t kGrhClassBodies = 200;
+inline constexpr int kClassCount = 15;
+constexpr int16_t ClassBodyFrames(int cls) {
+  return static_cast<int16_t>(kGrhClassBodies + 16 * (cls - 1));
+}
+constexpr int16_t ClassBodyWalk(int cls) {
+  return static_cast<int16_t>(ClassBodyFrames(cls) + 12);
+}
+// The body number of "personajes.ind" a character of class 1..15 wears in the world.
+inline constexpr int32_t kClassBodyFirst = 61;
+constexpr int32_t ClassBody(int cls) {
+  return kClassBodyFirst + cls - 1;
+}
 // More ground kinds (layer 1).
 inline constexpr int16_t kGrhFlowers = 100;     // grass with flowers
 inline constexpr int16_t kGrhCobbles = 101;     // the square's paving
@@ -99,6 +114,7 @@ inline constexpr int kTexGrassEdges = 9;
 inline constexpr int kTexSandEdges = 10;
 inline constexpr int kTexAnimated = 11;
 inline constexpr int kTexRoofs = 12;
+inline constexpr int kTexClassBodies = 13;  // 5 across, 3 down, one 96 x 192 block per class
 
 struct TilePos {
   int x = 0;
