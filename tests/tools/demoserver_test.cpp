@@ -1180,14 +1180,14 @@ TEST_F(DemoServerTest, ExitsLeadBetweenTheMapsWhenTheSecondOneExists) {
   const auto own = First<ServerMsg::CharacterCreate>(got);
   ASSERT_TRUE(own.has_value());
   EXPECT_EQ((TilePos{own->x, own->y}), sg::kArrivalOnSecondMap);
-  EXPECT_TRUE(All<ServerMsg::CharacterCreate>(got).size() == 1u) << "nobody lives on map 2";
+  EXPECT_TRUE(All<ServerMsg::CharacterCreate>(got).size() == 1u) << "nobody lives in the forest";
   // North twice from (50,21) onto the exit at (50,19).
   c.WithLong(14, 1);
   got = c.Ask(14, {L(1)});
   EXPECT_TRUE(Holds(got, ServerMsg::ChangeMap{1}));
   EXPECT_EQ(twoMaps.PositionOf("tester"), sg::kArrivalOnFirstMap);
 
-  // Without map 2 the exit tile is a tile like any other.
+  // Without the forest the exit tile is a tile like any other.
   demoserver::DemoServer oneMap{World(*open)};
   ASSERT_TRUE(oneMap.Listen(0, &error)) << error;
   Client d(oneMap);

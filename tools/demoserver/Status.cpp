@@ -169,6 +169,17 @@ void NotInDemo(Game& game, Player& p, const Request&) {
 
 void Silent(Game&, Player&, const Request&) {}
 
+// One to three digits as a number; -1 for anything else, so that nothing can overflow.
+int32_t SmallNumber(const std::string& digits) {
+  if (digits.empty() || digits.size() > 3) return -1;
+  int32_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 }  // namespace
 
 std::vector<ServerMsg::Any> LoginFigures(const Player& p) {
@@ -285,19 +296,9 @@ bool CreationSkills(const std::string& text, std::array<int32_t, kSkillCount>* s
     if (end == std::string::npos) end = text.size();
     const std::string item = text.substr(at, end - at);
     const size_t dash = item.find('-');
-    // Digits only on both sides, short enough that they cannot overflow.
-    auto number = [](const std::string& digits) {
-      if (digits.empty() || digits.size() > 3) return -1;
-      int32_t n = 0;
-      for (char c : digits) {
-        if (c < '0' || c > '9') return -1;
-        n = n * 10 + (c - '0');
-      }
-      return n;
-    };
     if (dash == std::string::npos) return false;
-    const int32_t skill = number(item.substr(0, dash));
-    const int32_t points = number(item.substr(dash + 1));
+    const int32_t skill = SmallNumber(item.substr(0, dash));
+    const int32_t points = SmallNumber(item.substr(dash + 1));
     if (skill < 1 || skill > kSkillCount || points < 1) return false;
     int32_t& slot = chosen[static_cast<size_t>(skill - 1)];
     if (slot != 0) return false;
@@ -305,8 +306,8 @@ bool CreationSkills(const std::string& text, std::array<int32_t, kSkillCount>* s
     total += points;
     if (total > kCreationSkillPoints) return false;
     // A "|" must be followed by another item.
-    at = end + 1;
     if (end + 1 == text.size()) return false;
+    at = end + 1;
   }
   *skills = chosen;
   return true;

@@ -145,9 +145,9 @@ inline constexpr TilePos kSmithTile{55, 52};     // by the anvil and the forge
 inline constexpr TilePos kTrainerTile{55, 48};   // at the training yard
 inline constexpr TilePos kSecondPlayerTile{47, 51};
 
-// The exits between map 1 and map 2: stepping on an exit tile lands on the other map's arrival
-// tile. Map 1's exit is the gate in the fence south of the square; map 2's is the gate of the
-// forest's north fence. The second map's number is one the client plays map music on.
+// The exits between map 1 and the forest: stepping on an exit tile lands on the other map's
+// arrival tile. Map 1's exit is the gate in the fence south of the square; the forest's is the
+// gate of its north fence. The forest's number is one the client plays map music on.
 inline constexpr int kSecondMap = 24;
 inline constexpr TilePos kExitToSecondMap{50, 58};
 inline constexpr TilePos kArrivalOnSecondMap{50, 21};
@@ -158,7 +158,7 @@ inline constexpr int kFirstMapMusic = 1;
 inline constexpr int kSecondMapMusic = 3;
 
 // Things the demo may put on the ground (the map files hold no floor objects): the campfire
-// graphic on map 2's clearing, and sample objects (samplegen::kObj...) near the start.
+// graphic on the forest's clearing, and sample objects (samplegen::kObj...) near the start.
 inline constexpr TilePos kCampfireTile{46, 30};
 struct GroundObject {
   int map = 1;
@@ -193,9 +193,9 @@ class SampleMapData {
 };
 
 // Map 1, the village: the square with its standing stone, the market, the bank, the smithy, the
-// training yard, the pond, trees, and the fence with the gate to map 2.
+// training yard, the pond, trees, and the fence with the gate to the forest.
 const SampleMapData& Map1();
-// Map 2 (number kSecondMap), the forest: a clearing, a lake, ruins and the gate back.
+// The second map (number kSecondMap), the forest: a clearing, a lake, ruins and the gate back.
 const SampleMapData& SecondMap();
 // The map of that number; nullptr for any other.
 const SampleMapData* MapOf(int number);
