@@ -46,8 +46,8 @@ constexpr std::string_view kSkillNames[] = {"Magia",
 constexpr std::string_view kAttributeNames[] = {"Fuerza", "Agilidad", "Inteligencia", "Carisma",
                                                 "Constitucion"};
 
-// The world's five home towns. The new-character message's home is 1 unless chosen otherwise, so
-// row 1 is the village a new character starts in.
+// The world's five home towns. The creation screen leaves a new character's home at 1: row 1 is
+// Ormeda, the village of map 1.
 constexpr std::string_view kHomeCityNames[] = {"Ormeda", "Velgora", "Puerto Grisalma", "Hondaroca",
                                                "Quemasol"};
 

@@ -542,8 +542,8 @@ constexpr std::pair<int16_t, std::string_view> kMapNames[] = {
     {13, "Minas de Hondaroca"},
     {14, "Minas de Hondaroca"},
     {15, "Paso del Cuervo Blanco"},
-    {16, "Cumbres de Alcor"},
-    {17, "Cumbres de Alcor"},
+    {16, "Cumbres de Garrasca"},
+    {17, "Cumbres de Garrasca"},
 
     // The forests south of Ormeda.
     {20, "Ermita del Monje Gris"},
