@@ -340,7 +340,7 @@ void BM_PaintMainWindowUnchanged(benchmark::State& state) {
     frmMain& main = ui::Forms::Get<frmMain>();
     main.Show();
     main.SetNameCaptions("Tester <Guardianes del Alba>");
-    main.SetMapCaption("Ciudad de Nix");
+    main.SetMapCaption("Puerto Grisalma");
     for (const char* name : {"lblLvl", "lblPorcLvl"}) main.Label(name, 0).SetCaption("12");
     main.Label("GldLbl").SetCaption("1.234.567");
     for (int i = 0; i < 30; ++i)

@@ -46,10 +46,10 @@ constexpr std::string_view kSkillNames[] = {"Magia",
 constexpr std::string_view kAttributeNames[] = {"Fuerza", "Agilidad", "Inteligencia", "Carisma",
                                                 "Constitucion"};
 
-// ---- Placeholder world content: the five home towns, until their real names replace this.
-constexpr std::string_view kHomeCityNames[] = {"Ciudad 1", "Ciudad 2", "Ciudad 3", "Ciudad 4",
-                                               "Ciudad 5"};
-// ---- End of the placeholder block.
+// The world's five home towns. The creation screen leaves a new character's home at 1: row 1 is
+// Ormeda, the village of map 1.
+constexpr std::string_view kHomeCityNames[] = {"Ormeda", "Velgora", "Puerto Grisalma", "Hondaroca",
+                                               "Quemasol"};
 
 constexpr std::span<const std::string_view> kAllTables[] = {kHomeCityNames, kRaceNames, kClassNames,
                                                             kSkillNames, kAttributeNames};

@@ -521,48 +521,189 @@ constexpr ShortMessage kShortMessages[] = {
     {445, 'a', "El lider del clan enemigo ha cancelado el CVC."},
 };
 
-// ---- Placeholder world content: which map rows carry a name is fixed, the names are not yet.
-// Real place names and town descriptions replace this block; none may contain "RETO" or
-// "TORNEO", words that mark maps the view darkens.
+// ---- The world's places: the map display names, several maps sharing one name where one place
+// spans them. Only the duel and tournament arenas carry "RETO" or "TORNEO": the view darkens
+// maps whose names hold them.
 
 constexpr std::pair<int16_t, std::string_view> kMapNames[] = {
-    {1, "Mapa 1"},     {2, "Mapa 2"},     {3, "Mapa 3"},     {4, "Mapa 4"},     {5, "Mapa 5"},
-    {6, "Mapa 6"},     {9, "Mapa 9"},     {10, "Mapa 10"},   {11, "Mapa 11"},   {12, "Mapa 12"},
-    {13, "Mapa 13"},   {14, "Mapa 14"},   {15, "Mapa 15"},   {16, "Mapa 16"},   {17, "Mapa 17"},
-    {20, "Mapa 20"},   {21, "Mapa 21"},   {24, "Mapa 24"},   {25, "Mapa 25"},   {28, "Mapa 28"},
-    {33, "Mapa 33"},   {34, "Mapa 34"},   {35, "Mapa 35"},   {36, "Mapa 36"},   {37, "Mapa 37"},
-    {38, "Mapa 38"},   {39, "Mapa 39"},   {40, "Mapa 40"},   {41, "Mapa 41"},   {42, "Mapa 42"},
-    {43, "Mapa 43"},   {44, "Mapa 44"},   {45, "Mapa 45"},   {46, "Mapa 46"},   {47, "Mapa 47"},
-    {48, "Mapa 48"},   {49, "Mapa 49"},   {50, "Mapa 50"},   {51, "Mapa 51"},   {52, "Mapa 52"},
-    {53, "Mapa 53"},   {54, "Mapa 54"},   {55, "Mapa 55"},   {56, "Mapa 56"},   {57, "Mapa 57"},
-    {58, "Mapa 58"},   {59, "Mapa 59"},   {60, "Mapa 60"},   {61, "Mapa 61"},   {62, "Mapa 62"},
-    {63, "Mapa 63"},   {64, "Mapa 64"},   {65, "Mapa 65"},   {66, "Mapa 66"},   {67, "Mapa 67"},
-    {68, "Mapa 68"},   {69, "Mapa 69"},   {70, "Mapa 70"},   {75, "Mapa 75"},   {76, "Mapa 76"},
-    {77, "Mapa 77"},   {78, "Mapa 78"},   {87, "Mapa 87"},   {98, "Mapa 98"},   {107, "Mapa 107"},
-    {108, "Mapa 108"}, {109, "Mapa 109"}, {110, "Mapa 110"}, {111, "Mapa 111"}, {112, "Mapa 112"},
-    {113, "Mapa 113"}, {114, "Mapa 114"}, {115, "Mapa 115"}, {116, "Mapa 116"}, {121, "Mapa 121"},
-    {136, "Mapa 136"}, {139, "Mapa 139"}, {140, "Mapa 140"}, {141, "Mapa 141"}, {142, "Mapa 142"},
-    {143, "Mapa 143"}, {144, "Mapa 144"}, {145, "Mapa 145"}, {146, "Mapa 146"}, {149, "Mapa 149"},
-    {150, "Mapa 150"}, {151, "Mapa 151"}, {156, "Mapa 156"}, {157, "Mapa 157"}, {158, "Mapa 158"},
-    {159, "Mapa 159"}, {160, "Mapa 160"}, {161, "Mapa 161"}, {162, "Mapa 162"}, {163, "Mapa 163"},
-    {164, "Mapa 164"}, {165, "Mapa 165"}, {166, "Mapa 166"}, {167, "Mapa 167"}, {168, "Mapa 168"},
-    {169, "Mapa 169"}, {170, "Mapa 170"}, {171, "Mapa 171"}, {172, "Mapa 172"}, {173, "Mapa 173"},
-    {174, "Mapa 174"}, {175, "Mapa 175"}, {176, "Mapa 176"}, {177, "Mapa 177"}, {182, "Mapa 182"},
-    {183, "Mapa 183"}, {184, "Mapa 184"}, {185, "Mapa 185"}, {186, "Mapa 186"}, {187, "Mapa 187"},
-    {188, "Mapa 188"}, {191, "Mapa 191"}, {192, "Mapa 192"}, {193, "Mapa 193"}, {210, "Mapa 210"},
-    {211, "Mapa 211"}, {222, "Mapa 222"}, {223, "Mapa 223"}, {224, "Mapa 224"}, {225, "Mapa 225"},
-    {226, "Mapa 226"}, {227, "Mapa 227"}, {228, "Mapa 228"}, {229, "Mapa 229"}, {230, "Mapa 230"},
-    {231, "Mapa 231"}, {232, "Mapa 232"}, {233, "Mapa 233"}, {234, "Mapa 234"}, {235, "Mapa 235"},
-    {236, "Mapa 236"}, {237, "Mapa 237"}, {238, "Mapa 238"},
+    // The home village and the lowlands round it; Velgora, the walled city on the river.
+    {1, "Ormeda"},
+    {2, "Prados de Ormeda"},
+    {3, "Camino de Velgora"},
+    {4, "Velgora"},
+    {5, "Arrabales de Velgora"},
+    {6, "Puente del Sauce"},
+    {9, "Vado de las Garzas"},
+    {10, "Colinas Pardas"},
+    {11, "Colinas Pardas"},
+
+    // Hondaroca and its mines, the passes and peaks behind it.
+    {12, "Hondaroca"},
+    {13, "Minas de Hondaroca"},
+    {14, "Minas de Hondaroca"},
+    {15, "Paso del Cuervo Blanco"},
+    {16, "Cumbres de Garrasca"},
+    {17, "Cumbres de Garrasca"},
+
+    // The forests south of Ormeda.
+    {20, "Ermita del Monje Gris"},
+    {21, "Bosque de la Ermita"},
+    {24, "Bosque de Lumbría"},
+    {25, "Bosque de Lumbría"},
+    {28, "Ruinas de Ambarel"},
+
+    // Puerto Grisalma and the west coast; the plains; Quemasol and the southern desert; the wilds
+    // and their dungeons.
+    {33, "Puerto Grisalma"},
+    {34, "Muelles de Grisalma"},
+    {35, "Costa de los Naufragios"},
+    {36, "Costa de los Naufragios"},
+    {37, "Acantilados de Sal"},
+    {38, "Marismas de Juncal"},
+    {39, "Marismas de Juncal"},
+    {40, "Espesura de Tasvelo"},
+    {41, "Espesura de Tasvelo"},
+    {42, "Espesura de Tasvelo"},
+    {43, "Lago Espejo"},
+    {44, "Molino de Fenna"},
+    {45, "Llanura de los Cardos"},
+    {46, "Llanura de los Cardos"},
+    {47, "Llanura de los Cardos"},
+    {48, "Quemasol"},
+    {49, "Oasis de Quemasol"},
+    {50, "Desierto de Arena Roja"},
+    {51, "Desierto de Arena Roja"},
+    {52, "Desierto de Arena Roja"},
+    {53, "Dunas Cantoras"},
+    {54, "Dunas Cantoras"},
+    {55, "Templo Hundido de Mhar"},
+    {56, "Templo Hundido de Mhar"},
+    {57, "Cañón del Eco"},
+    {58, "Cañón del Eco"},
+    {59, "Bosque Ceniciento"},
+    {60, "Bosque Ceniciento"},
+    {61, "Pantano de Lodoverde"},
+    {62, "Pantano de Lodoverde"},
+    {63, "Atalaya del Vigía Caído"},
+    {64, "Cripta de los Olvidados"},
+    {65, "Cripta de los Olvidados"},
+    {66, "Cripta de los Olvidados"},
+    {67, "Catacumbas de Velgora"},
+    {68, "Catacumbas de Velgora"},
+    {69, "Cueva de la Sierpe"},
+    {70, "Cueva de la Sierpe"},
+    {75, "Fortaleza de Brasanegra"},
+    {76, "Fortaleza de Brasanegra"},
+    {77, "Mazmorra de Brasanegra"},
+    {78, "Mazmorra de Brasanegra"},
+
+    // Velgora's duel pit and its prison.
+    {87, "Foso de Retos"},
+    {98, "Prisión de Piedragris"},
+
+    // The islands of the Mar de Nácar.
+    {107, "Isla de las Gaviotas"},
+    {108, "Isla de las Gaviotas"},
+    {109, "Archipiélago de Coral"},
+    {110, "Archipiélago de Coral"},
+    {111, "Isla del Faro Roto"},
+    {112, "Isla del Faro Roto"},
+    {113, "Mar de Nácar"},
+    {114, "Mar de Nácar"},
+    {115, "Isla Brumosa"},
+    {116, "Isla Brumosa"},
+
+    // The tournament coliseum and Quemasol's duel yard.
+    {121, "Coliseo del Torneo"},
+    {136, "Patio de Retos"},
+
+    // The frozen north.
+    {139, "Tundra de Escarcha"},
+    {140, "Tundra de Escarcha"},
+    {141, "Glaciar Azul"},
+    {142, "Glaciar Azul"},
+    {143, "Cueva de Cristal"},
+    {144, "Cueva de Cristal"},
+    {145, "Picos de Nieve Eterna"},
+    {146, "Picos de Nieve Eterna"},
+    {149, "Mina de Plata Abandonada"},
+    {150, "Mina de Plata Abandonada"},
+    {151, "Mina de Plata Abandonada"},
+
+    // The eastern lands, from the king's road to the jungle and the volcano.
+    {156, "Camino Real del Este"},
+    {157, "Camino Real del Este"},
+    {158, "Robledal de Altavera"},
+    {159, "Robledal de Altavera"},
+    {160, "Robledal de Altavera"},
+    {161, "Granjas del Trigal"},
+    {162, "Granjas del Trigal"},
+    {163, "Río Serpenteante"},
+    {164, "Río Serpenteante"},
+    {165, "Valle de las Brumas"},
+    {166, "Valle de las Brumas"},
+    {167, "Camposanto del Valle"},
+    {168, "Abadía en Ruinas"},
+    {169, "Abadía en Ruinas"},
+    {170, "Selva de Yaruna"},
+    {171, "Selva de Yaruna"},
+    {172, "Selva de Yaruna"},
+    {173, "Pirámide de Yaruna"},
+    {174, "Pirámide de Yaruna"},
+    {175, "Volcán de Brasanegra"},
+    {176, "Volcán de Brasanegra"},
+    {177, "Cubil del Dragón de Ceniza"},
+
+    // The deep dungeons.
+    {182, "Laberinto de Espinas"},
+    {183, "Laberinto de Espinas"},
+    {184, "Laberinto de Espinas"},
+    {185, "Abismo de Ónice"},
+    {186, "Abismo de Ónice"},
+    {187, "Abismo de Ónice"},
+    {188, "Trono del Abismo"},
+
+    // Arenas: duels and tournaments (these names carry the words that darken the view).
+    {191, "Arena de Retos"},
+    {192, "Arena de Retos"},
+    {193, "Arena de Retos"},
+    {210, "Gradas del Torneo"},
+    {211, "Gradas del Torneo"},
+
+    // The far places: the exiles' island, the petrified forest, the obsidian mines, the
+    // necromancers' keep.
+    {222, "Isla del Exilio"},
+    {223, "Isla del Exilio"},
+    {224, "Santuario de las Mareas"},
+    {225, "Bosque Petrificado"},
+    {226, "Bosque Petrificado"},
+    {227, "Minas de Obsidiana"},
+    {228, "Minas de Obsidiana"},
+    {229, "Minas de Obsidiana"},
+    {230, "Torreón de los Nigromantes"},
+    {231, "Torreón de los Nigromantes"},
+    {232, "Torreón de los Nigromantes"},
+
+    // The tournament arenas and the waiting rooms of events.
+    {233, "Arena del Torneo"},
+    {234, "Arena del Torneo"},
+    {235, "Arena del Torneo"},
+    {236, "Arena del Torneo"},
+    {237, "Antesala del Torneo"},
+    {238, "Antesala de Retos"},
 };
 
+// Three of the home towns, in the home-town table's order: Ormeda, Velgora, Puerto Grisalma.
 constexpr std::string_view kCityDescriptions[] = {
-    "Descripción de la ciudad 1.",
-    "Descripción de la ciudad 2.",
-    "Descripción de la ciudad 3.",
+    "Ormeda es una aldea de pastores y herreros, levantada alrededor de una piedra erguida más "
+    "antigua que sus casas. En su plaza se reúnen el mercado, el banco y la fragua, y al sur un "
+    "portón da al Bosque de Lumbría.",
+    "Velgora, la ciudad de las murallas blancas, guarda el puente sobre el Río Serpenteante. Sus "
+    "gremios, sus mercados y su foso de duelos atraen a viajeros de todo Brannoch.",
+    "Puerto Grisalma vive del mar: sus muelles huelen a sal y a brea, y de ellos zarpan las barcas "
+    "hacia las islas del Mar de Nácar. Dicen que ningún marino de Grisalma se hace a la mar sin "
+    "dejar antes una moneda en el agua.",
 };
-
-// ---- End of the placeholder block.
 
 }  // namespace
 

@@ -82,6 +82,10 @@ inline constexpr std::array<unsigned, kStatusCount> kBarColours{0xC8A030, 0x3C64
 // the spell list's ground under its light rows.
 inline constexpr unsigned kValueInk = 0xF4F0E0;
 inline constexpr unsigned kSpellListBack = 0x28304A;
+// The consoles' ground: the console font table's colours (white the game's ordinary text) are
+// chosen for a black console. The caret, when one shows, is white on it.
+inline constexpr unsigned kConsoleBack = 0x000000;
+inline constexpr unsigned kConsoleCaret = 0xFFFFFF;
 
 // ---- The four status-toggle tooltip carriers (picSM 0..3) along the top band, and the letter
 // each shows: resurrection lock, attack lock, spell macro, work macro.

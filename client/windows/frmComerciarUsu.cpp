@@ -10,6 +10,7 @@
 #include "client/engine/InventoryGrid.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ItemWindows.h"
+#include "client/windows/MainLayout.h"
 #include "client/windows/mod_Gui.h"
 #include "client/windows/mod_Transparencias.h"
 #include "platform/runtime/Vb.h"
@@ -30,6 +31,10 @@ constexpr int kDownArrow = 40;
 
 ui::Rect At(const ScreenLayout::Rect& r) {
   return {r.x, r.y, r.w, r.h};
+}
+// The console is drawn like the main window's: its rows' colours are chosen for black.
+ui::ColorRef Colour(unsigned rgb) {
+  return ui::ToColorLong(ui::FromArgb(rgb));
 }
 
 clsGraphInv& Copy() {
@@ -86,7 +91,10 @@ frmComerciarUsu::frmComerciarUsu() : Form("frmComerciarUsu") {
       {"lblOroOtro", ui::ControlKind::Label, -1, At(ScreenLayout::kUserTradeOtherGold),
        ui::LayoutProps(goldLabel).Caption("0")},
       {"CommerceConsole", ui::ControlKind::RichTextBox, -1, At(ScreenLayout::kUserTradeConsole),
-       ui::LayoutProps().ToolTip("Mensajes del comercio")},
+       ui::LayoutProps()
+           .ToolTip("Mensajes del comercio")
+           .BackColor(Colour(MainLayout::kConsoleBack))
+           .ForeColor(Colour(MainLayout::kConsoleCaret))},
       {"SendTxt", ui::ControlKind::TextBox, -1, At(ScreenLayout::kUserTradeChat),
        ui::LayoutProps().MaxLength(kChatLimit)},
       {"imgAceptar", ui::ControlKind::Image, -1, At(ScreenLayout::kUserTradeAccept), {}},

@@ -79,7 +79,10 @@ const std::vector<ui::LayoutEntry>& Layout() {
         {"imgWZKAdd", ControlKind::Image, -1, R(M::kWZKAdd), {}},
         {"picMiniMap", ControlKind::PictureBox, -1, R(M::kMiniMap), {}},
         {"RecTxt", ControlKind::RichTextBox, -1, R(M::kRecTxt),
-         LayoutProps().ToolTip("Mensajes del servidor")},
+         LayoutProps()
+             .ToolTip("Mensajes del servidor")
+             .BackColor(Colour(M::kConsoleBack))
+             .ForeColor(Colour(M::kConsoleCaret))},
         {"SendTxt", ControlKind::TextBox, -1, R(M::kSendTxt),
          LayoutProps().Visible(false).MaxLength(160).ToolTip("Chat").Border(0)},
         {"SendCMSTXT", ControlKind::TextBox, -1, R(M::kSendCMSTXT),

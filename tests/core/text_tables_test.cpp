@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -222,14 +223,50 @@ TEST_F(TextTables, MapNamesFillExactlyTheNamedRows) {
   for (int row = 1; row <= 3; ++row) EXPECT_FALSE(Tables.CityDescriptions(row).empty());
 }
 
-TEST_F(TextTables, PlaceNamesNeverMarkAChallengeOrTournamentMap) {
-  std::vector<std::string> places;
-  for (int row = 1; row <= 238; ++row) places.push_back(Tables.MapNameTable(row));
-  for (int row = 1; row <= 3; ++row) places.push_back(Tables.CityDescriptions(row));
-  for (int row = 1; row <= 5; ++row) places.push_back(Names.HomeCityNames(row));
-  for (const std::string& place : places) {
-    EXPECT_EQ(Upper(place).find("RETO"), std::string::npos) << place;
-    EXPECT_EQ(Upper(place).find("TORNEO"), std::string::npos) << place;
+// "RETO" or "TORNEO" anywhere in a map's name darkens its view, so only the arenas may hold
+// them; words such as "secreto" or "retorno" would darken a map by accident.
+TEST_F(TextTables, OnlyTheArenasMarkAChallengeOrTournamentMap) {
+  const std::set<int> kArenas =
+      Rows({{87, 87}, {121, 121}, {136, 136}, {191, 193}, {210, 211}, {233, 238}});
+  auto marks = [](const std::string& text) {
+    const std::string upper = Upper(text);
+    return upper.find("RETO") != std::string::npos || upper.find("TORNEO") != std::string::npos;
+  };
+  for (int row = 1; row <= 238; ++row) {
+    const std::string& name = Tables.MapNameTable(row);
+    if (name.empty()) continue;
+    EXPECT_EQ(marks(name), kArenas.count(row) == 1) << "row " << row << ": " << name;
+  }
+  for (int row = 1; row <= 3; ++row) EXPECT_FALSE(marks(Tables.CityDescriptions(row))) << row;
+  for (int row = 1; row <= 5; ++row) EXPECT_FALSE(marks(Names.HomeCityNames(row))) << row;
+}
+
+// No numbered stand-in ("Mapa 7", "Ciudad 2") is left for the player to meet; the sample map 1
+// is the home village, and each description speaks of its own town.
+TEST_F(TextTables, PlacesAreTheWorldsOwn) {
+  auto numbered = [](const std::string& text) {
+    for (const char* word : {"Mapa ", "Ciudad "}) {
+      const std::string_view w(word);
+      if (text.size() > w.size() && text.compare(0, w.size(), w) == 0 &&
+          std::all_of(text.begin() + static_cast<std::ptrdiff_t>(w.size()), text.end(),
+                      [](char c) { return c >= '0' && c <= '9'; })) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int row = 1; row <= 238; ++row) EXPECT_FALSE(numbered(Tables.MapNameTable(row))) << row;
+  for (int row = 1; row <= 5; ++row) EXPECT_FALSE(numbered(Names.HomeCityNames(row))) << row;
+  EXPECT_EQ(Tables.MapNameTable(1), Names.HomeCityNames(1));
+  std::set<std::string> towns;
+  for (int row = 1; row <= 5; ++row) towns.insert(Names.HomeCityNames(row));
+  EXPECT_EQ(towns.size(), 5u);
+  for (int row = 1; row <= 3; ++row) {
+    const std::string& text = Tables.CityDescriptions(row);
+    EXPECT_EQ(text.find(Names.HomeCityNames(row)), 0u) << text;
+    const auto sentences = std::count(text.begin(), text.end(), '.');
+    EXPECT_GE(sentences, 1) << text;
+    EXPECT_LE(sentences, 3) << text;
   }
 }
 

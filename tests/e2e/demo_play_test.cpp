@@ -5,11 +5,13 @@
 // what the demo server received and holds.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "client/core/ScreenLayout.h"
@@ -18,6 +20,7 @@
 #include "tests/support/SampleWorld.h"
 #include "tools/demoserver/DemoServer.h"
 #include "tools/samplegen/SampleItems.h"
+#include "tools/samplegen/SampleParts.h"
 
 namespace e2e {
 namespace {
@@ -48,6 +51,8 @@ L::Point InventoryCell(int slot) {
 uint32_t ColourOf(int16_t object) {
   return sg::SampleObjectOf(object)->rgb;
 }
+// The sample's "colores.dat" row 8: the names of characters without a mark.
+constexpr uint32_t kNameColour = 0x1E90FF;
 
 class DemoPlayTest : public ::testing::Test {
  protected:
@@ -87,6 +92,31 @@ TEST_F(DemoPlayTest, BuysBanksHealsTradesPartiesAndOpensTheStatisticsAndGuilds) 
   ASSERT_TRUE(client->WaitForLine("form frmMain shown"));
   ASSERT_TRUE(client->WaitForLine("console Escribe /AYUDA para ver qu\xC3\xA9 probar."));
   EXPECT_EQ(client->Text("frmMain.GldLbl"), "1000");
+  EXPECT_EQ(client->Text("frmMain.lblMapName"), "Ormeda");
+
+  {
+    // The people's names, in the sample's name colour for ordinary characters, go with N and
+    // come back with N.
+    SCOPED_TRACE("N hides the names and shows them again");
+    auto namePixels = [](const ui::Rgb24Image& s) {
+      int n = 0;
+      const L::Rect& view = L::kMainView;
+      for (int y = view.y; y < view.y + view.h; ++y) {
+        for (int x = view.x; x < view.x + view.w; ++x) n += ColourAt(s, x, y) == kNameColour;
+      }
+      return n;
+    };
+    ui::Rgb24Image shot = CaptureWhen(*client, [&](const auto& s) { return namePixels(s) > 100; });
+    EXPECT_GT(namePixels(shot), 100);
+    client->Send("key down 78");
+    client->Send("key up 78");
+    shot = CaptureWhen(*client, [&](const auto& s) { return namePixels(s) == 0; });
+    EXPECT_EQ(namePixels(shot), 0);
+    client->Send("key down 78");
+    client->Send("key up 78");
+    shot = CaptureWhen(*client, [&](const auto& s) { return namePixels(s) > 100; });
+    EXPECT_GT(namePixels(shot), 100);
+  }
 
   {
     SCOPED_TRACE("walk to the merchant and buy a potion");
@@ -284,6 +314,19 @@ TEST_F(DemoPlayTest, CreatesACharacterThroughBothPagesAndPlaysIt) {
     return p != nullptr;
   });
   EXPECT_TRUE(held) << "the demo holds no character of that name";
+
+  // It keeps the points spent on the first page, one on each of the first ten skills, and walks
+  // in its class's own body: the screen's first class, Asesino.
+  const auto skills = demo.With([](const demoserver::DemoServer& s) {
+    const demoserver::Player* p = s.game().Find("NOVATA");
+    return p != nullptr ? p->fig.skills : std::array<int32_t, demoserver::kSkillCount>{};
+  });
+  for (size_t i = 0; i < skills.size(); ++i) EXPECT_EQ(skills[i], i < 10 ? 1 : 0) << i + 1;
+  const std::pair<int, int> own = TileCentre(sg::kStartTile, sg::kStartTile);
+  const uint32_t asesino = sg::ClassBodyColour(4);
+  const ui::Rgb24Image shot = CaptureWhen(
+      *client, [&](const auto& s) { return ColourAt(s, own.first, own.second) == asesino; });
+  EXPECT_EQ(ColourAt(shot, own.first, own.second), asesino);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ inline const ::testing::Environment* const kKernelEnvironment =
 
 inline constexpr int kTrigger8X = 40, kTrigger8Y = 40;  // map 1: a roof tile of trigger 8
 inline constexpr int kBlockedX = 41, kBlockedY = 40;    // map 1: a blocked tile
+inline constexpr int kDuelArenaMap = 191;               // "Arena de Retos"
+inline constexpr int kTournamentArenaMap = 233;         // "Arena del Torneo"
 
 class HandlersTest : public ::testing::Test {
  protected:
@@ -58,10 +60,8 @@ class HandlersTest : public ::testing::Test {
     GameIni::Data.MapRainFlags.ReDim(1, 2);
     GameIni::Data.MapRainFlags(1) = 1;
     GameIni::Data.MapRainFlags(2) = 0;
-    mod_Strings::Tables.MapNameTable.ReDim(1, 238);
-    mod_Strings::Tables.MapNameTable(1) = "Ullathorpe";
-    mod_Strings::Tables.MapNameTable(2) = "Arena de Reto";
-    mod_Strings::Tables.MapNameTable(3) = "Gran torneo";
+    // The world's own map names: 1 the village, 191 a duel arena, 233 a tournament arena.
+    mod_Strings::InitStrings();
     folder_.MakeDir("logs");
     testsupport::MapFileWriter one;
     testsupport::MapTileSpec ground;
@@ -75,8 +75,12 @@ class HandlersTest : public ::testing::Test {
     one.Tile(kBlockedX, kBlockedY, wall);
     testsupport::MapFileWriter two;
     two.All(ground);
-    testsupport::WriteMapsArchive(
-        folder_, {{1, one.Bytes()}, {2, two.Bytes()}, {3, two.Bytes()}, {239, two.Bytes()}});
+    testsupport::WriteMapsArchive(folder_, {{1, one.Bytes()},
+                                            {2, two.Bytes()},
+                                            {3, two.Bytes()},
+                                            {kDuelArenaMap, two.Bytes()},
+                                            {kTournamentArenaMap, two.Bytes()},
+                                            {239, two.Bytes()}});
     modNetwork::State.Connected = false;
     modNetwork::State.ConnectPurpose = 1;
     mod_Connect_Front::Login.RememberPassword = false;

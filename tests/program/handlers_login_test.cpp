@@ -89,7 +89,7 @@ TEST_F(LoginHandlersTest, TheLoginSequencePlacesBothCharactersAndShowsTheGameWin
             (std::vector<std::string>{"stopdx", "dxmusic off", "stopall"}));
   EXPECT_EQ(std::count(stops.begin(), stops.end(), "dxmusic off"), 1);
   frmMain& main = ui::Forms::Get<frmMain>();
-  EXPECT_EQ(main.Label("lblMapName").Caption(), "Ullathorpe");
+  EXPECT_EQ(main.Label("lblMapName").Caption(), "Ormeda");
   EXPECT_EQ(main.Label("Coord").Caption(), "Mapa 1 [50,50]");
   EXPECT_TRUE(main.Timer("timerAntiCuelgue").Enabled());
   EXPECT_FALSE(main.Label("lblShowChat").Visible());

@@ -43,9 +43,10 @@ TEST_F(WorldHandlersTest, MapChangesSetTheClearColourAndTheLabel) {
     bool logged;
   };
   const Case cases[] = {
-      {1, 0, "Ullathorpe", false},
-      {2, 0x000F0F0F, "Arena de Reto", false},  // "Reto" in any letter case
-      {3, 0x000F0F0F, "Gran torneo", false},
+      {1, 0, "Ormeda", false},
+      {2, 0, "Prados de Ormeda", false},
+      {kDuelArenaMap, 0x000F0F0F, "Arena de Retos", false},  // "Reto" in any letter case
+      {kTournamentArenaMap, 0x000F0F0F, "Arena del Torneo", false},
       {239, 0, "Nombre desconocido", false},  // beyond the name table, but in the archive
       {0, 0x12345678, "before", true},        // refused before anything loads
   };

@@ -234,7 +234,7 @@ std::vector<ServerMessageSample> BuildSamples() {
   add("86", S::ShowGMPanelForm{});
   add("87", S::ShowGuildFundationForm{});
   add("88", S::ShowMessageBox{.text = "Servidor en mantenimiento"});
-  add("89", S::ShowSignal{.text = "Ullathorpe", .graphic = 700, .x = 45, .y = 46});
+  add("89", S::ShowSignal{.text = "Camino de Velgora", .graphic = 700, .x = 45, .y = 46});
   add("90", S::ShowSOSForm{.list = "Ana\0Goro"s});
   add("91", S::ShowUserRequest{.text = "Quiero entrar"});
   add("92", S::SpawnList{.list = "Lobo\0Rata\0Orco"s});

@@ -11,17 +11,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "client/core/mod_Strings.h"
 #include "client/net/ServerMessages.h"
 #include "platform/kernel/MessageReader.h"
 #include "platform/kernel/MessageWriter.h"
 #include "platform/kernel/Wire.h"
+#include "platform/runtime/Cp1252.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/SampleWorld.h"
 #include "tests/support/ScriptedServer.h"
@@ -339,7 +343,7 @@ TEST_F(DemoServerTest, LoginPutsTheCharacterWithItsPeopleFiguresAndItemsIntoTheS
   EXPECT_EQ(login[1].message.Get<ServerMsg::AreaChanged>(), (ServerMsg::AreaChanged{50, 50}));
   const auto& own = login[2].message.Get<ServerMsg::CharacterCreate>();
   EXPECT_EQ(own.index, 1);
-  EXPECT_EQ(own.body, 1);
+  EXPECT_EQ(own.body, sg::ClassBody(demoserver::kDefaultClass));
   EXPECT_EQ(own.x, 50);
   EXPECT_EQ(own.y, 50);
   EXPECT_EQ(own.name, "tester");
@@ -548,7 +552,8 @@ TEST_F(DemoServerTest, TheGuardWaitsForAPlayerInItsWay) {
   EXPECT_EQ(server_.NpcPosition(), SampleWorld::kNpc);
 }
 
-MessageWriter Creation(const std::string& name, int32_t race, int32_t cls = 4) {
+MessageWriter Creation(const std::string& name, int32_t race, int32_t cls = 4,
+                       const std::string& skills = "3-10") {
   MessageWriter w;
   w.WriteInt32(10);
   w.WriteString(name);
@@ -563,7 +568,7 @@ MessageWriter Creation(const std::string& name, int32_t race, int32_t cls = 4) {
   w.WriteString("a@b.c");
   w.WriteInt32(1);  // home
   w.WriteString("123");
-  w.WriteString("3-10");
+  w.WriteString(skills);
   return w;
 }
 
@@ -592,6 +597,60 @@ TEST_F(DemoServerTest, CreationStoresTheAccountOrRefusesWith88) {
   EXPECT_EQ(Ids(wrong.Take(1)), std::vector<int32_t>{47});
   Client right(server_);
   EXPECT_EQ(Ids(LogIn(right, "Nuevo")).at(0), 18);
+}
+
+TEST_F(DemoServerTest, ACreatedCharacterKeepsItsChosenSkillsAndWearsItsClassesBody) {
+  const struct {
+    const char* name;
+    int32_t cls;
+    const char* skills;
+    std::vector<std::pair<int, int32_t>> chosen;  // skill, points
+  } created[] = {{"Maga", 1, "1-6|5-4", {{1, 6}, {5, 4}}},
+                 {"Minero", 13, "13-10", {{13, 10}}},
+                 {"Pirata", 15, "3-1|9-2|20-7", {{3, 1}, {9, 2}, {20, 7}}}};
+  for (const auto& row : created) {
+    SCOPED_TRACE(row.name);
+    Client c(server_);
+    c.Send(Creation(row.name, 1, row.cls, row.skills));
+    const std::vector<Received> got = c.Drain();
+    const auto own = First<ServerMsg::CharacterCreate>(got);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->body, sg::ClassBody(row.cls));
+    const auto sent = First<ServerMsg::SendSkills>(got);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->classNumber, row.cls);
+    std::array<int32_t, 21> want{};
+    for (const auto& [skill, points] : row.chosen) want[static_cast<size_t>(skill - 1)] = points;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(sent->skills[i].value, want[i]) << i + 1;
+    c.Simple(78);
+    EXPECT_TRUE(c.Ended());
+    // Logging in again finds the same character.
+    Client again(server_);
+    const std::vector<Received> login = LogIn(again, row.name);
+    EXPECT_EQ(First<ServerMsg::CharacterCreate>(login)->body, sg::ClassBody(row.cls));
+    EXPECT_EQ(Own(row.name).fig.skills, want);
+  }
+  // Every class has a body of its own.
+  std::set<int32_t> bodies;
+  for (int cls = 1; cls <= 15; ++cls) bodies.insert(sg::ClassBody(cls));
+  EXPECT_EQ(bodies.size(), 15u);
+
+  // Skills the creation screen cannot give are refused like any other bad data.
+  for (const char* skills : {"3-11", "3-5|7-6", "22-5", "0-5", "3-0", "3-5|3-5", "3-5|", "|3-5",
+                             "a-5", "3", "3-", "-5", "3-5-1", "1-1000"}) {
+    SCOPED_TRACE(skills);
+    Client c(server_);
+    c.Send(Creation("Rara", 1, 4, skills));
+    const std::vector<Received> got = c.Take(1);
+    ASSERT_EQ(Ids(got), std::vector<int32_t>{88});
+    EXPECT_EQ(got[0].message.Get<ServerMsg::ShowMessageBox>().text,
+              "Datos del personaje inv\xE1lidos.");
+    EXPECT_TRUE(c.Ended());
+  }
+  // No points at all is a character without skills.
+  Client none(server_);
+  none.Send(Creation("Novata", 1, 4, ""));
+  EXPECT_EQ(First<ServerMsg::SendSkills>(none.Drain())->skills[2].value, 0);
 }
 
 TEST_F(DemoServerTest, MalformedInputDropsOnlyThatConnection) {
@@ -1056,10 +1115,31 @@ TEST_F(DemoServerTest, DuelsTournamentsAndTheClanLobbyAgainstTheSecondPlayer) {
   ASSERT_FALSE(LogIn(c).empty());
   EXPECT_EQ(Lines(c.Ask(133, {S("Nadie"), L(1000), B(0), L(0), B(0), B(0)})),
             std::vector<std::string>{"Nadie no est\xE1 conectado."});
+  // A stake beyond the purse, or one the window never sends, starts nothing.
+  const struct {
+    int32_t stake;
+    const char* line;
+  } refused[] = {{1001, "No tienes el oro que apuestas."}, {-1, "Esa apuesta no vale."}};
+  for (const auto& row : refused) {
+    std::vector<Received> got = c.Ask(133, {S("aldana"), L(row.stake), B(0), L(0), B(0), B(0)});
+    EXPECT_EQ(Lines(got), std::vector<std::string>{row.line}) << row.stake;
+    EXPECT_TRUE(All<ServerMsg::CountdownStart>(got).empty());
+  }
+  // The winner takes the stake: 1000 gold on the duel, 2000 after it.
   std::vector<Received> got = c.Ask(133, {S("aldana"), L(1000), B(0), L(0), B(0), B(0)});
   EXPECT_TRUE(Holds(got, ServerMsg::CountdownStart{3, 2}));
   clock_.AdvanceMs(4000);
-  EXPECT_TRUE(HasLine(c.Drain(), "Aldana se rinde. \xA1Ganaste el reto!"));
+  got = c.Drain();
+  EXPECT_TRUE(HasLine(got, "Aldana se rinde. \xA1Ganaste el reto y sus 1000 monedas de oro!"));
+  EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{2000}));
+  EXPECT_EQ(Own().fig.gold, 2000);
+  // A duel for nothing pays nothing.
+  c.Ask(133, {S("aldana"), L(0), B(0), L(0), B(0), B(0)});
+  clock_.AdvanceMs(4000);
+  got = c.Drain();
+  EXPECT_TRUE(HasLine(got, "Aldana se rinde. \xA1Ganaste el reto!"));
+  EXPECT_TRUE(All<ServerMsg::UpdateGold>(got).empty());
+  EXPECT_EQ(Own().fig.gold, 2000);
 
   got = c.Ask(254, {B(1), B(4), L(0), B(0), L(5), L(10000), B(1), B(47), B(0), B(0),
                     B(0), B(0), B(0), B(0), B(0), B(0),     B(0), B(0),  B(0), B(0)});
@@ -1132,14 +1212,14 @@ TEST_F(DemoServerTest, ExitsLeadBetweenTheMapsWhenTheSecondOneExists) {
   const auto own = First<ServerMsg::CharacterCreate>(got);
   ASSERT_TRUE(own.has_value());
   EXPECT_EQ((TilePos{own->x, own->y}), sg::kArrivalOnSecondMap);
-  EXPECT_TRUE(All<ServerMsg::CharacterCreate>(got).size() == 1u) << "nobody lives on map 2";
+  EXPECT_TRUE(All<ServerMsg::CharacterCreate>(got).size() == 1u) << "nobody lives in the forest";
   // North twice from (50,21) onto the exit at (50,19).
   c.WithLong(14, 1);
   got = c.Ask(14, {L(1)});
   EXPECT_TRUE(Holds(got, ServerMsg::ChangeMap{1}));
   EXPECT_EQ(twoMaps.PositionOf("tester"), sg::kArrivalOnFirstMap);
 
-  // Without map 2 the exit tile is a tile like any other.
+  // Without the forest the exit tile is a tile like any other.
   demoserver::DemoServer oneMap{World(*open)};
   ASSERT_TRUE(oneMap.Listen(0, &error)) << error;
   Client d(oneMap);
@@ -1148,6 +1228,34 @@ TEST_F(DemoServerTest, ExitsLeadBetweenTheMapsWhenTheSecondOneExists) {
   for (int i = 0; i < 8; ++i) d.WithLong(14, 3);
   EXPECT_TRUE(All<ServerMsg::ChangeMap>(d.Drain()).empty());
   EXPECT_EQ(oneMap.PositionOf("tester"), sg::kExitToSecondMap);
+}
+
+// The help speaks of the sample maps by the names the client's map caption shows, and says
+// where spells are cast: the client's cast button refuses outside combat mode.
+TEST_F(DemoServerTest, TheHelpNamesTheMapsAsTheClientDoesAndSaysSpellsNeedCombatMode) {
+  mod_Strings::InitStrings();
+  const std::string village = mod_Strings::Tables.MapNameTable(1);
+  const std::string forest = mod_Strings::Tables.MapNameTable(sg::kSecondMap);
+  EXPECT_EQ(cp1252::FromUtf8(demoserver::kVillageName), village);
+  EXPECT_EQ(cp1252::FromUtf8(demoserver::kForestName), forest);
+  mod_Strings::Tables.Reset();
+
+  const auto open = SampleWorld::FromMapFile(OpenMapFile());
+  ASSERT_TRUE(open.has_value());
+  demoserver::DemoServer twoMaps{World(*open, *open)};
+  std::string error;
+  ASSERT_TRUE(twoMaps.Listen(0, &error)) << error;
+  Client c(twoMaps);
+  c.Login("tester", "secreto");
+  c.Drain();
+  const std::vector<std::string> lines = Lines(c.Ask(89));
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(),
+                "Al sur de " + village + ", el port\xF3n de la cerca lleva al " + forest + "."),
+      lines.end());
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.rfind("Hechizos: solo en modo combate (C).", 0) == 0;
+  }));
 }
 
 TEST_F(DemoServerTest, DotLinesOpenTheAccountDialogsWhoseAnswersChangeNothingButThePassword) {

@@ -85,14 +85,14 @@ struct Sized {
 // The sizes of the folder layout's archive table.
 TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
   std::vector<Sized> rows = {
-      {"9997.bmp", 800, 600},  {"9998.bmp", 214, 511}, {"9999.bmp", 800, 170},
-      {"10006.bmp", 329, 150}, {"12173.bmp", 2, 2},    {"10007.bmp", 800, 600},
-      {"10009.bmp", 800, 600}, {"10010.bmp", 800, 50}, {"10011.bmp", 800, 50},
-      {"9995.bmp", 32, 32},    {"1.bmp", 224, 32},     {"2.bmp", 96, 192},
-      {"3.bmp", 96, 192},      {"4.bmp", 64, 32},      {"5.bmp", 12 * 32, 32},
-      {"6.bmp", 7 * 32, 32},   {"7.bmp", 23 * 32, 64}, {"8.bmp", 5 * 64, 96},
-      {"9.bmp", 512, 512},     {"10.bmp", 512, 512},   {"11.bmp", 128, 64},
-      {"12.bmp", 96, 96}};
+      {"9997.bmp", 800, 600},  {"9998.bmp", 214, 511},     {"9999.bmp", 800, 170},
+      {"10006.bmp", 329, 150}, {"12173.bmp", 2, 2},        {"10007.bmp", 800, 600},
+      {"10009.bmp", 800, 600}, {"10010.bmp", 800, 50},     {"10011.bmp", 800, 50},
+      {"9995.bmp", 32, 32},    {"1.bmp", 224, 32},         {"2.bmp", 96, 192},
+      {"3.bmp", 96, 192},      {"4.bmp", 64, 32},          {"5.bmp", 12 * 32, 32},
+      {"6.bmp", 7 * 32, 32},   {"7.bmp", 23 * 32, 64},     {"8.bmp", 5 * 64, 96},
+      {"9.bmp", 512, 512},     {"10.bmp", 512, 512},       {"11.bmp", 128, 64},
+      {"12.bmp", 96, 96},      {"13.bmp", 5 * 96, 3 * 192}};
   std::vector<std::string> names;  // kept alive for the rows below
   auto range = [&](int first, int last, int w, int h) {
     for (int n = first; n <= last; ++n) names.push_back(std::to_string(n) + ".bmp");
@@ -108,7 +108,7 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
   for (Sized& row : rows) {
     if (row.name == nullptr) row.name = names[named++].c_str();
   }
-  ASSERT_EQ(rows.size(), 22u + 5 + 15 + 15 + 5 + 4 + 4);
+  ASSERT_EQ(rows.size(), 23u + 5 + 15 + 15 + 5 + 4 + 4);
   for (const Sized& row : rows) {
     const std::string bytes = Entry(modCompression::kGraphics, "GRAFICOS", row.name);
     ASSERT_FALSE(bytes.empty()) << row.name;
@@ -425,23 +425,38 @@ TEST_F(SampleFolder, BodyAndTileSheetsHoldTheCheckedColours) {
 // Each object's graphic is a still of the items texture whose whole middle is the object's own
 // colour, no two alike, so a capture tells the items apart and a cursor cut at another
 // rectangle shows.
-TEST_F(SampleFolder, EveryObjectHasItsOwnPictureInTheItemsTexture) {
-  const std::string grh = Entry(modCompression::kInits, "GRAFICOS", "graficos.ind");
-  std::map<int32_t, std::vector<int32_t>> stills;  // graphic -> texture, x, y, w, h
+// "graficos.ind" read by hand: each still's texture, x, y, w, h, and each animation's frames.
+struct GraphicRecords {
+  std::map<int32_t, std::vector<int32_t>> stills;
+  std::map<int32_t, std::vector<int32_t>> animations;
+  size_t end = 0;  // where the reading stopped
+};
+GraphicRecords ReadGraphics(const std::string& grh) {
+  GraphicRecords out;
   size_t at = 8;
   while (at + 6 <= grh.size()) {
     const int32_t n = Le(grh, at, 4);
     const int frames = Le(grh, at + 4, 2);
     at += 6;
     if (frames == 1) {
-      stills[n] = {Le(grh, at, 4), Le(grh, at + 4, 2), Le(grh, at + 6, 2), Le(grh, at + 8, 2),
-                   Le(grh, at + 10, 2)};
+      out.stills[n] = {Le(grh, at, 4), Le(grh, at + 4, 2), Le(grh, at + 6, 2), Le(grh, at + 8, 2),
+                       Le(grh, at + 10, 2)};
       at += 12;
     } else {
+      std::vector<int32_t>& list = out.animations[n];
+      for (int f = 0; f < frames; ++f) list.push_back(Le(grh, at + static_cast<size_t>(f) * 4, 4));
       at += static_cast<size_t>(frames) * 4 + 4;
     }
   }
-  ASSERT_EQ(at, grh.size());
+  out.end = at;
+  return out;
+}
+
+TEST_F(SampleFolder, EveryObjectHasItsOwnPictureInTheItemsTexture) {
+  const std::string grh = Entry(modCompression::kInits, "GRAFICOS", "graficos.ind");
+  const GraphicRecords records = ReadGraphics(grh);
+  const std::map<int32_t, std::vector<int32_t>>& stills = records.stills;
+  ASSERT_EQ(records.end, grh.size());
   EXPECT_GE(Le(grh, 4, 4), samplegen::kGrhItemFirst + 12);
 
   clsIniReader objects;
@@ -467,6 +482,44 @@ TEST_F(SampleFolder, EveryObjectHasItsOwnPictureInTheItemsTexture) {
                          P::kSelection, P::kTransparent, uint32_t{0xFFFF00}}) {
     EXPECT_EQ(colours.count(taken), 0u) << std::hex << taken;
   }
+}
+
+// A character's class shows in the world: each class's body walks, in every heading, on
+// frames of the class sheet whose middle is that class's own colour, no two classes alike and
+// none like the creation preview's bodies.
+TEST_F(SampleFolder, EveryClassWearsABodyOfItsOwn) {
+  const std::string bodies = Entry(modCompression::kInits, "GRAFICOS", "personajes.ind");
+  const GraphicRecords records =
+      ReadGraphics(Entry(modCompression::kInits, "GRAFICOS", "graficos.ind"));
+  const gfx::Picture sheet = Picture(modCompression::kGraphics, "GRAFICOS",
+                                     std::to_string(samplegen::kTexClassBodies) + ".bmp");
+  std::set<uint32_t> colours;
+  for (int cls = 1; cls <= samplegen::kClassCount; ++cls) {
+    SCOPED_TRACE(cls);
+    const int body = samplegen::ClassBody(cls);
+    const uint32_t colour = samplegen::ClassBodyColour(cls);
+    colours.insert(colour);
+    for (int heading = 1; heading <= 4; ++heading) {
+      const int32_t walk =
+          Le(bodies,
+             265 + static_cast<size_t>(body - 1) * 12 + static_cast<size_t>(heading - 1) * 2, 2);
+      ASSERT_EQ(records.animations.count(walk), 1u) << heading;
+      const std::vector<int32_t>& frames = records.animations.at(walk);
+      ASSERT_EQ(frames.size(), 3u);
+      for (int32_t frame : frames) {
+        ASSERT_EQ(records.stills.count(frame), 1u);
+        const std::vector<int32_t>& still = records.stills.at(frame);
+        EXPECT_EQ(still[0], samplegen::kTexClassBodies);
+        EXPECT_EQ((std::vector<int32_t>{still[3], still[4]}), (std::vector<int32_t>{32, 48}));
+        EXPECT_EQ(Rgb(sheet, still[1] + 16, still[2] + 32), colour) << heading;
+        EXPECT_EQ(sheet.argb[static_cast<size_t>((still[2] + 8) * sheet.width + still[1] + 16)], 0u)
+            << "the head's place is keyed away";
+      }
+    }
+    EXPECT_EQ(Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + 10, 2), -32) << "head";
+  }
+  EXPECT_EQ(colours.size(), static_cast<size_t>(samplegen::kClassCount));
+  EXPECT_EQ(colours.count(P::kBodyA) + colours.count(P::kBodyB), 0u);
 }
 
 // The item windows' skins draw their buttons and the frames of their grids at the places the
@@ -649,8 +702,8 @@ TEST_F(SampleFolder, FontsAreSolidWhiteGlyphsWithTheirDescriptors) {
 // count, then the records.
 TEST_F(SampleFolder, IndexFilesHoldTheSampleBodiesAndHeads) {
   const std::string bodies = Entry(modCompression::kInits, "GRAFICOS", "personajes.ind");
-  ASSERT_EQ(bodies.size(), 263u + 2 + 60 * 12);
-  EXPECT_EQ(Le(bodies, 263, 2), 60);
+  ASSERT_EQ(bodies.size(), 263u + 2 + 75 * 12);
+  EXPECT_EQ(Le(bodies, 263, 2), 75);
   auto body = [&](int n, int field) { return Le(bodies, 265 + (n - 1) * 12 + field * 2, 2); };
   for (int n : {1, 21, 32, 53}) {
     EXPECT_EQ(body(n, 0), 22) << n;

@@ -14,6 +14,7 @@
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
 #include "client/core/ScreenLayout.h"
+#include "client/core/mod_Strings.h"
 #include "client/engine/Overlays.h"
 #include "client/engine/SessionState.h"
 #include "client/engine/WorldState.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/TextMetrics.h"
 #include "tests/support/RecordingWriter.h"
 #include "tests/support/SceneBuilder.h"
 #include "tests/support/Seams.h"
@@ -117,6 +119,22 @@ TEST_F(MainWindowTest, ControlsSitAtTheirPlaces) {
   EXPECT_TRUE(MainWindow.MainFormLoaded);
   EXPECT_EQ(MainWindow.MainPanelTab, 1);
   EXPECT_EQ(Mod_General::MainConsole(), &Main().RecTxt());
+}
+
+// Every place name of the world fits the map caption on one line, so none is cut.
+TEST_F(MainWindowTest, EveryMapNameFitsTheMapCaption) {
+  mod_Strings::InitStrings();
+  const ui::Label& caption = Main().Label("lblMapName");
+  int named = 0;
+  for (int map = 1; map <= 238; ++map) {
+    const std::string& name = mod_Strings::Tables.MapNameTable(map);
+    if (name.empty()) continue;
+    ++named;
+    EXPECT_LE(ui::TextMetrics::TextWidth(caption.Font(), name), caption.Width())
+        << map << ": " << name;
+  }
+  EXPECT_EQ(named, 138);
+  mod_Strings::Tables.Reset();
 }
 
 TEST_F(MainWindowTest, EquipmentStatsShowOnlyWithOne) {

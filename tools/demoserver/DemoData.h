@@ -13,6 +13,11 @@ namespace demoserver {
 
 using samplegen::TilePos;
 
+// The names the client's map table gives the two sample maps (the village, map 1, and the forest,
+// kSecondMap), for the demo's own texts.
+inline constexpr const char* kVillageName = "Ormeda";
+inline constexpr const char* kForestName = "Bosque de Lumbría";
+
 // The people of the sample map. Indices are the client's character slots; the player is 1.
 enum class Role { Guard, Merchant, Banker, Smith, Trainer, SecondPlayer };
 struct ResidentData {
@@ -82,6 +87,8 @@ inline constexpr int32_t kStartHunger = 90;
 inline constexpr int32_t kStartThirst = 80;
 inline constexpr int32_t kMaxHungerThirst = 100;
 inline constexpr int32_t kStartFreeSkillPoints = 5;
+// The points the creation screen spreads over the skills.
+inline constexpr int32_t kCreationSkillPoints = 10;
 inline constexpr int32_t kStartStrength = 18;
 inline constexpr int32_t kStartAgility = 18;
 inline constexpr std::array<int32_t, 5> kAttributes = {18, 18, 15, 14, 16};
@@ -152,16 +159,21 @@ inline constexpr int32_t kQuestExperience = 300;
 inline constexpr const char* kStaffGuild = "Guardianes";
 inline constexpr const char* kSecondPlayerGuild = "Hermandad del Norte";
 
+// The highest stake of a duel, as the challenge window allows it.
+inline constexpr int32_t kMaxDuelStake = 2000000;
+
 // Timers (milliseconds).
 inline constexpr int64_t kRegenMs = 3000;
 inline constexpr int64_t kHungerMs = 60000;
 inline constexpr int64_t kSecondPlayerThinkMs = 1500;
 
-// Console font rows of the client's table, chosen to read on a light console and a dark one.
-inline constexpr int32_t kFontInfo = 3;
+// Console font rows of the client's table, as the game's own messages use them on its black
+// console: 0 the ordinary text, 1 fights, 3 help and refusals (the usage colour), 7 good news,
+// 10 what other players say.
+inline constexpr int32_t kFontInfo = 0;
 inline constexpr int32_t kFontFight = 1;
 inline constexpr int32_t kFontHelp = 3;
-inline constexpr int32_t kFontTalk = 12;
 inline constexpr int32_t kFontGood = 7;
+inline constexpr int32_t kFontTalk = 10;
 
 }  // namespace demoserver

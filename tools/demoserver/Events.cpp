@@ -1,7 +1,11 @@
 // Duels (the second player takes a one-against-one challenge and gives up after the countdown),
 // tournaments (created, joined, left, cancelled) and the clan-versus-clan lobby against the
 // second player's guild.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "platform/runtime/Cp1252.h"
 #include "platform/sys/Sys.h"
@@ -37,7 +41,18 @@ void Duel(Game& game, Player& p, const Request& r) {
     game.Console(p, "Aldana no puede aceptar tu reto ahora.", kFontHelp);
     return;
   }
-  game.Console(p, "Aldana acepta tu reto por " + std::to_string(r.Long(2)) + " monedas de oro.",
+  // Each side stakes the gold; the winner takes the other's stake.
+  const int32_t stake = r.Long(2);
+  if (stake < 0 || stake > kMaxDuelStake) {
+    game.Console(p, "Esa apuesta no vale.", kFontHelp);
+    return;
+  }
+  if (stake > p.fig.gold) {
+    game.Console(p, "No tienes el oro que apuestas.", kFontHelp);
+    return;
+  }
+  p.duelStake = stake;
+  game.Console(p, "Aldana acepta tu reto por " + std::to_string(stake) + " monedas de oro.",
                kFontFight);
   StartCountdown(game, p);
 }
@@ -147,7 +162,19 @@ void Tick(Game& game, Player& p, int64_t now) {
     game.Console(p, "El clan de Aldana se rinde. ¡Ganaste el reto de clanes!", kFontGood);
     return;
   }
-  game.Console(p, "Aldana se rinde. ¡Ganaste el reto!", kFontGood);
+  const int32_t stake = std::exchange(p.duelStake, 0);
+  if (stake == 0) {
+    game.Console(p, "Aldana se rinde. ¡Ganaste el reto!", kFontGood);
+    return;
+  }
+  // Gold never passes what the client's gold figure holds.
+  p.fig.gold = static_cast<int32_t>(
+      std::min<int64_t>(int64_t{p.fig.gold} + stake, std::numeric_limits<int32_t>::max()));
+  status::SendGold(game, p);
+  game.Console(p,
+               "Aldana se rinde. ¡Ganaste el reto y sus " + std::to_string(stake) +
+                   (stake == 1 ? " moneda de oro!" : " monedas de oro!"),
+               kFontGood);
 }
 
 void Register(Handlers& h) {

@@ -162,7 +162,12 @@ void Game::Login(Player& p, const std::string& name, const std::string& password
   p.spells.assign(kStartSpells.begin(), kStartSpells.end());
   p.secondPlayerGoods = {Slot{samplegen::kObjBow, 1, false}, Slot{samplegen::kObjApple, 3, false}};
   p.secondPlayerGold = 200;
-  for (int i = 0; i < kSkillCount; ++i) p.fig.skills[static_cast<size_t>(i)] = 10 + (i * 7) % 40;
+  // A created character has the skills chosen for it; any other a spread to try things with.
+  if (account != accounts_.end() && account->second.skills) {
+    p.fig.skills = *account->second.skills;
+  } else {
+    for (int i = 0; i < kSkillCount; ++i) p.fig.skills[static_cast<size_t>(i)] = 10 + (i * 7) % 40;
+  }
   const int64_t now = sys::TickCount();
   p.nextRegen = now + kRegenMs;
   p.nextHunger = now + kHungerMs;
@@ -197,7 +202,11 @@ void Game::Create(Player& p, const Request& r) {
       gender < 1 || gender > 2 || cls < 1 || cls > 15 || !textsFit) {
     return Leave(p, ServerMsg::ShowMessageBox{cp1252::FromUtf8(kBadCharacter)});
   }
-  accounts_[key] = Account{password, cls, race, gender};
+  std::array<int32_t, kSkillCount> skills{};
+  if (!status::CreationSkills(r.Text(13), &skills)) {
+    return Leave(p, ServerMsg::ShowMessageBox{cp1252::FromUtf8(kBadCharacter)});
+  }
+  accounts_[key] = Account{password, cls, race, gender, skills};
   Login(p, name, password);
 }
 

@@ -3,10 +3,12 @@
 // it is told of connections and messages, and answers through the two functions it is given.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +105,7 @@ class Game {
     std::string password;
     int32_t classNumber = kDefaultClass;
     int32_t race = 1, gender = 1;
+    std::optional<std::array<int32_t, kSkillCount>> skills;  // chosen when created
   };
 
   World world_;

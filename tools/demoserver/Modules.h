@@ -2,6 +2,7 @@
 // table, and the few calls the others make on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ void GainExperience(Game& game, Player& player, int32_t amount);
 void StopResting(Game& game, Player& player);
 void Tick(Game& game, Player& player, int64_t now);
 void Welcome(Game& game, Player& player);
+// The skills chosen on the creation screen, from the new-character message's text ("3-5|7-5":
+// skill, "-", points, joined by "|"; empty for none). False for a malformed text, a skill
+// outside 1..21 or named twice, or more points than the screen hands out.
+bool CreationSkills(const std::string& text, std::array<int32_t, kSkillCount>* skills);
 }  // namespace status
 
 // The inventory: use, equip, drop, pick up, swap; objects given and taken (Items.cpp).

@@ -121,6 +121,7 @@ struct Player {
   QuestState quest = QuestState::None;
   bool tournament = false;
   int64_t duelEndsAt = 0;
+  int32_t duelStake = 0;  // the gold each side put on the duel that runs
   bool cvcLobby = false;
   bool raining = false;
 

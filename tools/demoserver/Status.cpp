@@ -134,8 +134,9 @@ void Help(Game& game, Player& p, const Request&) {
       "--- Qué probar en la demo ---",
       "Comerciante, Banquero, Herrero y Entrenador: doble clic sobre ellos, de cerca.",
       "Banco: /DEPOSITAR n, /RETIRAR n y /BALANCE para el oro.",
-      "Entrenador: invoca una criatura; C pasa al modo combate, Ctrl ataca, los hechizos "
-      "también sirven.",
+      "Entrenador: invoca una criatura; C pasa al modo combate, Ctrl ataca.",
+      "Hechizos: solo en modo combate (C). Pestaña Hechizos, elige uno, Lanzar y clic en el "
+      "objetivo.",
       "Aldana: doble clic para comerciar. F7 (o /CREARPARTY) crea una party y ella pide unirse.",
       "Guardia: doble clic para su misión; /QUEST muestra tus misiones.",
       "Pico seleccionado y F8 (sin modo combate): minas la roca bajo el puntero.",
@@ -146,7 +147,10 @@ void Help(Game& game, Player& p, const Request&) {
   };
   for (const char* line : lines) game.Console(p, line, kFontHelp);
   if (game.world().HasMap(samplegen::kSecondMap)) {
-    game.Console(p, "Al sur del pueblo, una salida lleva al mapa 2.", kFontHelp);
+    game.Console(p,
+                 std::string("Al sur de ") + kVillageName + ", el portón de la cerca lleva al " +
+                     kForestName + ".",
+                 kFontHelp);
   }
 }
 
@@ -164,6 +168,17 @@ void NotInDemo(Game& game, Player& p, const Request&) {
 }
 
 void Silent(Game&, Player&, const Request&) {}
+
+// One to three digits as a number; -1 for anything else, so that nothing can overflow.
+int32_t SmallNumber(const std::string& digits) {
+  if (digits.empty() || digits.size() > 3) return -1;
+  int32_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
 
 }  // namespace
 
@@ -270,6 +285,32 @@ void Tick(Game& game, Player& p, int64_t now) {
 void Welcome(Game& game, Player& p) {
   game.Console(p, "Bienvenido a la demo de Brannoch, " + p.name + ".", kFontGood);
   game.Console(p, "Escribe /AYUDA para ver qué probar.", kFontHelp);
+}
+
+bool CreationSkills(const std::string& text, std::array<int32_t, kSkillCount>* skills) {
+  std::array<int32_t, kSkillCount> chosen{};
+  int32_t total = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('|', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(at, end - at);
+    const size_t dash = item.find('-');
+    if (dash == std::string::npos) return false;
+    const int32_t skill = SmallNumber(item.substr(0, dash));
+    const int32_t points = SmallNumber(item.substr(dash + 1));
+    if (skill < 1 || skill > kSkillCount || points < 1) return false;
+    int32_t& slot = chosen[static_cast<size_t>(skill - 1)];
+    if (slot != 0) return false;
+    slot = points;
+    total += points;
+    if (total > kCreationSkillPoints) return false;
+    // A "|" must be followed by another item.
+    if (end + 1 == text.size()) return false;
+    at = end + 1;
+  }
+  *skills = chosen;
+  return true;
 }
 
 void Register(Handlers& h) {

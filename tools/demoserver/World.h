@@ -38,7 +38,8 @@ int Distance(TilePos a, TilePos b);
 
 class World {
  public:
-  // Map 1, and map 2 when the client folder has one: the exits lead only to maps that exist.
+  // Map 1, and the forest (kSecondMap) when the client folder has it: the exits lead only to maps
+  // that exist.
   explicit World(testsupport::SampleWorld map1 = {},
                  std::optional<testsupport::SampleWorld> map2 = std::nullopt);
 

@@ -422,6 +422,7 @@ Entries GraphicsEntries() {
   add(kTexBodyA, BodySheet(P::kBodyA));
   add(kTexBodyB, BodySheet(P::kBodyB));
   add(kTexHeads, HeadSheet());
+  add(kTexClassBodies, ClassBodySheet());
   add(9995, [] {
     Canvas c(32, 32, P::kTransparent);
     c.Frame({0, 0, 32, 32}, P::kSelection);

@@ -21,6 +21,11 @@ using testsupport::FieldMap;
 // The item graphics follow the heads and fit the table.
 static_assert(kGrhItemFirst > kGrhHeadB + 3);
 static_assert(kGrhItemFirst + static_cast<int32_t>(kSampleObjects.size()) <= kGrhFlowers);
+// The class bodies lie between the world's things and its trees.
+static_assert(ClassBodyFrames(1) > kGrhRoofPieces + 8);
+static_assert(ClassBodyWalk(kClassCount) + 3 < kGrhOak);
+// Their body numbers follow the creation preview's.
+static_assert(kClassBodyFirst > 60);
 
 // Stills first: an animation's frames must come before it.
 std::string GraphicIndex() {
@@ -30,17 +35,25 @@ std::string GraphicIndex() {
     w.Still(g.grh, g.texture, static_cast<int16_t>(g.x), static_cast<int16_t>(g.y),
             static_cast<int16_t>(g.w), static_cast<int16_t>(g.h));
   }
-  const struct {
+  struct BodySheetPlace {
     int16_t frames;
     int16_t walk;
     int texture;
-  } bodies[] = {{kGrhBodyAFrames, kGrhBodyAWalk, kTexBodyA},
-                {kGrhBodyBFrames, kGrhBodyBWalk, kTexBodyB}};
+    int16_t x, y;  // the body's block in its texture
+  };
+  std::vector<BodySheetPlace> bodies = {{kGrhBodyAFrames, kGrhBodyAWalk, kTexBodyA, 0, 0},
+                                        {kGrhBodyBFrames, kGrhBodyBWalk, kTexBodyB, 0, 0}};
+  for (int cls = 1; cls <= kClassCount; ++cls) {
+    bodies.push_back({ClassBodyFrames(cls), ClassBodyWalk(cls), kTexClassBodies,
+                      static_cast<int16_t>((cls - 1) % 5 * 96),
+                      static_cast<int16_t>((cls - 1) / 5 * 192)});
+  }
   for (const auto& body : bodies) {
     for (int heading = 1; heading <= 4; ++heading) {
       for (int frame = 0; frame < 3; ++frame) {
         w.Still(body.frames + (heading - 1) * 3 + frame, body.texture,
-                static_cast<int16_t>(frame * 32), static_cast<int16_t>((heading - 1) * 48), 32, 48);
+                static_cast<int16_t>(body.x + frame * 32),
+                static_cast<int16_t>(body.y + (heading - 1) * 48), 32, 48);
       }
     }
     for (int heading = 1; heading <= 4; ++heading) {
@@ -66,10 +79,14 @@ std::array<int16_t, 4> Four(int16_t first) {
           static_cast<int16_t>(first + 3)};
 }
 
+// The creation preview's bodies (by race and gender) in two looks, then one body per class.
 std::string Bodies() {
-  std::vector<testsupport::BodyRecord> bodies(60);
+  std::vector<testsupport::BodyRecord> bodies(static_cast<size_t>(ClassBody(kClassCount)));
   for (int n : {1, 21, 32, 53}) bodies[static_cast<size_t>(n - 1)] = {Four(kGrhBodyAWalk), 0, -32};
   for (int n : {2, 39, 40, 60}) bodies[static_cast<size_t>(n - 1)] = {Four(kGrhBodyBWalk), 0, -32};
+  for (int cls = 1; cls <= kClassCount; ++cls) {
+    bodies[static_cast<size_t>(ClassBody(cls) - 1)] = {Four(ClassBodyWalk(cls)), 0, -32};
+  }
   return testsupport::BodiesIndex(bodies);
 }
 

@@ -267,7 +267,7 @@ SampleMapData BuildVillage() {
   // The pond south-east of the square.
   Lake(b, {57, 55}, 2, 1);
 
-  // The fence with the gate to map 2, a signpost by the road, and the forest beyond.
+  // The fence with the gate to the forest, a signpost by the road, and the forest beyond.
   FenceWithGate(b, kExitToSecondMap.y, 30, 70, kExitToSecondMap);
   b.Put({51, 57}, kGrhSignpost);
   b.Scatter({9, kExitToSecondMap.y + 1}, {92, 92}, 2, 11,

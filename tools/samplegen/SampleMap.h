@@ -27,6 +27,21 @@ inline constexpr int16_t kGrhBodyBFrames = 30;
 inline constexpr int16_t kGrhBodyBWalk = 42;
 inline constexpr int16_t kGrhHeadA = 50;  // headings 1..4
 inline constexpr int16_t kGrhHeadB = 54;
+// The fifteen class bodies: class c has 16 graphics from kGrhClassBodies + 16 (c - 1), its 12
+// frames (heading-major, 3 per heading) and then its four walk animations.
+inline constexpr int16_t kGrhClassBodies = 200;
+inline constexpr int kClassCount = 15;
+constexpr int16_t ClassBodyFrames(int cls) {
+  return static_cast<int16_t>(kGrhClassBodies + 16 * (cls - 1));
+}
+constexpr int16_t ClassBodyWalk(int cls) {
+  return static_cast<int16_t>(ClassBodyFrames(cls) + 12);
+}
+// The body number of "personajes.ind" a character of class 1..15 wears in the world.
+inline constexpr int32_t kClassBodyFirst = 61;
+constexpr int32_t ClassBody(int cls) {
+  return kClassBodyFirst + cls - 1;
+}
 // More ground kinds (layer 1).
 inline constexpr int16_t kGrhFlowers = 100;     // grass with flowers
 inline constexpr int16_t kGrhCobbles = 101;     // the square's paving
@@ -99,6 +114,7 @@ inline constexpr int kTexGrassEdges = 9;
 inline constexpr int kTexSandEdges = 10;
 inline constexpr int kTexAnimated = 11;
 inline constexpr int kTexRoofs = 12;
+inline constexpr int kTexClassBodies = 13;  // 5 across, 3 down, one 96 x 192 block per class
 
 struct TilePos {
   int x = 0;
@@ -129,9 +145,9 @@ inline constexpr TilePos kSmithTile{55, 52};     // by the anvil and the forge
 inline constexpr TilePos kTrainerTile{55, 48};   // at the training yard
 inline constexpr TilePos kSecondPlayerTile{47, 51};
 
-// The exits between map 1 and map 2: stepping on an exit tile lands on the other map's arrival
-// tile. Map 1's exit is the gate in the fence south of the square; map 2's is the gate of the
-// forest's north fence. The second map's number is one the client plays map music on.
+// The exits between map 1 and the forest: stepping on an exit tile lands on the other map's
+// arrival tile. Map 1's exit is the gate in the fence south of the square; the forest's is the
+// gate of its north fence. The forest's number is one the client plays map music on.
 inline constexpr int kSecondMap = 24;
 inline constexpr TilePos kExitToSecondMap{50, 58};
 inline constexpr TilePos kArrivalOnSecondMap{50, 21};
@@ -142,7 +158,7 @@ inline constexpr int kFirstMapMusic = 1;
 inline constexpr int kSecondMapMusic = 3;
 
 // Things the demo may put on the ground (the map files hold no floor objects): the campfire
-// graphic on map 2's clearing, and sample objects (samplegen::kObj...) near the start.
+// graphic on the forest's clearing, and sample objects (samplegen::kObj...) near the start.
 inline constexpr TilePos kCampfireTile{46, 30};
 struct GroundObject {
   int map = 1;
@@ -177,9 +193,9 @@ class SampleMapData {
 };
 
 // Map 1, the village: the square with its standing stone, the market, the bank, the smithy, the
-// training yard, the pond, trees, and the fence with the gate to map 2.
+// training yard, the pond, trees, and the fence with the gate to the forest.
 const SampleMapData& Map1();
-// Map 2 (number kSecondMap), the forest: a clearing, a lake, ruins and the gate back.
+// The second map (number kSecondMap), the forest: a clearing, a lake, ruins and the gate back.
 const SampleMapData& SecondMap();
 // The map of that number; nullptr for any other.
 const SampleMapData* MapOf(int number);

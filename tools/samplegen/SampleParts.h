@@ -56,6 +56,12 @@ uint32_t MinimapColour(const MapTile& tile);
 // A map file ("mapa<n>.map"): the header, then every tile, Y outer, X inner.
 std::string MapFileBytes(const SampleMapData& map);
 
+// The class bodies' sheet (texture kTexClassBodies): each class in its own colours, carrying
+// what its work or fight needs.
+Canvas ClassBodySheet();
+// The body colour of a class's figure, the middle of its lower 32 rows in every frame.
+uint32_t ClassBodyColour(int cls);
+
 // The world's textures and the graphics cut from them (besides the bodies, heads and items).
 struct WorldStill {
   int16_t grh = 0;
