@@ -94,10 +94,8 @@ bool ReadKey(std::string* key) {
 std::string KeyForSealing() {
   std::string key;
   if (ReadKey(&key)) return key;
-  const std::string home = DataHome();
-  ::mkdir(home.c_str(), 0700);  // may exist already
-  const std::string folder = home + "/brannoch";
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) vb::Raise(vb::ErrorForErrno(errno));
+  // A fresh account may have no data folder at all yet: every missing level is made.
+  if (!sys::MakeFolders(DataHome() + "/brannoch", 0700)) vb::Raise(vb::ErrorForErrno(errno));
   unsigned char fresh[kKeyBytes];
   if (RAND_bytes(fresh, sizeof fresh) != 1) vb::Raise(vb::kErrInternal);
   const int fd = ::open(AccountsKeyPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

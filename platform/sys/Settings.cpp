@@ -17,18 +17,6 @@ bool IsFolder(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Makes `folder` and any missing parents with the given mode.
-bool MakeFolders(const std::string& folder, mode_t mode) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (!part.empty() && !IsFolder(part) && mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
-      return false;
-    }
-    if (slash == std::string::npos) break;
-  }
-  return IsFolder(folder);
-}
-
 // ${XDG_CONFIG_HOME:-$HOME/.config}/<app>; nullopt without a usable home.
 std::optional<std::string> SettingsFolder(const std::string& app) {
   std::string base;
@@ -45,6 +33,20 @@ std::optional<std::string> SettingsFolder(const std::string& app) {
 }
 
 }  // namespace
+
+bool MakeFolders(const std::string& folder, unsigned mode) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (!part.empty() && !IsFolder(part) && mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 &&
+        errno != EEXIST) {
+      return false;
+    }
+    if (slash == std::string::npos) break;
+  }
+  if (IsFolder(folder)) return true;
+  errno = ENOTDIR;
+  return false;
+}
 
 void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                  const std::string& value) {

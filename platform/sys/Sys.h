@@ -1,4 +1,5 @@
-// Clocks, process end, per-user settings, process start, links, machine number, disk space, temp folder.
+// Clocks, process end, per-user settings, process start, links, machine number, disk space, temp
+// folder.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,9 @@ int ReplaceFile(const std::string& path, std::string_view data);
 // missing or unreadable file, anything but a regular file, or a larger one. Opened without
 // blocking, so a FIFO or device in its place cannot stall the caller.
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string* bytes);
+// Makes an absolute `folder` and its missing parents with `mode` (existing ones are left as they
+// are). Whether the folder exists afterwards; errno tells why not.
+bool MakeFolders(const std::string& folder, unsigned mode);
 
 // ---- Per-user application settings: ${XDG_CONFIG_HOME:-$HOME/.config}/<app>/settings.ini.
 // Failures are silent.

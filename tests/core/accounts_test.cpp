@@ -89,6 +89,18 @@ TEST_F(AccountsStore, PasswordsComeBackUnchangedThroughAFreshLoad) {
   EXPECT_EQ(ModeOf(folder_.Abs("xdg/brannoch")), 0700u);
 }
 
+TEST_F(AccountsStore, AnAccountWithNoDataFolderYetGetsOneMadeForTheKey) {
+  // A fresh user's home may lack every level down to the key's folder.
+  setenv("XDG_DATA_HOME", folder_.Abs("fresh/.local/share").c_str(), 1);
+  Resolution::LoadSavedAccounts();
+  Resolution::SaveAccount("Tester", "secreto");
+  EXPECT_TRUE(boxes_.boxes().empty());
+  EXPECT_EQ(Resolution::Accounts().SavedAccountCount, 1);
+  EXPECT_EQ(ModeOf(Resolution::AccountsKeyPath()), 0600u);
+  EXPECT_EQ(ModeOf(folder_.Abs("fresh/.local/share/brannoch")), 0700u);
+  EXPECT_EQ(ModeOf(folder_.Abs("fresh/.local")), 0700u);
+}
+
 TEST_F(AccountsStore, SavingRewritesOnlyWhatChanged) {
   Resolution::LoadSavedAccounts();
   Resolution::SaveAccount("Tester", "uno");
