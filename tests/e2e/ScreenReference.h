@@ -55,15 +55,15 @@ int DifferingPixels(const ui::Rgb24Image& a, const ui::Rgb24Image& b);
 // A PNG file written through SDL_image (LoadPicture, beside the harness, reads one back).
 bool SavePicture(const ui::Rgb24Image& picture, const std::string& path);
 
-// Compares a prepared capture with the reference "<name>.png" (or, when writing references,
-// writes it). A mismatch writes "<name>.png" and "<name>.diff.png" (reference greyed, differing
-// pixels red, masks magenta) into the failure folder and says where.
 // For a screen that never stays the same: every pixel that changed between two captures, in
 // red over the first capture greyed. `moved` starts empty and is kept by the caller.
 void MarkMovement(ui::Rgb24Image& moved, const ui::Rgb24Image& before, const ui::Rgb24Image& after);
 // Writes that picture as "<name>.moving.png" in the failure folder; its path.
 std::string WriteMovement(const std::string& name, const ui::Rgb24Image& moved);
 
+// Compares a prepared capture with the reference "<name>.png" (or, when writing references,
+// writes it). A mismatch writes "<name>.png" and "<name>.diff.png" (reference greyed, differing
+// pixels red, masks magenta) into the failure folder and says where.
 ::testing::AssertionResult MatchesReference(const std::string& name,
                                             const ui::Rgb24Image& prepared);
 

@@ -1,12 +1,13 @@
 // The screens a player meets, compared with the reference captures of tests/e2e/screens: the
 // real client on the sample folder, driven through the loading screen, the start menu, the login
 // panel and a refused login, both creation pages, the main window and the windows the demo
-// server opens (its game on a thread of the test, on a held clock), a message box of the
-// toolkit's, and the scripted server for the windows the demo does not reach. What must move is
-// kept out: the demo's timers run only when the test moves its clock, the pointer rests where it
-// shows no hover picture or tip, captures leave out the blinking caret of the focused box, and
-// the few rectangles that change on the program's own clock are masked, each with its reason.
-// Every text is compared, and no pixel may differ: one changed digit fails (ChangedDigit).
+// server opens (its game on a thread of the test, on a held clock), the toolkit's message,
+// question and input boxes, and the scripted server for the windows the demo does not reach.
+// What must move is kept out: the demo's timers run only when the test moves its clock, the
+// pointer rests where it shows no hover picture or tip, captures leave out the blinking caret of
+// the focused box, and the few rectangles that change on the program's own clock are masked,
+// each with its reason. Every text is compared, and no pixel may differ: one changed digit
+// fails (ChangedDigit).
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
