@@ -1391,10 +1391,10 @@ void App::Compose() {
   if (AfterCompose) AfterCompose();
 }
 
-void App::ComposeLayers() {
+void App::ComposeLayers(bool carets) {
   AppState& s = *impl_;
   const Control* focused = Focused();
-  const bool caretOn = ((sys::TickCount() - s.caretSince) / 530) % 2 == 0 && inputFocus_;
+  const bool caretOn = carets && ((sys::TickCount() - s.caretSince) / 530) % 2 == 0 && inputFocus_;
   painter_->BeginCompose(width_, height_);
   for (Form* f : s.ZOrdered()) {
     if (!f->IsVisible()) continue;
@@ -1457,10 +1457,10 @@ void App::Present() {
   unshownCompose_ = false;
 }
 
-Rgb24Image App::Capture(const Rect& rect) {
+Rgb24Image App::Capture(const Rect& rect, bool carets) {
   if (!painter_) return {};
   if (BeforeCompose) BeforeCompose();
-  ComposeLayers();
+  ComposeLayers(carets);
   Rgb24Image image = painter_->Read(rect);
   if (AfterCompose) AfterCompose();
   // The painter now holds a compose the window has not shown; the next delivery presents it.

@@ -150,8 +150,9 @@ class App {
   void Compose();
   void Present();  // compose and present
   int PresentCount() const { return presents_; }
-  // Composes and reads the rectangle back (before any present).
-  Rgb24Image Capture(const Rect& rect);
+  // Composes and reads the rectangle back (before any present). Without `carets` the focused
+  // box's caret is left out, so a picture compared with another does not hang on the blink.
+  Rgb24Image Capture(const Rect& rect, bool carets = true);
   // The rectangle as the window shows it: the frame last presented, not composed again (a
   // compose before the first present).
   Rgb24Image CaptureShown(const Rect& rect);
@@ -191,7 +192,7 @@ class App {
   friend struct Dispatcher;
   void ResolveCursor();
   // Compose without the engine's hooks (the caller brackets it).
-  void ComposeLayers();
+  void ComposeLayers(bool carets = true);
   void RunDeferredFocus();
 
   std::unique_ptr<AppState> impl_;

@@ -45,6 +45,7 @@ struct Channel {
   bool overlong = false;  // dropping the rest of an overlong line
   // A capture waits for the next delivery, so it shows what the turn in between drew.
   std::optional<std::string> capturePath;
+  bool captureCarets = true;
   bool polling = false;
   std::function<AutomationState()> provider;
   Connection notice;
@@ -256,11 +257,12 @@ FILE* OpenCaptureFile(const std::string& path) {
   return file;
 }
 
-void DoCapture(const std::string& path) {
+void DoCapture(const std::string& path, bool carets) {
   App& app = App::Get();
-  // What the window shows, not a fresh compose: a screen the program forgot to present again
-  // must look stale in a capture too.
-  const Rgb24Image image = app.CaptureShown({0, 0, app.Width(), app.Height()});
+  // Plain captures are what the window shows, not a fresh compose: a screen the program forgot
+  // to present again must look stale in a capture too. Without carets, a fresh compose.
+  const Rgb24Image image = carets ? app.CaptureShown({0, 0, app.Width(), app.Height()})
+                                  : app.Capture({0, 0, app.Width(), app.Height()}, false);
   bool saved = false;
   FILE* file = image.Empty() ? nullptr : OpenCaptureFile(path);
   if (file != nullptr) {
@@ -354,6 +356,7 @@ void Act(const AutomationCommand& cmd) {
       break;
     case K::Capture:
       TheChannel().capturePath = cmd.text;
+      TheChannel().captureCarets = cmd.carets;
       break;
     case K::Query:
       SendState();
@@ -425,9 +428,10 @@ std::optional<AutomationCommand> Automation::Parse(std::string_view line) {
     cmd.text = std::string(words[0]);
     return cmd;
   }
-  if (verb == "capture" || verb == "answer") {
+  if (verb == "capture" || verb == "capture-nocaret" || verb == "answer") {
     if (rest.empty()) return std::nullopt;
-    cmd.kind = verb == "capture" ? K::Capture : K::Answer;
+    cmd.kind = verb == "answer" ? K::Answer : K::Capture;
+    cmd.carets = verb != "capture-nocaret";
     cmd.text = std::string(rest);
     return cmd;
   }
@@ -555,6 +559,7 @@ void Automation::Stop() {
   c.input.clear();
   c.overlong = false;
   c.capturePath.reset();
+  c.captureCarets = true;
   c.notice.Disconnect();
   App::Get().BeforeDelivery = nullptr;
   sys::SetTerminatorForTests(nullptr);
@@ -591,7 +596,7 @@ void Automation::Poll() {
   if (c.capturePath) {
     const std::string path = *c.capturePath;
     c.capturePath.reset();
-    DoCapture(path);
+    DoCapture(path, c.captureCarets);
   }
   char buffer[4096];
   for (;;) {

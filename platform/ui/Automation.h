@@ -47,12 +47,13 @@ struct AutomationCommand {
     Inspect,
   };
   Kind kind = Kind::Query;
-  int a = 0;         // the virtual key, x, or the wheel's notches (away from the user)
-  int b = 0;         // y
-  int c = 0;         // a drag's end x
-  int d = 0;         // a drag's end y
-  int button = 1;    // 1 left, 2 right, 4 middle
-  std::string text;  // UTF-8 text, the capture path, the button answered, or what to inspect
+  int a = 0;           // the virtual key, x, or the wheel's notches (away from the user)
+  int b = 0;           // y
+  int c = 0;           // a drag's end x
+  int d = 0;           // a drag's end y
+  int button = 1;      // 1 left, 2 right, 4 middle
+  std::string text;    // UTF-8 text, the capture path, the button answered, or what to inspect
+  bool carets = true;  // a capture: whether the focused box's caret is drawn
 };
 
 class Automation {

@@ -93,7 +93,8 @@ ProgramHarness::ProgramHarness() {
   clientDir_ = root_ + "/client";
   socketPath_ = root_ + "/automation";
   stderrPath_ = root_ + "/stderr.txt";
-  for (const auto& dir : {home_, configHome_, dataHome_, tmp_}) std::filesystem::create_directory(dir);
+  for (const auto& dir : {home_, configHome_, dataHome_, tmp_})
+    std::filesystem::create_directory(dir);
 
   listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
@@ -270,9 +271,9 @@ std::map<std::string, std::string> ProgramHarness::Query() {
   return state;
 }
 
-ui::Rgb24Image ProgramHarness::Capture() {
+ui::Rgb24Image ProgramHarness::Capture(Caret caret) {
   const std::string path = root_ + "/capture" + std::to_string(++captures_) + ".png";
-  Send("capture " + path);
+  Send((caret == Caret::Drawn ? "capture " : "capture-nocaret ") + path);
   const auto line = WaitFor([&](const std::string& l) {
     return l == "captured " + path || l == "capture-failed " + path;
   });

@@ -79,8 +79,10 @@ class ProgramHarness {
 
   // `query`, parsed: "forms", "connected", "pos", ... -> value. Empty on the deadline.
   std::map<std::string, std::string> Query();
-  // `capture`, read back from the PNG. Empty on failure.
-  ui::Rgb24Image Capture();
+  // Whether a capture draws the focused box's caret, which blinks on the program's clock.
+  enum class Caret { Drawn, Left };
+  // `capture` (or `capture-nocaret`), read back from the PNG. Empty on failure.
+  ui::Rgb24Image Capture(Caret caret = Caret::Drawn);
 
   // The program's exit code (or 128 + signal) once it ended within `timeout`.
   std::optional<int> WaitExit(Millis timeout = kDeadline);

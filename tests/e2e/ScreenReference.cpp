@@ -76,12 +76,26 @@ int DifferingPixels(const ui::Rgb24Image& a, const ui::Rgb24Image& b) {
   return n;
 }
 
+::testing::AssertionResult SameScreen(const ui::Rgb24Image& expected,
+                                      const ui::Rgb24Image& prepared) {
+  const int differing = DifferingPixels(expected, prepared);
+  if (differing < 0) {
+    return ::testing::AssertionFailure()
+           << "the screen is " << prepared.Width() << " x " << prepared.Height()
+           << ", its reference " << expected.Width() << " x " << expected.Height();
+  }
+  if (differing > kDifferingAllowance) {
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ (allowed " << kDifferingAllowance << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 bool SavePicture(const ui::Rgb24Image& picture, const std::string& path) {
   if (picture.Empty()) return false;
   std::vector<uint8_t> bytes = picture.Bytes();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      bytes.data(), picture.Width(), picture.Height(), 24, picture.Stride(),
-      SDL_PIXELFORMAT_RGB24);
+      bytes.data(), picture.Width(), picture.Height(), 24, picture.Stride(), SDL_PIXELFORMAT_RGB24);
   if (surface == nullptr) return false;
   const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
   SDL_FreeSurface(surface);
@@ -118,8 +132,9 @@ std::string WriteMovement(const std::string& name, const ui::Rgb24Image& moved) 
     return ::testing::AssertionSuccess() << "wrote " << reference;
   }
   const ui::Rgb24Image expected = LoadPicture(reference);
-  const int differing = expected.Empty() ? -1 : DifferingPixels(expected, prepared);
-  if (differing >= 0 && differing <= kDifferingAllowance) return ::testing::AssertionSuccess();
+  const auto same = expected.Empty() ? ::testing::AssertionFailure() << "no reference"
+                                     : SameScreen(expected, prepared);
+  if (same) return same;
 
   std::error_code ec;
   fs::create_directories(FailureFolder(), ec);
@@ -127,15 +142,10 @@ std::string WriteMovement(const std::string& name, const ui::Rgb24Image& moved) 
   const std::string diff = FailureFolder() + "/" + name + ".diff.png";
   SavePicture(prepared, shot);
   auto failure = ::testing::AssertionFailure();
-  if (expected.Empty()) {
-    failure << "screen \"" << name << "\": no reference " << reference;
-  } else if (differing < 0) {
-    failure << "screen \"" << name << "\" is " << prepared.Width() << " x " << prepared.Height()
-            << ", its reference " << expected.Width() << " x " << expected.Height();
-  } else {
+  failure << "screen \"" << name << "\": " << same.message() << ", " << reference;
+  if (DifferingPixels(expected, prepared) > 0) {
     SavePicture(DifferencePicture(expected, prepared), diff);
-    failure << "screen \"" << name << "\": " << differing << " pixels differ from " << reference
-            << " (allowed " << kDifferingAllowance << "); the difference in red: " << diff;
+    failure << "; the difference in red: " << diff;
   }
   return failure << "; the capture: " << shot
                  << " (BRANNOCH_WRITE_SCREENS=1 writes fresh references, docs/tools.md)";

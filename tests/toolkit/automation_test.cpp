@@ -9,10 +9,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/ui/Automation.h"
 #include "platform/ui/Colors.h"
@@ -38,6 +40,7 @@ TEST(AutomationParseTest, CommandLines) {
     const char* text;
     int button = 1;
     int c = 0, d = 0;
+    bool carets = true;
   };
   const Case cases[] = {
       {"key down 67", true, Kind::KeyDown, 67, 0, ""},
@@ -48,6 +51,7 @@ TEST(AutomationParseTest, CommandLines) {
       {"text \xC3\xB1", true, Kind::Text, 0, 0, "\xC3\xB1"},
       {"click 420 496", true, Kind::Click, 420, 496, ""},
       {"capture /tmp/a b.png", true, Kind::Capture, 0, 0, "/tmp/a b.png"},
+      {"capture-nocaret /tmp/a.png", true, Kind::Capture, 0, 0, "/tmp/a.png", 1, 0, 0, false},
       {"query", true, Kind::Query, 0, 0, ""},
       {"answer Aceptar", true, Kind::Answer, 0, 0, "Aceptar"},
       {"click 5 6 2", true, Kind::Click, 5, 6, "", 2},
@@ -77,6 +81,8 @@ TEST(AutomationParseTest, CommandLines) {
       {"click a 10", false, Kind::Query, 0, 0, ""},
       {"click 10 40000", false, Kind::Query, 0, 0, ""},
       {"capture", false, Kind::Query, 0, 0, ""},
+      {"capture-nocaret", false, Kind::Query, 0, 0, ""},
+      {"capture-nocaret ", false, Kind::Query, 0, 0, ""},
       {"answer", false, Kind::Query, 0, 0, ""},
       {"query now", false, Kind::Query, 0, 0, ""},
       {"QUERY", false, Kind::Query, 0, 0, ""},
@@ -109,6 +115,7 @@ TEST(AutomationParseTest, CommandLines) {
     EXPECT_EQ(cmd->button, c.button);
     EXPECT_EQ(cmd->c, c.c);
     EXPECT_EQ(cmd->d, c.d);
+    EXPECT_EQ(cmd->carets, c.carets);
   }
 }
 
@@ -605,6 +612,75 @@ TEST(AutomationCaptureTest, CaptureWritesTheNextComposedFrameAsPng) {
   EXPECT_EQ(at(10, 10), (std::vector<int>{255, 255, 0}));
   EXPECT_EQ(at(700, 500), (std::vector<int>{0, 0, 255}));
   SDL_FreeSurface(rgb);
+  ui::Automation::Stop();
+  ui::App::Get().Shutdown();
+}
+
+// A form with one text box, which takes the focus when shown.
+class Typed : public ui::Form {
+ public:
+  Typed() : Form("Typed") {
+    Move(0, 0, 800, 600);
+    SetBackColor(ui::ToColorLong(ui::Rgb(0, 0, 255)));
+    Build({{"txtName", ui::ControlKind::TextBox, -1, {10, 100, 150, 20}, {}}});
+  }
+};
+
+// A PNG written by the channel, as RGB pixels; empty when it cannot be read.
+ui::Rgb24Image ReadPng(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) return {};
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  if (rgb == nullptr) return {};
+  ui::Rgb24Image image(rgb->w, rgb->h);
+  for (int y = 0; y < rgb->h; ++y)
+    std::memcpy(image.MutableBytes().data() + static_cast<size_t>(y) * image.Stride(),
+                static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch,
+                static_cast<size_t>(image.Stride()));
+  SDL_FreeSurface(rgb);
+  return image;
+}
+
+// Reference pictures must not hang on the caret's blink: `capture-nocaret` draws the frame as
+// the blink's dark phase does, and only the caret's column tells it from a plain capture.
+TEST(AutomationCaptureTest, CaptureWithoutCaretLeavesOutOnlyTheCaret) {
+  testsupport::ScopedFakeClock clock;
+  ASSERT_TRUE(ui::App::Get().Init("Brannoch", 800, 600)) << SDL_GetError();
+  Harness harness;
+  ASSERT_TRUE(ui::Automation::Start(harness.path()));
+  harness.Accept();
+  Typed& form = ui::Forms::Get<Typed>();
+  form.Show();
+  form.Ctl<ui::TextBox>("txtName").SetFocus();
+  ui::DoEvents();
+  auto capture = [&](const std::string& verb, const std::string& name) {
+    const std::string png = harness.folder() + "/" + name;
+    harness.Write(verb + " " + png + "\n");
+    ui::DoEvents();
+    ui::DoEvents();
+    EXPECT_TRUE(Contains(harness.Read(), "captured " + png));
+    return ReadPng(png);
+  };
+  const ui::Rgb24Image shown = capture("capture", "shown.png");
+  const ui::Rgb24Image hidden = capture("capture-nocaret", "hidden.png");
+  ASSERT_EQ(shown.Width(), 800);
+  ASSERT_EQ(hidden.Width(), 800);
+  std::vector<int> columns;
+  int differing = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (!(shown.Pixel(x, y) == hidden.Pixel(x, y))) {
+        ++differing;
+        EXPECT_TRUE(x >= 10 && x < 160 && y >= 100 && y < 120) << x << "," << y;
+        if (std::find(columns.begin(), columns.end(), x) == columns.end()) columns.push_back(x);
+      }
+  // The caret: one column of the box, as tall as its text.
+  EXPECT_EQ(columns, std::vector<int>{12});
+  EXPECT_GE(differing, 10);
+  // In the blink's dark phase a plain capture is the same picture.
+  clock.AdvanceMs(530);
+  EXPECT_EQ(capture("capture", "dark.png").Bytes(), hidden.Bytes());
   ui::Automation::Stop();
   ui::App::Get().Shutdown();
 }
