@@ -1,7 +1,7 @@
 // Quennet as a whole program: fixture installers in its program folder, a copy of the built
 // kernel in its working folder, a private class store; its box answered through the automation
 // channel. Also a library that ends the registration helper from inside its entry point, and
-// class stores that are a FIFO or not TOML.
+// class stores that are a FIFO, not TOML, or in a folder that refuses changes.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -123,6 +123,24 @@ TEST_F(QuennetProgram, AStoreThatIsAFifoEndsTheRoundsAtOnce) {
   struct stat st;
   ASSERT_EQ(lstat(store_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// As with a FIFO: every round's registration is refused, no box follows a failed creation, and
+// the line on standard error names the store.
+TEST_F(QuennetProgram, AStoreThatRefusesChangesIsNamedOnce) {
+  store_ = harness_.Root() + "/store/classes.toml";
+  std::filesystem::create_directories(harness_.Root() + "/store");
+  regtest::Frozen frozen(harness_.Root() + "/store");
+  if (!frozen.Holds()) GTEST_SKIP() << "nothing here makes a folder refuse changes";
+  ASSERT_TRUE(Start()) << harness_.Error();
+  EXPECT_TRUE(harness_.WaitForLine("exit 1")) << harness_.ErrorOutput();
+  EXPECT_EQ(harness_.WaitExit(), 1);
+  const std::string line = "Quennet: class store: " + store_ + " cannot be written; left alone\n";
+  const std::string err = harness_.ErrorOutput();
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+  EXPECT_EQ(testsupport::InstallerLog(log_).size(), 6u);
+  EXPECT_FALSE(std::filesystem::exists(store_));
 }
 
 TEST_F(QuennetProgram, AStoreThatIsNotTomlIsMovedAsideAndSaysSo) {
