@@ -38,7 +38,7 @@ struct ReadEnd {
   }
   // Reads what is there; closes the end at end of file or on error.
   void Drain() {
-    char buffer[65536];
+    char buffer[16384];
     for (;;) {
       const ssize_t n = read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;

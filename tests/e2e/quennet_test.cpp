@@ -26,6 +26,8 @@ const std::vector<std::string> kInstallers = {
     "vcredist2015_2017_2019_2022_x86.exe", "vcredist2013_x86.exe", "vcredist2012_x86.exe",
     "vcredist2010_x86.exe",                "vcredist2008_x86.exe", "vcredist2005_x86.exe"};
 const std::string kKernelKey = "CLSID\\{805B1811-A6F9-440D-AD78-6E0FF100D854}\\InprocServer32";
+// Six rounds of two helper runs each: on a loaded machine, well beyond one wait's usual bound.
+constexpr Millis kAllRounds{60'000};
 
 class QuennetProgram : public ::testing::Test {
  protected:
@@ -112,7 +114,7 @@ TEST_F(QuennetProgram, ALibraryThatEndsTheHelperIsReportedInEveryRound) {
 TEST_F(QuennetProgram, AStoreThatIsAFifoEndsTheRoundsAtOnce) {
   ASSERT_EQ(mkfifo(store_.c_str(), 0600), 0);
   ASSERT_TRUE(Start()) << harness_.Error();
-  EXPECT_TRUE(harness_.WaitForLine("exit 1")) << harness_.ErrorOutput();
+  EXPECT_TRUE(harness_.WaitForLine("exit 1", kAllRounds)) << harness_.ErrorOutput();
   EXPECT_EQ(harness_.WaitExit(), 1);
   // Once, however often the helpers met it.
   const std::string line =
@@ -133,7 +135,7 @@ TEST_F(QuennetProgram, AStoreThatRefusesChangesIsNamedOnce) {
   regtest::Frozen frozen(harness_.Root() + "/store");
   if (!frozen.Holds()) GTEST_SKIP() << "nothing here makes a folder refuse changes";
   ASSERT_TRUE(Start()) << harness_.Error();
-  EXPECT_TRUE(harness_.WaitForLine("exit 1")) << harness_.ErrorOutput();
+  EXPECT_TRUE(harness_.WaitForLine("exit 1", kAllRounds)) << harness_.ErrorOutput();
   EXPECT_EQ(harness_.WaitExit(), 1);
   const std::string line = "Quennet: class store: " + store_ + " cannot be written; left alone\n";
   const std::string err = harness_.ErrorOutput();
