@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "client/core/modCompression.h"
 #include "platform/paths/Paths.h"
 #include "tests/support/ArchiveWriter.h"
@@ -212,4 +213,6 @@ BENCHMARK(BM_ReadArchiveEntry10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv);
+}

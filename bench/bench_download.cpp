@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/RatioReporter.h"
+#include "bench/BenchRatio.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Form.h"
 #include "tests/support/HttpServer.h"
@@ -55,7 +55,10 @@ void BM_UpdaterDownload(benchmark::State& state) {
   updater::frmMain& form = ui::Forms::Get<updater::frmMain>();
   for (auto _ : state) {
     form.Download("updater/big.zip", target);
-    if (form.Transfer.DownloadAborted) state.SkipWithError("download aborted");
+    if (form.Transfer.DownloadAborted) {
+      state.SkipWithError("download aborted");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
@@ -69,13 +72,20 @@ void BM_SocketFloor(benchmark::State& state) {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(S().server.port());
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) state.SkipWithError("connect");
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      if (fd >= 0) close(fd);
+      state.SkipWithError("connect");
+      break;
+    }
     const std::string request = "GET /updater/big.zip HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     size_t total = 0;
     for (ssize_t n; (n = recv(fd, buffer.data(), buffer.size(), 0)) > 0;) total += static_cast<size_t>(n);
     close(fd);
-    if (total < kSize) state.SkipWithError("short read");
+    if (total < kSize) {
+      state.SkipWithError("short read");
+      break;
+    }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
@@ -84,15 +94,13 @@ BENCHMARK(BM_SocketFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  // Both read the same bytes, so the rates compare as the inverse of the times (in ms).
-  const double download = reporter.RealTime("BM_UpdaterDownload");
-  const double floor = reporter.RealTime("BM_SocketFloor");
-  if (download > 0 && floor > 0)
-    std::printf("download: %.0f MiB/s (goal 100), socket floor: %.0f MiB/s, ratio %.2f\n",
-                kSize / double(1 << 20) / (download / 1000), kSize / double(1 << 20) / (floor / 1000),
-                floor / download);
-  benchmark::Shutdown();
+  return benchratio::Main(argc, argv, [](const benchratio::Reporter& r) {
+    // Both read the same bytes, so the rates compare as the inverse of the times.
+    const double download = r.Seconds("BM_UpdaterDownload/iterations:4/real_time");
+    const double floor = r.Seconds("BM_SocketFloor/iterations:4/real_time");
+    if (download > 0 && floor > 0)
+      std::printf("download: %.0f MiB/s (goal 100), socket floor: %.0f MiB/s, ratio %.2f\n",
+                  kSize / double(1 << 20) / download, kSize / double(1 << 20) / floor,
+                  floor / download);
+  });
 }

@@ -289,7 +289,8 @@ BENCHMARK(BM_LimitFramePixels)
     ->Unit(benchmark::kMillisecond);
 
 // Prints the representative frame's figures and every drawn case against the limit of its own
-// frame (the whole window against its view's). False when a case was faster than its limit.
+// frame (the whole window against its view's). False when a case was faster than its limit, or
+// when a case or a limit reported an error, so the pair could not be compared.
 bool PrintFigures(const benchratio::Reporter& r) {
   const double view = r.Seconds("BM_RenderGameFrameSoftware/chars:30/rain:1");
   const double window = r.Seconds("BM_RenderWholeWindowSoftware/chars:30/rain:1");
@@ -316,21 +317,29 @@ bool PrintFigures(const benchratio::Reporter& r) {
       {"BM_RenderWholeWindowSoftware/chars:30/rain:1", "BM_LimitFramePixels/chars:30/rain:1"},
   };
   bool within = true;
+  bool compared = true;
   bool header = false;
   for (const Pair& p : pairs) {
+    const bool failed = r.Failed(p.scene) || r.Failed(p.limit);
     const double scene = r.Seconds(p.scene);
     const double bound = r.Seconds(p.limit);
-    if (scene <= 0 || bound <= 0) continue;  // left out by a filter
+    if (!failed && (scene <= 0 || bound <= 0)) continue;  // left out by a filter
     if (!header) {
       std::printf("\nEach drawn case against its frame's limit (frames/s; case / limit):\n");
       header = true;
+    }
+    if (failed) {
+      std::printf("  %-46s NOT COMPARED: %s reported an error\n", p.scene,
+                  r.Failed(p.scene) ? "the case" : "its limit");
+      compared = false;
+      continue;
     }
     std::printf("  %-46s %8.1f  limit %8.1f  %5.2f\n", p.scene, 1 / scene, 1 / bound,
                 bound / scene);
     if (scene < bound) within = false;
   }
   if (!within) std::printf("  A CASE BEAT ITS LIMIT: the limit bounds nothing.\n");
-  return within;
+  return within && compared;
 }
 
 // One redraw of the 40-slot vault grid, every slot filled (amounts up to 10000, every third
@@ -396,8 +405,5 @@ int main(int argc, char** argv) {
   // Headless: the whole-window case opens its window on the dummy video driver.
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  bool within = true;
-  const int code = benchratio::Main(
-      argc, argv, [&within](const benchratio::Reporter& r) { within = PrintFigures(r); });
-  return code != 0 ? code : within ? 0 : 1;
+  return benchratio::Main(argc, argv, PrintFigures);
 }

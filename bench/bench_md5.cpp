@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "client/core/clsMD5.h"
 
 namespace {
@@ -55,7 +56,10 @@ void BM_GetFileMD5(benchmark::State& state) {
   const std::string& path = File().path();
   for (auto _ : state) {
     std::string digest = GetFileMD5(path);
-    if (digest.size() != 32) state.SkipWithError("GetFileMD5 failed");
+    if (digest.size() != 32) {
+      state.SkipWithError("GetFileMD5 failed");
+      break;
+    }
     benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -94,4 +98,6 @@ BENCHMARK(BM_OpenSSLMD5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv);
+}

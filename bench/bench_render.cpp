@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "client/engine/clsBatch.h"
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/SdlDevice.h"
@@ -68,4 +69,6 @@ BENCHMARK(BM_BatchQuadsSoftware);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return benchratio::Main(argc, argv);
+}

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "client/core/Application.h"
 #include "client/core/GameIni.h"
 #include "client/core/Mod_General.h"
@@ -437,9 +438,5 @@ int main(int argc, char** argv) {
   // Headless: the painting cases open their window on the dummy video driver.
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchratio::Main(argc, argv);
 }

@@ -36,6 +36,8 @@ std::string Text(const reg::StoreNotice& notice) {
       return store + " no era TOML y se ha movido a " + path + ".bad.";
     case reg::StoreNoticeKind::LockRefused:
       return "El bloqueo " + path + ".lock del registro de clases no es un archivo regular.";
+    case reg::StoreNoticeKind::Unwritable:
+      return store + " no se puede escribir.";
   }
   return store + ".";
 }

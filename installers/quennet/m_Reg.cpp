@@ -24,12 +24,11 @@ std::string WorkingFolder() {
   return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
-// Whether the helper got as far as the entry point: it prints the ready line just before.
+// Whether the helper got as far as the entry point: its proof channel opens with the ready
+// line, written just before the call.
 bool ReachedEntryPoint(const reg::HelperRun& run) {
-  const std::string& out = run.stdoutText;
-  const std::string ready = reg::kHelperReadyLine;
-  return out.compare(0, ready.size() + 1, ready + "\n") == 0 ||
-         out.find("\n" + ready + "\n") != std::string::npos;
+  const std::string ready = std::string(reg::kHelperReadyLine) + "\n";
+  return run.proofText.compare(0, ready.size(), ready) == 0;
 }
 
 }  // namespace

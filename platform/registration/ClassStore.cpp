@@ -91,10 +91,21 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// A change the file system refused outright: an immutable file or folder (EPERM), one without
+// write permission (EACCES), a read-only mount (EROFS).
+bool Refused(int error) {
+  return error == EPERM || error == EACCES || error == EROFS;
+}
+
 // Creates the missing folders of `folder` with mode 0700; existing ones are left as they are.
+// On failure errno says why.
 bool MakeFolders(const std::string& folder) {
   struct stat st;
-  if (stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   const std::string parent = FolderOf(folder);
   if (parent != folder && !MakeFolders(parent)) return false;
   return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
@@ -211,6 +222,7 @@ class WriterLock {
     fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd_ < 0) {
       refused_ = errno == ELOOP || errno == ENXIO;
+      unwritable_ = Refused(errno);
       return;
     }
     struct stat st;
@@ -238,11 +250,14 @@ class WriterLock {
   bool locked() const { return locked_; }
   // The lock file was a link or not a regular file.
   bool refused() const { return refused_; }
+  // The lock file could not be made or opened for writing: the folder or the file refuse it.
+  bool unwritable() const { return unwritable_; }
 
  private:
   int fd_ = -1;
   bool locked_ = false;
   bool refused_ = false;
+  bool unwritable_ = false;
 };
 
 // Creates the temporary file for the store's new content under a name nobody can foresee
@@ -269,15 +284,20 @@ int CreateTemporary(const std::string& path, std::string* tmp) {
 
 // Runs change on the store's [keys] table under the lock and replaces the store when change
 // reports a difference. An unparsable store is taken as empty and moved to F.bad; a store that
-// is not a regular file or cannot be read is left alone. Each of these is said on stderr.
+// is not a regular file or cannot be read is left alone, and so is one whose file or folder
+// refuses the change. Each of these is said on stderr.
 bool Modify(const std::string& path, int lockWaitMs,
             const std::function<bool(toml::table& keys)>& change) {
   if (path.empty()) return false;
   const std::string folder = FolderOf(path);
-  if (!MakeFolders(folder)) return false;
+  if (!MakeFolders(folder)) {
+    if (Refused(errno)) Say(StoreNoticeKind::Unwritable, path);
+    return false;
+  }
   WriterLock lock(path + ".lock", lockWaitMs);
   if (!lock.locked()) {
     if (lock.refused()) Say(StoreNoticeKind::LockRefused, path);
+    if (lock.unwritable()) Say(StoreNoticeKind::Unwritable, path);
     return false;
   }
 
@@ -298,17 +318,27 @@ bool Modify(const std::string& path, int lockWaitMs,
   if (text.size() > kMaxStoreBytes) return false;
   std::string tmp;
   const int fd = CreateTemporary(path, &tmp);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (Refused(errno)) Say(StoreNoticeKind::Unwritable, path);
+    return false;
+  }
   bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   bool movedAside = false;
+  // An immutable store (or F.bad) refuses the renames below; that is the store's problem.
+  bool refused = false;
   if (ok && store.state == StoreState::Unparsable) {
     ok = movedAside = rename(path.c_str(), (path + ".bad").c_str()) == 0;
+    refused = !ok && Refused(errno);
   }
-  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
+  if (ok) {
+    ok = rename(tmp.c_str(), path.c_str()) == 0;
+    refused = !ok && Refused(errno);
+  }
   if (!ok) unlink(tmp.c_str());
   if (ok || movedAside) SyncFolder(folder);
   if (movedAside) Say(StoreNoticeKind::MovedAside, path);
+  if (refused) Say(StoreNoticeKind::Unwritable, path);
   return ok;
 }
 
@@ -328,14 +358,16 @@ std::string StoreNoticeLine(const StoreNotice& notice) {
       return line + " was not TOML; moved aside to " + notice.path + ".bad";
     case StoreNoticeKind::LockRefused:
       return line + ".lock is not a regular file; nothing written";
+    case StoreNoticeKind::Unwritable:
+      return line + " cannot be written; left alone";
   }
   return line;
 }
 
 std::vector<StoreNotice> StoreNoticesIn(std::string_view output, const std::string& path) {
   static constexpr StoreNoticeKind kKinds[] = {
-      StoreNoticeKind::NotRegularFile, StoreNoticeKind::Unreadable, StoreNoticeKind::NotToml,
-      StoreNoticeKind::MovedAside, StoreNoticeKind::LockRefused};
+      StoreNoticeKind::NotRegularFile, StoreNoticeKind::Unreadable,  StoreNoticeKind::NotToml,
+      StoreNoticeKind::MovedAside,     StoreNoticeKind::LockRefused, StoreNoticeKind::Unwritable};
   std::vector<StoreNotice> found;
   while (!output.empty()) {
     const size_t end = output.find('\n');

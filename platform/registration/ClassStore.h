@@ -33,6 +33,7 @@ enum class StoreNoticeKind {
   NotToml,         // a reader found no TOML of the store's layout (or a file above the limit)
   MovedAside,      // a writer moved such a store to F.bad and wrote a new one
   LockRefused,     // F.lock is a link or not a regular file: nothing written
+  Unwritable,      // the file or its folder refuses changes (immutable, read-only): unchanged
 };
 struct StoreNotice {
   StoreNoticeKind kind;
@@ -70,7 +71,8 @@ class ClassStore {
   // Sets (adds or replaces) the default value of key. False, store unchanged, when key or value
   // breaks the limits, the result would exceed kMaxStoreBytes, the lock is not had in time or
   // the file cannot be written. Writing says on standard error, in its notice line, when the
-  // store or its lock is not a regular file, cannot be read, or was moved aside.
+  // store or its lock is not a regular file, cannot be read, was moved aside, or when the file
+  // or its folder refused the change (EPERM, EACCES, EROFS: immutable or read-only).
   bool SetDefault(std::string_view key, std::string_view value);
   // Removes key and every key below it ("key\…"). True also when nothing matched.
   bool DeleteTree(std::string_view key);

@@ -1,5 +1,5 @@
-// Running the registration helper as a child: posix_spawn with an argv, output collected,
-// a hard time limit enforced with SIGKILL; and what its output proves.
+// Running the registration helper as a child: posix_spawn with an argv, its proof channel and
+// output collected, a hard time limit enforced with SIGKILL; and what its proof proves.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -22,17 +22,23 @@ namespace reg {
 namespace {
 
 constexpr size_t kMaxOutputBytes = 64 * 1024;
+// The proof is two short lines; more than this is no proof.
+constexpr size_t kMaxProofBytes = 4 * 1024;
+// Where the helper finds its proof channel.
+constexpr int kProofFd = 3;
 
-// A pipe's read end; closed on destruction.
+// A pipe's read end; closed on destruction. What is read past `limit` is dropped, never left in
+// the pipe, so a writer never waits for room.
 struct ReadEnd {
   int fd = -1;
   std::string* text = nullptr;
+  size_t limit = kMaxOutputBytes;
   ~ReadEnd() {
     if (fd >= 0) close(fd);
   }
   // Reads what is there; closes the end at end of file or on error.
   void Drain() {
-    char buffer[4096];
+    char buffer[16384];
     for (;;) {
       const ssize_t n = read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
@@ -42,11 +48,28 @@ struct ReadEnd {
         fd = -1;
         return;
       }
-      const size_t room = kMaxOutputBytes - std::min(kMaxOutputBytes, text->size());
+      const size_t room = limit - std::min(limit, text->size());
       text->append(buffer, std::min(room, static_cast<size_t>(n)));
     }
   }
 };
+
+// A pipe, both ends close-on-exec, the read end non-blocking; the child's end moved above the
+// descriptors the child gets (0 to 3), so no dup2 of the spawn overwrites another's source.
+bool ChildPipe(int* readEnd, int* childEnd) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  const int high = fcntl(ends[1], F_DUPFD_CLOEXEC, kProofFd + 1);
+  close(ends[1]);
+  if (high < 0 || fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
+    close(ends[0]);
+    if (high >= 0) close(high);
+    return false;
+  }
+  *readEnd = ends[0];
+  *childEnd = high;
+  return true;
+}
 
 void Reap(pid_t pid, HelperRun* run) {
   int status = 0;
@@ -61,23 +84,30 @@ void Reap(pid_t pid, HelperRun* run) {
 HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector<std::string>& args,
                                 int timeoutMs) {
   HelperRun run;
-  int out[2];
-  int err[2];
-  if (pipe2(out, O_CLOEXEC | O_NONBLOCK) != 0) return run;
-  if (pipe2(err, O_CLOEXEC | O_NONBLOCK) != 0) {
-    close(out[0]);
-    close(out[1]);
-    return run;
+  // The child's ends block like ordinary standard streams.
+  int childEnds[3] = {-1, -1, -1};
+  ReadEnd proofEnd{-1, &run.proofText, kMaxProofBytes};
+  ReadEnd outEnd{-1, &run.stdoutText};
+  ReadEnd errEnd{-1, &run.stderrText};
+  ReadEnd* const ends[3] = {&proofEnd, &outEnd, &errEnd};
+  const auto closeChildEnds = [&childEnds] {
+    for (int& fd : childEnds) {
+      if (fd >= 0) close(fd);
+      fd = -1;
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    if (!ChildPipe(&ends[i]->fd, &childEnds[i])) {
+      closeChildEnds();
+      return run;
+    }
   }
-  // The child's ends must block like ordinary standard streams.
-  fcntl(out[1], F_SETFL, 0);
-  fcntl(err[1], F_SETFL, 0);
-  ReadEnd outEnd{out[0], &run.stdoutText};
-  ReadEnd errEnd{err[0], &run.stderrText};
 
   std::vector<std::string> owned;
-  owned.reserve(args.size() + 1);
+  owned.reserve(args.size() + 3);
   owned.push_back(helperPath);
+  owned.push_back(kHelperProofFdOption);
+  owned.push_back(std::to_string(kProofFd));
   owned.insert(owned.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : owned) argv.push_back(a.data());
@@ -86,14 +116,14 @@ HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, childEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, childEnds[2], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, childEnds[0], kProofFd);
   pid_t pid = -1;
   const int spawned =
       posix_spawn(&pid, helperPath.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
+  closeChildEnds();
   if (spawned != 0) return run;
   run.started = true;
 
@@ -103,9 +133,9 @@ HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    pollfd fds[2];
+    pollfd fds[3];
     nfds_t count = 0;
-    for (ReadEnd* end : {&outEnd, &errEnd}) {
+    for (ReadEnd* end : ends) {
       if (end->fd >= 0) fds[count++] = pollfd{end->fd, POLLIN, 0};
     }
     const int slice = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(left, 10)));
@@ -114,14 +144,17 @@ HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector
     } else if (slice > 0) {
       poll(nullptr, 0, slice);
     }
-    if (outEnd.fd >= 0) outEnd.Drain();
-    if (errEnd.fd >= 0) errEnd.Drain();
+    const auto drainAll = [&ends] {
+      for (ReadEnd* end : ends) {
+        if (end->fd >= 0) end->Drain();
+      }
+    };
+    drainAll();
 
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) {
-      if (outEnd.fd >= 0) outEnd.Drain();
-      if (errEnd.fd >= 0) errEnd.Drain();
+      drainAll();
       if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
       if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
       return run;
@@ -131,8 +164,7 @@ HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector
       Reap(pid, &run);
       run.exitCode = -1;
       run.timedOut = true;
-      if (outEnd.fd >= 0) outEnd.Drain();
-      if (errEnd.fd >= 0) errEnd.Drain();
+      drainAll();
       return run;
     }
   }
@@ -140,21 +172,20 @@ HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector
 
 std::optional<int32_t> HelperReturnedStatus(const HelperRun& run) {
   if (!run.started || run.timedOut || run.signal != 0) return std::nullopt;
-  const std::string& out = run.stdoutText;
-  if (out.empty() || out.back() != '\n') return std::nullopt;
-  const size_t start = out.rfind('\n', out.size() - 2);
-  const std::string line = out.substr(start == std::string::npos ? 0 : start + 1);
-  const std::string prefix = std::string(kHelperReturnedPrefix) + "0x";
-  // The prefix, eight upper-case hex digits, the line end.
-  if (line.size() != prefix.size() + 9 || line.compare(0, prefix.size(), prefix) != 0) {
+  // The ready line, the prefix, eight upper-case hex digits, the line end; nothing more.
+  const std::string head =
+      std::string(kHelperReadyLine) + "\n" + std::string(kHelperReturnedPrefix) + "0x";
+  const std::string& proof = run.proofText;
+  if (proof.size() != head.size() + 9 || proof.compare(0, head.size(), head) != 0 ||
+      proof.back() != '\n') {
     return std::nullopt;
   }
-  for (size_t i = prefix.size(); i + 1 < line.size(); ++i) {
-    const char c = line[i];
+  for (size_t i = head.size(); i + 1 < proof.size(); ++i) {
+    const char c = proof[i];
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return std::nullopt;
   }
   const auto status = static_cast<int32_t>(
-      static_cast<uint32_t>(strtoul(line.c_str() + prefix.size(), nullptr, 16)));
+      static_cast<uint32_t>(strtoul(proof.c_str() + head.size(), nullptr, 16)));
   const bool codeFits =
       status == S_OK ? run.exitCode == kHelperOk
                      : run.exitCode == kHelperEntryFailed || run.exitCode == kHelperCreateFailed;

@@ -65,11 +65,15 @@ inline constexpr int kHelperEntryFailed = 13;  // the entry point returned anoth
 inline constexpr int kHelperClassNotRegistered = 14;
 inline constexpr int kHelperCreateFailed = 15;
 inline constexpr int kHelperEntryEnded = 16;  // the library called exit() inside the call
-// The line the helper prints (and flushes) right before it calls into the library.
+// The helper's proof travels on a channel of its own, never its standard output, which the
+// library shares: "regsvr-helper --proof-fd N <verb> ..." writes it to the inherited descriptor
+// N (3 or above). Without the option the helper writes no proof and nothing on success.
+inline constexpr const char* kHelperProofFdOption = "--proof-fd";
+// The proof's first line, written right before the helper calls into the library.
 inline constexpr const char* kHelperReadyLine = "READY";
-// The start of the helper's last line, printed only once the library's call has returned:
-// "RETURNED 0x%08X" with the status it returned (for `register`, the entry point's result; the
-// store was written by then, before the entry point returned).
+// The start of the proof's second and last line, written only once the library's call has
+// returned: "RETURNED 0x%08X" with the status it returned (for `register`, the entry point's
+// result; the store was written by then, before the entry point returned).
 inline constexpr const char* kHelperReturnedPrefix = "RETURNED ";
 
 // regsvr-helper beside the running program (an installed layout), else the one of this build.
@@ -82,21 +86,27 @@ struct HelperRun {
   bool timedOut = false;  // killed with SIGKILL after timeoutMs, and reaped
   int exitCode = -1;      // the exit status when it exited normally, else -1
   int signal = 0;         // the signal that ended it, when one did
+  std::string proofText;  // the proof channel: "READY\n", then the returned line
+  // The helper's and the library's standard output and error, the first 64 KiB of each; the
+  // helper's reasons and the store's notices are on the error.
   std::string stdoutText;
   std::string stderrText;
 };
 
-// Runs helperPath with args (posix_spawn, an argv, no shell; the environment inherited; stdin
-// from /dev/null), collects its output (at most 64 KiB each) and waits at most timeoutMs for it
-// to end; past that it is killed and reaped.
+// Runs helperPath with kHelperProofFdOption and args (posix_spawn, an argv, no shell; the
+// environment inherited; stdin from /dev/null; the proof channel a pipe of its own at
+// descriptor 3), waits at most timeoutMs for it to end, past that kills and reaps it. Standard
+// output and error are read all along, so no amount of output stalls the helper; the first
+// 64 KiB of each (and of the proof channel, 4 KiB) are kept.
 HelperRun RunRegistrationHelper(const std::string& helperPath, const std::vector<std::string>& args,
                                 int timeoutMs);
 
-// The status the library's call returned, as the helper proves it: its last line of output is
-// the returned line, and it exited with the code that goes with that status (0 for S_OK,
-// kHelperEntryFailed or kHelperCreateFailed for another). nullopt when the helper did not get
-// that far: not started, killed, crashed, or ended from inside the library, whatever its exit
-// code (a library may end the process with exit(0) or _exit(0)).
+// The status the library's call returned, as the helper proves it: its proof channel holds the
+// ready line and the returned line and nothing else, and it exited with the code that goes with
+// that status (0 for S_OK, kHelperEntryFailed or kHelperCreateFailed for another). nullopt when
+// the helper did not get that far: not started, killed, crashed, or ended from inside the
+// library, whatever its exit code (a library may end the process with exit(0) or _exit(0)) and
+// whatever the library wrote on its standard output.
 std::optional<int32_t> HelperReturnedStatus(const HelperRun& run);
 // The library's call returned S_OK. The only proof that a registration happened.
 bool HelperSucceeded(const HelperRun& run);

@@ -1,13 +1,17 @@
 // regsvr-helper: loads one library by absolute path and calls one entry point, so that the
-// caller can time it out and survive its crash. Its last line says that the call returned and
-// with what status; a caller counts nothing as done without it.
+// caller can time it out and survive its crash. On the proof channel the caller hands it, its
+// last line says that the call returned and with what status; a caller counts nothing as done
+// without it. The library shares the helper's standard output and error, never that channel.
 #include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -17,23 +21,50 @@ namespace {
 
 int Usage() {
   fputs(
-      "usage: regsvr-helper register <absolute path>\n"
-      "       regsvr-helper unregister <absolute path>\n"
-      "       regsvr-helper create <{CLSID}> <{IID}>\n",
+      "usage: regsvr-helper [--proof-fd N] register <absolute path>\n"
+      "       regsvr-helper [--proof-fd N] unregister <absolute path>\n"
+      "       regsvr-helper [--proof-fd N] create <{CLSID}> <{IID}>\n",
       stderr);
   return reg::kHelperUsage;
 }
 
+// The caller's proof channel, or -1 when it asked for none.
+int g_proofFd = -1;
+
+// An open descriptor above the standard streams, kept from the library's own children.
+bool TakeProofFd(std::string_view text) {
+  int fd = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fd);
+  if (error != std::errc() || end != text.data() + text.size() || fd <= STDERR_FILENO) {
+    return false;
+  }
+  if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return false;
+  g_proofFd = fd;
+  return true;
+}
+
+void Prove(const std::string& line) {
+  if (g_proofFd < 0) return;
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = write(g_proofFd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
 // Callers that time only the entry point start their clock at this line.
 void Ready() {
-  puts(reg::kHelperReadyLine);
-  fflush(stdout);
+  Prove(std::string(reg::kHelperReadyLine) + "\n");
 }
 
 // The proof that the library's call came back: written only after it returned.
 void Returned(int32_t status) {
-  printf("%s0x%08X\n", reg::kHelperReturnedPrefix, static_cast<uint32_t>(status));
-  fflush(stdout);
+  char line[32];
+  snprintf(line, sizeof line, "%s0x%08X\n", reg::kHelperReturnedPrefix,
+           static_cast<uint32_t>(status));
+  Prove(line);
 }
 
 // The library function being called, while it runs. A library that calls exit() from inside it
@@ -117,6 +148,11 @@ int Create(const char* clsidText, const char* iidText) {
 
 int main(int argc, char** argv) {
   atexit(EndedInsideTheLibrary);
+  if (argc >= 3 && std::string_view(argv[1]) == reg::kHelperProofFdOption) {
+    if (!TakeProofFd(argv[2])) return Usage();
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 2) return Usage();
   const std::string_view verb = argv[1];
   if (argc == 3 && verb == "register") return CallEntryPoint(argv[2], "DllRegisterServer");

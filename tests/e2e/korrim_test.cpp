@@ -1,8 +1,8 @@
 // Korrim as a whole program: a private home and data folder (so a private system folder), a
 // temporary class store, a program folder whose "Korrim.ini" names a loopback library server
 // serving fixture libraries; driven through the automation channel. Also libraries that end
-// the registration helper from inside their entry point, and class stores that are a FIFO or
-// not TOML.
+// the registration helper from inside their entry point, and class stores that are a FIFO, not
+// TOML, or in a folder that refuses changes.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -224,6 +224,38 @@ TEST_F(KorrimProgram, AStoreThatIsAFifoIsReportedAndLeftAlone) {
   struct stat st;
   ASSERT_EQ(lstat(store_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  harness_.Send("close");
+  EXPECT_EQ(harness_.WaitExit(), 0);
+}
+
+TEST_F(KorrimProgram, AStoreThatRefusesChangesIsNamedInTheBox) {
+  store_ = harness_.Root() + "/store/classes.toml";
+  std::filesystem::create_directories(harness_.Root() + "/store");
+  regtest::Frozen frozen(harness_.Root() + "/store");
+  if (!frozen.Holds()) GTEST_SKIP() << "nothing here makes a folder refuse changes";
+  const std::string library = work_ + "/MSINET.OCX";
+  ASSERT_TRUE(std::filesystem::copy_file(FIXTURE_MSINET, library));
+  ASSERT_TRUE(Start()) << harness_.Error();
+  ASSERT_TRUE(harness_.WaitForLine("form fGeneral shown")) << harness_.ErrorOutput();
+  EXPECT_EQ(ListLines().at(1),
+            "MSINET.OCX - \xC2\xA1"
+            "REGISTRAR!");
+
+  ClickRow(2);
+  ASSERT_TRUE(WaitListEnabled());
+  ClickButton(KorrimLayout::kRegistrar);
+  Answer(
+      "No es posible registrar la librer\xC3\xAD"
+      "a " +
+      library + ".\\n\\rEl registro de clases " + store_ + " no se puede escribir.");
+  EXPECT_NE(harness_.ErrorOutput().find("Korrim: class store: " + store_ +
+                                        " cannot be written; left alone\n"),
+            std::string::npos)
+      << harness_.ErrorOutput();
+  EXPECT_FALSE(std::filesystem::exists(store_));
+  EXPECT_EQ(ListLines().at(1),
+            "MSINET.OCX - \xC2\xA1"
+            "REGISTRAR!");
   harness_.Send("close");
   EXPECT_EQ(harness_.WaitExit(), 0);
 }

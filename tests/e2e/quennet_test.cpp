@@ -1,7 +1,7 @@
 // Quennet as a whole program: fixture installers in its program folder, a copy of the built
 // kernel in its working folder, a private class store; its box answered through the automation
 // channel. Also a library that ends the registration helper from inside its entry point, and
-// class stores that are a FIFO or not TOML.
+// class stores that are a FIFO, not TOML, or in a folder that refuses changes.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +26,8 @@ const std::vector<std::string> kInstallers = {
     "vcredist2015_2017_2019_2022_x86.exe", "vcredist2013_x86.exe", "vcredist2012_x86.exe",
     "vcredist2010_x86.exe",                "vcredist2008_x86.exe", "vcredist2005_x86.exe"};
 const std::string kKernelKey = "CLSID\\{805B1811-A6F9-440D-AD78-6E0FF100D854}\\InprocServer32";
+// Six rounds of two helper runs each: on a loaded machine, well beyond one wait's usual bound.
+constexpr Millis kAllRounds{60'000};
 
 class QuennetProgram : public ::testing::Test {
  protected:
@@ -112,7 +114,7 @@ TEST_F(QuennetProgram, ALibraryThatEndsTheHelperIsReportedInEveryRound) {
 TEST_F(QuennetProgram, AStoreThatIsAFifoEndsTheRoundsAtOnce) {
   ASSERT_EQ(mkfifo(store_.c_str(), 0600), 0);
   ASSERT_TRUE(Start()) << harness_.Error();
-  EXPECT_TRUE(harness_.WaitForLine("exit 1")) << harness_.ErrorOutput();
+  EXPECT_TRUE(harness_.WaitForLine("exit 1", kAllRounds)) << harness_.ErrorOutput();
   EXPECT_EQ(harness_.WaitExit(), 1);
   // Once, however often the helpers met it.
   const std::string line =
@@ -123,6 +125,24 @@ TEST_F(QuennetProgram, AStoreThatIsAFifoEndsTheRoundsAtOnce) {
   struct stat st;
   ASSERT_EQ(lstat(store_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// As with a FIFO: every round's registration is refused, no box follows a failed creation, and
+// the line on standard error names the store.
+TEST_F(QuennetProgram, AStoreThatRefusesChangesIsNamedOnce) {
+  store_ = harness_.Root() + "/store/classes.toml";
+  std::filesystem::create_directories(harness_.Root() + "/store");
+  regtest::Frozen frozen(harness_.Root() + "/store");
+  if (!frozen.Holds()) GTEST_SKIP() << "nothing here makes a folder refuse changes";
+  ASSERT_TRUE(Start()) << harness_.Error();
+  EXPECT_TRUE(harness_.WaitForLine("exit 1", kAllRounds)) << harness_.ErrorOutput();
+  EXPECT_EQ(harness_.WaitExit(), 1);
+  const std::string line = "Quennet: class store: " + store_ + " cannot be written; left alone\n";
+  const std::string err = harness_.ErrorOutput();
+  EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+  EXPECT_EQ(testsupport::InstallerLog(log_).size(), 6u);
+  EXPECT_FALSE(std::filesystem::exists(store_));
 }
 
 TEST_F(QuennetProgram, AStoreThatIsNotTomlIsMovedAsideAndSaysSo) {

@@ -32,14 +32,21 @@ TEST(CallRegServer, RegistersThroughTheHelper) {
   installertest::CopyFile(REG_FIXTURE_ABORT, machine.Cwd("ABORT.OCX"));
   installertest::CopyFile(REG_FIXTURE_EXIT, machine.Cwd("EXIT.OCX"));
   installertest::CopyFile(REG_FIXTURE_QUICK_EXIT, machine.Cwd("QUICKEXIT.OCX"));
+  installertest::CopyFile(REG_FIXTURE_FORGE, machine.Cwd("FORGE.OCX"));
   for (const char* name : {"CSWSK32.OCX", "VOFX.DLL", "ZLIB.DLL", "FAIL.OCX", "ABORT.OCX",
-                           "EXIT.OCX", "QUICKEXIT.OCX", "MISSING.OCX"}) {
+                           "EXIT.OCX", "QUICKEXIT.OCX", "FORGE.OCX", "MISSING.OCX"}) {
     EXPECT_FALSE(RegLib::CallRegServer(machine.Cwd(name), true)) << name;
   }
   // This process survived the library that aborts while loading and the one that aborts in
   // its entry point; the ones that end the helper with code 0 from inside their entry point
-  // registered nothing; only the first registration reached the store.
+  // registered nothing, also the one that first printed the helper's proof of a success; only
+  // the first registration reached the store.
   EXPECT_EQ(regtest::PythonKeyCount(machine.store().path()), 1);
+
+  // 8 MiB on each of its standard streams, then a registration that returns 0.
+  installertest::CopyFile(REG_FIXTURE_LOUD, machine.Cwd("LOUD.OCX"));
+  EXPECT_TRUE(RegLib::CallRegServer(machine.Cwd("LOUD.OCX"), true));
+  EXPECT_EQ(regtest::PythonKeyCount(machine.store().path()), 2);
 }
 
 TEST(IsFolderWritable, CreatesAndRemovesItsProbe) {

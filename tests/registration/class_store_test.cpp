@@ -1,13 +1,15 @@
 // The class store: where it lives, the file it writes, key matching, limits, unparsable
-// stores, stores that are not regular files, links planted beside the store, the writers' lock
-// and concurrent writers.
+// stores, stores that are not regular files, stores whose file or folder refuses changes, links
+// planted beside the store, the writers' lock and concurrent writers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,16 @@ using regtest::ScopedEnv;
 using regtest::TempStore;
 
 const std::string kKey = "CLSID\\{805B1811-A6F9-440D-AD78-6E0FF100D854}\\InprocServer32";
+
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 mode_t ModeOf(const std::string& path) {
   struct stat st;
@@ -279,6 +291,45 @@ TEST(ClassStore, AStoreThatIsNotARegularFileIsNeitherWaitedForNorReplaced) {
     ASSERT_EQ(lstat(temp.path().c_str(), &st), 0);
     EXPECT_EQ(fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
     EXPECT_FALSE(temp.folder().Exists("store/classes.toml.bad"));
+  }
+}
+
+TEST(ClassStore, AStoreWhoseFileOrFolderRefusesChangesIsLeftAloneAndSaysSo) {
+  const struct {
+    const char* name;
+    const char* frozen;  // relative to the temporary folder
+    bool lockMade;       // a writer made the lock file before the store was frozen
+    const char* text;    // the store's content
+  } cases[] = {
+      {"the file", "store/classes.toml", true, "[keys]\nA = \"1\"\n"},
+      {"the file, not TOML", "store/classes.toml", true, "not = = toml\n"},
+      {"the folder", "store", true, "[keys]\nA = \"1\"\n"},
+      {"the folder, no lock yet", "store", false, "[keys]\nA = \"1\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempStore temp;
+    temp.folder().MakeDir("store");
+    if (c.lockMade) ASSERT_TRUE(reg::ClassStore().SetDefault("Z", "0"));
+    temp.folder().WriteFile("store/classes.toml", c.text);
+    const std::vector<std::string> before = Listing(temp.folder().Abs("store"));
+    regtest::Frozen frozen(temp.folder().Abs(c.frozen));
+    if (!frozen.Holds()) GTEST_SKIP() << "nothing here makes a file or folder refuse changes";
+
+    reg::ClassStore classes;
+    const bool toml = std::string(c.text).starts_with("[keys]");
+    // Removing from a store that is not TOML changes nothing, so writes nothing.
+    for (const bool set : toml ? std::vector<bool>{true, false} : std::vector<bool>{true}) {
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(set ? classes.SetDefault("A", "2") : classes.DeleteTree("A"));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                "class store: " + temp.path() + " cannot be written; left alone\n");
+    }
+    EXPECT_EQ(temp.Read(), c.text);
+    EXPECT_EQ(Listing(temp.folder().Abs("store")), before);  // no temporary file left behind
+    // Readers are not concerned.
+    EXPECT_EQ(classes.GetDefault("A"),
+              toml ? std::optional<std::string>("1") : std::optional<std::string>());
   }
 }
 

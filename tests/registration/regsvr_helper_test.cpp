@@ -1,7 +1,8 @@
 // regsvr-helper run as a child process: registering, creating and unregistering fixture
-// servers, its exit codes and the line that proves the entry point returned, concurrent
-// registrations, entry points that crash, hang or end the process, and stores that are FIFOs,
-// not TOML or beside a planted link.
+// servers, its exit codes and the proof, on a channel of its own, that the entry point
+// returned (whatever the library writes on its standard output), concurrent registrations,
+// entry points that crash, hang or end the process, and stores that are FIFOs, not TOML or
+// beside a planted link.
 #include <dlfcn.h>
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,7 +53,8 @@ TEST(RegsvrHelper, RegisterCreateUnregister) {
   TempStore temp;
   const reg::HelperRun registered = Helper({"register", REG_FIXTURE_A});
   EXPECT_EQ(registered.exitCode, 0) << registered.stderrText;
-  EXPECT_EQ(registered.stdoutText, "READY\nRETURNED 0x00000000\n");
+  EXPECT_EQ(registered.proofText, "READY\nRETURNED 0x00000000\n");
+  EXPECT_EQ(registered.stdoutText, "");  // the proof is not on the standard output
   EXPECT_EQ(PythonValue(temp.path(), kKeyA), Canonical(REG_FIXTURE_A));
   EXPECT_EQ(PythonKeyCount(temp.path()), 1);
 
@@ -58,18 +62,18 @@ TEST(RegsvrHelper, RegisterCreateUnregister) {
        {kIidProbe, std::string("{00000000-0000-0000-C000-000000000046}")}) {
     const reg::HelperRun created = Helper({"create", kClsidA, iid});
     EXPECT_EQ(created.exitCode, 0) << iid << ": " << created.stderrText;
-    EXPECT_EQ(created.stdoutText, "READY\nRETURNED 0x00000000\n");
+    EXPECT_EQ(created.proofText, "READY\nRETURNED 0x00000000\n");
   }
   // An interface the class does not have.
   const reg::HelperRun noInterface =
       Helper({"create", kClsidA, "{11111111-2222-3333-4444-555555555555}"});
   EXPECT_EQ(noInterface.exitCode, reg::kHelperCreateFailed);
-  EXPECT_EQ(noInterface.stdoutText, "READY\nRETURNED 0x80004002\n");  // E_NOINTERFACE
+  EXPECT_EQ(noInterface.proofText, "READY\nRETURNED 0x80004002\n");  // E_NOINTERFACE
   EXPECT_NE(noInterface.stderrText.find("0x80004002"), std::string::npos) << noInterface.stderrText;
 
   const reg::HelperRun unregistered = Helper({"unregister", REG_FIXTURE_A});
   EXPECT_EQ(unregistered.exitCode, 0) << unregistered.stderrText;
-  EXPECT_EQ(unregistered.stdoutText, "READY\nRETURNED 0x00000000\n");
+  EXPECT_EQ(unregistered.proofText, "READY\nRETURNED 0x00000000\n");
   EXPECT_EQ(PythonValue(temp.path(), kKeyA), "<absent>");
   EXPECT_EQ(PythonKeyCount(temp.path()), 0);
   EXPECT_EQ(Helper({"create", kClsidA, kIidProbe}).exitCode, reg::kHelperClassNotRegistered);
@@ -90,7 +94,7 @@ TEST(RegsvrHelper, ARelativePathInTheStoreIsRefused) {
   ASSERT_TRUE(reg::ClassStore().SetDefault(kKeyA, file));
   const reg::HelperRun run = Helper({"create", kClsidA, kIidProbe});
   EXPECT_EQ(run.exitCode, reg::kHelperCreateFailed);
-  EXPECT_EQ(run.stdoutText, "");  // refused before anything was loaded
+  EXPECT_EQ(run.proofText, "");  // refused before anything was loaded
   EXPECT_NE(run.stderrText.find("not an absolute path"), std::string::npos) << run.stderrText;
 }
 
@@ -101,7 +105,7 @@ TEST(RegsvrHelper, ExitCodes) {
   struct Case {
     std::vector<std::string> args;
     int exitCode;
-    std::string stdoutText;
+    std::string proofText;
   };
   const Case cases[] = {
       {{}, reg::kHelperUsage, ""},
@@ -129,9 +133,9 @@ TEST(RegsvrHelper, ExitCodes) {
     EXPECT_TRUE(run.started) << shown;
     EXPECT_FALSE(run.timedOut) << shown;
     EXPECT_EQ(run.exitCode, c.exitCode) << shown << ": " << run.stderrText;
-    EXPECT_EQ(run.stdoutText, c.stdoutText) << shown;
+    EXPECT_EQ(run.proofText, c.proofText) << shown;
     // Every refusal before the entry point says why on stderr.
-    if (c.stdoutText.empty()) {
+    if (c.proofText.empty()) {
       EXPECT_FALSE(run.stderrText.empty()) << shown;
     }
   }
@@ -171,7 +175,7 @@ TEST(RegsvrHelper, AnEntryPointThatCrashesEndsOnlyTheHelper) {
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.signal, SIGABRT);
-  EXPECT_EQ(run.stdoutText, "READY\n");  // it died inside the entry point
+  EXPECT_EQ(run.proofText, "READY\n");  // it died inside the entry point
   EXPECT_FALSE(temp.Exists());
   // The caller goes on: the next registration works.
   EXPECT_EQ(Helper({"register", REG_FIXTURE_A}).exitCode, 0);
@@ -188,7 +192,7 @@ TEST(RegsvrHelper, AnEntryPointThatEndsTheProcessRegistersNothing) {
     const reg::HelperRun run = Helper({"register", c.library});
     EXPECT_FALSE(run.timedOut);
     // It died inside the entry point: no line says that the entry point returned.
-    EXPECT_EQ(run.stdoutText, "READY\n");
+    EXPECT_EQ(run.proofText, "READY\n");
     EXPECT_FALSE(reg::HelperSucceeded(run));
     EXPECT_FALSE(temp.Exists());
   }
@@ -200,6 +204,99 @@ TEST(RegsvrHelper, AnEntryPointThatEndsTheProcessRegistersNothing) {
       << run.stderrText;
 }
 
+TEST(RegsvrHelper, ALibraryThatWritesMegabytesBeforeItReturnsIsRegistered) {
+  TempStore temp;
+  const auto start = std::chrono::steady_clock::now();
+  const reg::HelperRun run = Helper({"register", REG_FIXTURE_LOUD});
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.stderrText.substr(0, 200);
+  EXPECT_EQ(run.proofText, "READY\nRETURNED 0x00000000\n");
+  EXPECT_TRUE(reg::HelperSucceeded(run));
+  EXPECT_EQ(PythonValue(temp.path(), kKeyA), Canonical(REG_FIXTURE_LOUD));
+  // Both streams were read to their end, only their first 64 KiB kept.
+  EXPECT_EQ(run.stdoutText.size(), size_t{64} * 1024);
+  EXPECT_EQ(run.stderrText.size(), size_t{64} * 1024);
+  EXPECT_EQ(run.stdoutText.compare(0, 11, "registering"), 0) << run.stdoutText.substr(0, 40);
+  // Far inside the installers' 10 s bound: the output never waited for room in a pipe.
+  EXPECT_LT(took, std::chrono::seconds(10));
+}
+
+TEST(RegsvrHelper, AProofWrittenByTheLibraryOnItsOutputProvesNothing) {
+  TempStore temp;
+  const reg::HelperRun run = Helper({"register", REG_FIXTURE_FORGE});
+  // It printed the success lines and ended the helper with code 0 before returning.
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.stdoutText, "READY\nRETURNED 0x00000000\n");
+  EXPECT_EQ(run.proofText, "READY\n");
+  EXPECT_EQ(reg::HelperReturnedStatus(run), std::nullopt);
+  EXPECT_FALSE(reg::HelperSucceeded(run));
+  EXPECT_FALSE(temp.Exists());
+
+  // Only the whole proof counts: the two lines and nothing else, with the exit code that fits.
+  reg::HelperRun made;
+  made.started = true;
+  made.exitCode = reg::kHelperOk;
+  const struct {
+    std::string proof;
+    int exitCode;
+    std::optional<int32_t> status;
+  } cases[] = {
+      {"READY\nRETURNED 0x00000000\n", reg::kHelperOk, S_OK},
+      {"READY\nRETURNED 0x80040201\n", reg::kHelperEntryFailed, SELFREG_E_CLASS},
+      {"READY\nRETURNED 0x80040201\n", reg::kHelperOk, std::nullopt},
+      {"READY\nRETURNED 0x00000000\n", reg::kHelperEntryFailed, std::nullopt},
+      {"RETURNED 0x00000000\n", reg::kHelperOk, std::nullopt},
+      {"READY\nRETURNED 0x00000000", reg::kHelperOk, std::nullopt},
+      {"READY\nRETURNED 0x00000000\nRETURNED 0x00000000\n", reg::kHelperOk, std::nullopt},
+      {"READY\nREADY\nRETURNED 0x00000000\n", reg::kHelperOk, std::nullopt},
+      {"READY\nRETURNED 0x0000000a\n", reg::kHelperEntryFailed, std::nullopt},
+      {"", reg::kHelperOk, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    made.proofText = c.proof;
+    made.exitCode = c.exitCode;
+    EXPECT_EQ(reg::HelperReturnedStatus(made), c.status) << c.proof << " exit " << c.exitCode;
+  }
+}
+
+TEST(RegsvrHelper, RunByHandItSaysNothingOnSuccessAndItsReasonsOnError) {
+  TempStore temp;
+  const auto quote = [](const std::string& s) { return "'" + s + "'"; };
+  int status = -1;
+  // No proof channel asked for: nothing on the standard output, none on the standard error.
+  EXPECT_EQ(testsupport::RunCommand(
+                quote(REGSVR_HELPER) + " register " + quote(REG_FIXTURE_A) + " 2>&1", &status),
+            "");
+  EXPECT_EQ(status, reg::kHelperOk);
+  EXPECT_EQ(PythonValue(temp.path(), kKeyA), Canonical(REG_FIXTURE_A));
+  const std::string missing = temp.folder().Abs("missing.so");
+  EXPECT_EQ(testsupport::RunCommand(
+                quote(REGSVR_HELPER) + " register " + quote(missing) + " 2>/dev/null", &status),
+            "");
+  EXPECT_EQ(status, reg::kHelperFileMissing);
+  EXPECT_EQ(testsupport::RunCommand(
+                quote(REGSVR_HELPER) + " register " + quote(missing) + " 2>&1 >/dev/null", &status),
+            "not a regular file: " + missing + "\n");
+
+  // A proof channel must be an open descriptor other than the standard streams.
+  for (const char* fd : {"0", "1", "2", "9", "x", "3x", ""}) {
+    EXPECT_EQ(
+        testsupport::RunCommand(quote(REGSVR_HELPER) + " --proof-fd '" + std::string(fd) +
+                                    "' register " + quote(REG_FIXTURE_A) + " 9>&- 2>/dev/null",
+                                &status),
+        "")
+        << fd;
+    EXPECT_EQ(status, reg::kHelperUsage) << fd;
+  }
+  // Given one, the proof goes there and only there.
+  EXPECT_EQ(testsupport::RunCommand(quote(REGSVR_HELPER) + " --proof-fd 9 register " +
+                                        quote(REG_FIXTURE_A) + " 9>&1 >/dev/null 2>/dev/null",
+                                    &status),
+            "READY\nRETURNED 0x00000000\n");
+  EXPECT_EQ(status, reg::kHelperOk);
+}
+
 TEST(RegsvrHelper, ALinkPlantedAsTheStoreLockIsNotFollowed) {
   TempStore temp;
   temp.folder().MakeDir("store");
@@ -207,7 +304,7 @@ TEST(RegsvrHelper, ALinkPlantedAsTheStoreLockIsNotFollowed) {
   ASSERT_EQ(symlink(temp.folder().Abs("made-through-link").c_str(), lock.c_str()), 0);
   const reg::HelperRun run = Helper({"register", REG_FIXTURE_A});
   EXPECT_EQ(run.exitCode, reg::kHelperEntryFailed);
-  EXPECT_EQ(run.stdoutText, "READY\nRETURNED 0x80040201\n");  // SELFREG_E_CLASS
+  EXPECT_EQ(run.proofText, "READY\nRETURNED 0x80040201\n");  // SELFREG_E_CLASS
   EXPECT_NE(
       run.stderrText.find("class store: " + lock + " is not a regular file; nothing written\n"),
       std::string::npos)
@@ -236,13 +333,27 @@ TEST(RegsvrHelper, AStoreThatIsAFifoIsReportedAtOnce) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+TEST(RegsvrHelper, AStoreThatRefusesChangesIsReported) {
+  TempStore temp;
+  temp.folder().MakeDir("store");
+  regtest::Frozen frozen(temp.folder().Abs("store"));
+  if (!frozen.Holds()) GTEST_SKIP() << "nothing here makes a folder refuse changes";
+  const reg::HelperRun run = Helper({"register", REG_FIXTURE_A});
+  EXPECT_EQ(run.exitCode, reg::kHelperEntryFailed);
+  EXPECT_EQ(run.proofText, "READY\nRETURNED 0x80040201\n");  // SELFREG_E_CLASS
+  EXPECT_NE(run.stderrText.find("class store: " + temp.path() + " cannot be written; left alone\n"),
+            std::string::npos)
+      << run.stderrText;
+  EXPECT_FALSE(temp.Exists());
+}
+
 TEST(RegsvrHelper, AStoreThatIsNotTomlIsMovedAsideAndSaysSo) {
   TempStore temp;
   temp.folder().MakeDir("store");
   temp.folder().WriteFile("store/classes.toml", "not = = toml\n");
   const reg::HelperRun run = Helper({"register", REG_FIXTURE_A});
   EXPECT_EQ(run.exitCode, 0) << run.stderrText;
-  EXPECT_EQ(run.stdoutText, "READY\nRETURNED 0x00000000\n");
+  EXPECT_EQ(run.proofText, "READY\nRETURNED 0x00000000\n");
   EXPECT_NE(run.stderrText.find("class store: " + temp.path() + " was not TOML; moved aside to " +
                                 temp.path() + ".bad\n"),
             std::string::npos)
@@ -258,7 +369,7 @@ TEST(RegsvrHelper, AnEntryPointThatHangsIsKilledAndReaped) {
   EXPECT_TRUE(run.timedOut);
   EXPECT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.signal, SIGKILL);
-  EXPECT_EQ(run.stdoutText, "READY\n");  // the time ran out inside the entry point
+  EXPECT_EQ(run.proofText, "READY\n");  // the time ran out inside the entry point
   // Nothing is left to reap: no child of this process remains.
   errno = 0;
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);

@@ -1,10 +1,12 @@
 // What the registration tests share: a class store in a fresh temporary folder, pointed to by
 // BRANNOCH_CLASS_STORE while it lives, an independent reader of the store file (Python's
-// tomllib), and a bounded call on a store that is a FIFO.
+// tomllib), a bounded call on a store that is a FIFO, and a store file or folder that refuses
+// changes.
 #pragma once
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -110,6 +112,50 @@ inline bool ReturnsWithoutAWriter(const std::string& fifo, const std::function<v
   runner.join();
   return inTime;
 }
+
+// A file or folder that refuses changes while this lives: immutable (chattr +i) where this
+// process may set that, else, for a folder and a user other than root (whom permissions do not
+// stop), without write permission. Holds() says whether a change is refused now; tests skip
+// when neither way is open to them.
+class Frozen {
+ public:
+  explicit Frozen(std::string path) : path_(std::move(path)) {
+    int status = -1;
+    testsupport::RunCommand("chattr +i '" + path_ + "' 2>/dev/null", &status);
+    if (status == 0) {
+      immutable_ = true;
+    } else if (std::filesystem::is_directory(path_) && geteuid() != 0) {
+      readOnly_ = chmod(path_.c_str(), 0500) == 0;
+    }
+  }
+  ~Frozen() {
+    if (immutable_) testsupport::RunCommand("chattr -i '" + path_ + "'");
+    if (readOnly_) chmod(path_.c_str(), 0700);
+  }
+  Frozen(const Frozen&) = delete;
+  Frozen& operator=(const Frozen&) = delete;
+
+  // A new file in the folder, or the file opened for writing, is refused.
+  bool Holds() const {
+    if (std::filesystem::is_directory(path_)) {
+      const std::string probe = path_ + "/.frozen-probe";
+      const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0) return true;
+      close(fd);
+      unlink(probe.c_str());
+      return false;
+    }
+    const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return true;
+    close(fd);
+    return false;
+  }
+
+ private:
+  std::string path_;
+  bool immutable_ = false;
+  bool readOnly_ = false;
+};
 
 // The canonical path of a file (symlinks and ".." resolved).
 inline std::string Canonical(const std::string& path) {
