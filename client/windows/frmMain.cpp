@@ -95,7 +95,8 @@ const std::vector<ui::LayoutEntry>& Layout() {
         {"lblSeguro", ControlKind::Label, -1, R(M::kLblSeguro), label},
         {"lblDD", ControlKind::Label, -1, R(M::kLblDD), label},
         {"lblMSN", ControlKind::Label, -1, R(M::kLblMSN), label},
-        {"lblName", ControlKind::Label, 0, R(M::kLblName), label},
+        // Light on the dark name plate, inside its grey outline.
+        {"lblName", ControlKind::Label, 0, R(M::kLblName), value},
         {"Label1", ControlKind::Label, -1, R(M::kSkillStar),
          LayoutProps().Caption("+").Transparent().Visible(false)},
         {"lblLvl", ControlKind::Label, 0, R(M::kLblLvl), value},
