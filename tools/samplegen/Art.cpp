@@ -484,7 +484,7 @@ Canvas KeyEditorSkin() {
     bottom = std::min(bottom, r.y + r.h - 2);
   }
   auto button = [&](const L::Rect& r, const char* text) {
-    const int right = std::min(r.x + r.w - 2, L::kKeyEditor.w - 8);
+    const int right = std::min(r.x + r.w - 2, L::kKeyEditor.w - 6);
     const L::Rect face{r.x + 2, top, right - r.x - 2, bottom - top};
     c.Fill(face, P::kButtonRollOver);
     c.Frame(face, Shade(P::kButtonRollOver, 40), 1);
