@@ -493,7 +493,7 @@ Canvas KeyEditorSkin() {
   button(L::kKeySave, "Guardar");
   button(L::kKeyDefault, "Por defecto");
   button(L::kKeyClose, "Cerrar");
-  c.Frame({0, 0, L::kKeyEditor.w, L::kKeyEditor.h}, Shade(P::kOptionsScreen, 40), 2);
+  c.Frame({0, 0, L::kKeyEditor.w, L::kKeyEditor.h}, Shade(P::kOptionsScreen, 70), 2);
   return c;
 }
 
