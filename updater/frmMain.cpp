@@ -1,6 +1,7 @@
 // The updater window's layout, and what its activation and close box do.
 #include "updater/frmMain.h"
 
+#include "platform/paths/Paths.h"
 #include "platform/runtime/Vb.h"
 #include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
@@ -23,12 +24,25 @@ constexpr ui::Color kWhite = ui::Rgb(255, 255, 255);
 // Ends the idle updater that the player closes after an aborted update.
 constexpr int kExitClosedIdle = 2;
 
+ui::Rect R(const UpdaterLayout::Rect& r) {
+  return {r.x, r.y, r.w, r.h};
+}
+
+// The window's background picture from the client folder; a missing or unreadable one leaves
+// the background colour alone.
+ui::Picture BackgroundPicture() {
+  const auto path =
+      paths::Resolve(App::Path() + "/" + UpdaterLayout::kBackgroundPicture, paths::Mode::Read);
+  return path ? ui::Picture::FromFile(*path) : ui::Picture();
+}
+
 }  // namespace
 
 frmMain::frmMain() : Form("frmMain") {
   SetCaption(kWindowCaption);
   Move(0, 0, kClientWidth, kClientHeight);
   SetBackColor(kBackground);
+  SetPicture(BackgroundPicture());
   // The frame's close box reaches QueryUnload, which refuses it while the steps run.
   SetControlBox(true);
   auto label = [](const std::string& caption, ui::Color colour, bool transparent) {
@@ -37,15 +51,18 @@ frmMain::frmMain() : Form("frmMain") {
     if (transparent) p.Transparent();
     return p;
   };
+  using namespace UpdaterLayout;
   Build({
-      {"Picture1", ui::ControlKind::PictureBox, -1, {48, 207, 209, 17},
+      {"Picture1", ui::ControlKind::PictureBox, -1, R(kBar),
        ui::LayoutProps().BackColor(ui::ToColorLong(kBarColour))},
-      {"LSize_Sombra", ui::ControlKind::Label, -1, {61, 171, 201, 17}, label("0 MBs de 0 MBs", kShadow, true)},
-      {"LSize", ui::ControlKind::Label, -1, {60, 170, 201, 17}, label("0 MBs de 0 MBs", kWhite, true)},
-      {"Label1_Sombra", ui::ControlKind::Label, -1, {61, 182, 201, 17},
+      {"LSize_Sombra", ui::ControlKind::Label, -1, R(kSizeShadow),
+       label("0 MBs de 0 MBs", kShadow, true)},
+      {"LSize", ui::ControlKind::Label, -1, R(kSize), label("0 MBs de 0 MBs", kWhite, true)},
+      {"Label1_Sombra", ui::ControlKind::Label, -1, R(kStatusShadow),
        label("Buscando actualizaciones", kShadow, true)},
-      {"Label1", ui::ControlKind::Label, -1, {60, 181, 201, 17}, label("Buscando actualizaciones", kWhite, true)},
-      {"RichTextBox1", ui::ControlKind::RichTextBox, -1, {171, 251, 448, 80}, ui::LayoutProps()},
+      {"Label1", ui::ControlKind::Label, -1, R(kStatus),
+       label("Buscando actualizaciones", kWhite, true)},
+      {"RichTextBox1", ui::ControlKind::RichTextBox, -1, R(kLog), ui::LayoutProps()},
   });
   Activate.On([this] {
     // Each message box re-activates the window; only the first activation runs the steps.

@@ -6,6 +6,7 @@
 
 #include "platform/http/Http.h"
 #include "platform/ui/Form.h"
+#include "updater/UpdaterLayout.h"
 
 namespace updater {
 
@@ -59,8 +60,8 @@ bool WellFormedDigest(const std::string& text);
 // Message-box and window titles.
 inline constexpr const char* kProgramTitle = "Updater Brannoch";
 inline constexpr const char* kWindowCaption = "AutoUpdater Brannoch";
-inline constexpr int kClientWidth = 380;
-inline constexpr int kClientHeight = 224;
+inline constexpr int kClientWidth = UpdaterLayout::kClientWidth;
+inline constexpr int kClientHeight = UpdaterLayout::kClientHeight;
 inline constexpr int kBarFullTwips = 3135;
 
 // Texts longer than their label by design, at the designed Courier New 8.25 bold (7 pixels a

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace ScreenLayout {
 
@@ -66,23 +67,31 @@ inline constexpr Rect kTirarDados{600, 160, 110, 30};
 inline constexpr Rect kCrear{620, 562, 150, 30};
 inline constexpr Rect kVolver{30, 562, 150, 30};
 
-// The 22 skill rows: label Skill(k) at (kSkillLabelX, top(k)); command1(2k - 2) raises skill k
-// (button right of the value), command1(2k - 1) lowers it (left of the value). The column stands
-// right of the race picture and its buttons and of the dice button, clear of them all. Skills 21
-// and 22 and their four buttons lie outside the 800-pixel view.
+// The 22 skill rows, in two columns of ten below the class, race and gender choices, clear of
+// every other control and picture of the first page: label Skill(k) at SkillLabel(k);
+// command1(2k - 2) raises skill k (button right of the value), command1(2k - 1) lowers it (left
+// of the value), and the skill's caption ends left of the minus button. Skills 21 and 22 and
+// their four buttons lie outside the 800-pixel view.
 inline constexpr int kSkillCount = 22;
 inline constexpr int kSkillsInView = 20;
-inline constexpr int kSkillLabelX = 752;
-inline constexpr int kSkillFirstTop = 60;
-inline constexpr int kSkillRowHeight = 22;
+inline constexpr int kSkillsPerColumn = 10;
+inline constexpr std::array<int, 2> kSkillColumnX{{200, 460}};  // the labels' x
+inline constexpr int kSkillFirstTop = 352;
+inline constexpr int kSkillRowHeight = 20;
 inline constexpr int kSkillButtonSize = 16;
 inline constexpr int kSkillPlusDx = 24;    // from the label's x to the plus button's left
 inline constexpr int kSkillMinusDx = -40;  // from the label's x to the minus button's left
+inline constexpr int kSkillCaptionWidth = 110;  // the room a caption ends in, left of the minus
 inline constexpr int kOutsideViewX = 850;  // label x of the skills beyond the view
+// The class's plate ends above the skills' heading.
+inline constexpr int kSkillHeadingTop = 326;
 
 constexpr Point SkillLabel(int skill) {
-  return {skill > kSkillsInView ? kOutsideViewX : kSkillLabelX,
-          kSkillFirstTop + ((skill - 1) % kSkillsInView) * kSkillRowHeight};
+  const int row = (skill - 1) % kSkillsPerColumn;
+  const int x = skill > kSkillsInView
+                    ? kOutsideViewX
+                    : kSkillColumnX[static_cast<std::size_t>((skill - 1) / kSkillsPerColumn)];
+  return {x, kSkillFirstTop + row * kSkillRowHeight};
 }
 // command1(index), index 0..43.
 constexpr Rect SkillButton(int index) {
@@ -90,9 +99,15 @@ constexpr Rect SkillButton(int index) {
   const int dx = index % 2 == 0 ? kSkillPlusDx : kSkillMinusDx;
   return {label.x + dx, label.y, kSkillButtonSize, kSkillButtonSize};
 }
-// Label Puntos: the free skill points. The drawn label starts here (its width is measured
-// before the bitmap fonts load), so it leaves room for "Skillpoints libres: 10".
-inline constexpr Point kPuntosLabel{640, 510};
+// The room skill k's caption is drawn in, right-aligned, ending 4 pixels before its minus button.
+constexpr Rect SkillCaption(int skill) {
+  const Rect minus = SkillButton(2 * skill - 1);
+  return {minus.x - 4 - kSkillCaptionWidth, minus.y, kSkillCaptionWidth, kSkillButtonSize};
+}
+// Label Puntos: the free skill points, right of the second column's last row (and below the data
+// page's fields, over which it is drawn too). The drawn label starts here (its width is measured
+// before the bitmap fonts load).
+inline constexpr Point kPuntosLabel{566, 532};
 
 // Attribute labels 1..5: x 562, top i x 23 + 21.
 inline constexpr int kAttributeLabelX = 562;

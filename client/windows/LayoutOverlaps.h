@@ -76,4 +76,34 @@ inline constexpr HitArea kHitAreas[] = {
     {"frmConnect", "imgSalirNo", "MainViewPic"},
 };
 
+// The drawn pre-game screens show one page at a time: the start menu with its panel down ("menu")
+// or with the exit question ("exit question"), and the creation screen's first page ("first
+// page") and data page ("data page"). On each page the picture's captions, the values the client
+// draws and the hit areas that act there keep apart; these hit areas do nothing on that page (a
+// name without an index stands for every member of its array).
+struct InertOnPage {
+  const char* form;
+  const char* page;
+  const char* control;
+  const char* reason;
+};
+
+inline constexpr InertOnPage kInertOnPage[] = {
+    {"frmConnect", "menu", "imgAceptar", "the accept area acts only while the panel is not down"},
+    {"frmConnect", "menu", "imgSalirSi", "Yes acts only while the exit question shows"},
+    {"frmConnect", "menu", "imgSalirNo", "No acts only while the exit question shows"},
+    {"frmConnect", "exit question", "imgConectarse", "the menu's buttons act only on the panel"},
+    {"frmConnect", "exit question", "imgCrearPj", "the menu's buttons act only on the panel"},
+    {"frmConnect", "exit question", "imgOpciones", "the menu's buttons act only on the panel"},
+    {"frmConnect", "exit question", "imgSalir", "the menu's buttons act only on the panel"},
+    {"frmConnect", "exit question", "imgAceptar",
+     "the accept area marks the press and does nothing"},
+    {"frmCrearPersonaje", "data page", "imgCambiaRaza", "the arrows only click on the data page"},
+    {"frmCrearPersonaje", "data page", "imgCambiaClase", "the arrows only click on the data page"},
+    {"frmCrearPersonaje", "data page", "imgCambiaSexo", "the gender buttons only click there"},
+    {"frmCrearPersonaje", "data page", "imgTirarDados", "the dice is ignored on the data page"},
+    {"frmCrearPersonaje", "data page", "command1",
+     "under the data panel a press on a skill button is a press on the view's fields"},
+};
+
 }  // namespace LayoutOverlaps

@@ -100,9 +100,12 @@ const std::vector<ui::LayoutEntry>& Layout() {
         {"lblSeguro", ControlKind::Label, -1, R(M::kLblSeguro), label},
         {"lblDD", ControlKind::Label, -1, R(M::kLblDD), label},
         {"lblMSN", ControlKind::Label, -1, R(M::kLblMSN), label},
-        {"lblName", ControlKind::Label, 0, R(M::kLblName), label},
+        // Light on the dark name plate, inside its grey outline, and centred: the free-points
+        // star stands at the plate's left edge.
+        {"lblName", ControlKind::Label, 0, R(M::kLblName),
+         LayoutProps().Transparent().ForeColor(Colour(M::kValueInk)).Alignment(ui::vbCenter)},
         {"Label1", ControlKind::Label, -1, R(M::kSkillStar),
-         LayoutProps().Caption("+").Transparent().Visible(false)},
+         LayoutProps().Caption("+").Transparent().ForeColor(Colour(M::kValueInk)).Visible(false)},
         {"lblLvl", ControlKind::Label, 0, R(M::kLblLvl), value},
         {"lblPorcLvl", ControlKind::Label, 0, R(M::kLblPorcLvl),
          LayoutProps().Transparent().ForeColor(Colour(M::kValueInk)).Visible(false)},

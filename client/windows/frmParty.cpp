@@ -21,6 +21,7 @@ using SocialWindows::At;
 using ui::ControlKind;
 
 constexpr int kRows = 5;
+constexpr ui::Color kBack = ui::Rgb(24, 24, 24);
 constexpr std::array<int, 7> kButtons{0, 1, 2, 3, 5, 6, 7};
 constexpr bool LeaderButton(int index) {
   return index == 3 || index == 5 || index == 6 || index == 7;
@@ -80,14 +81,16 @@ frmParty::frmParty() : Form("frmParty") {
   SetCaption("Party");
   SetStartUpPosition(ui::vbStartUpOwner);
   SetShowInTaskbar(false);
-  SetBackColor(ui::Rgb(24, 24, 24));
+  SetBackColor(kBack);
   SetForeColor(ui::ToColorLong(ui::Rgb(255, 255, 255)));
   const ui::ColorRef white = ui::ToColorLong(ui::Rgb(255, 255, 255));
   auto text = [&](std::string caption) {
     return ui::LayoutProps().Caption(std::move(caption)).Transparent().ForeColor(white);
   };
   std::vector<ui::LayoutEntry> table{
-      {"Frame1", ControlKind::Frame, -1, At(L::kPartyTable), ui::LayoutProps().Border(0)},
+      // The table on the window's own dark colour, under its white texts.
+      {"Frame1", ControlKind::Frame, -1, At(L::kPartyTable),
+       ui::LayoutProps().Border(0).BackColor(ui::ToColorLong(kBack))},
       {"lblPersonaje", ControlKind::Label, -1, At(L::kPartyNameHeader),
        text("Personaje").In("Frame1")},
       {"lblExperiencia", ControlKind::Label, -1, At(L::kPartyExperienceHeader),

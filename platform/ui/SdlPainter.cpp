@@ -194,6 +194,9 @@ int SdlPainter::PictureAt(const Picture& rendered, int alpha, int x, int y) {
     SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(cached.texture, nullptr, img.Pixels().data(), img.PitchBytes());
     cached.w = img.Width(), cached.h = img.Height();
+    // The new text counts as drawn before the oldest goes: unmarked, it was the oldest itself
+    // and was dropped before it was ever drawn.
+    cached.used = ++textUses_;
     if (texts_.size() > kTextTextures) {
       auto oldest = std::min_element(
           texts_.begin(), texts_.end(),
@@ -202,7 +205,7 @@ int SdlPainter::PictureAt(const Picture& rendered, int alpha, int x, int y) {
       texts_.erase(oldest);
     }
   }
-  CachedText& t = texts_[rendered.Id()];
+  CachedText& t = texts_.at(rendered.Id());
   t.used = ++textUses_;
   const SDL_Rect dest{x, y, t.w, t.h};
   SDL_SetTextureAlphaMod(t.texture, static_cast<Uint8>(alpha));

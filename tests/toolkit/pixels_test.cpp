@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/ui/SdlPainter.h"
 #include "tests/toolkit/ToolkitFixture.h"
 
 namespace toolkit_test {
@@ -86,6 +87,37 @@ TEST_F(PixelsTest, ComposeRestoresTheRenderersStateAndCallsTheHooks) {
   ui::App::Get().AfterCompose = nullptr;
   SDL_SetRenderTarget(r, nullptr);
   SDL_DestroyTexture(engine);
+}
+
+// A white label on black.
+class Tag : public ui::Form {
+ public:
+  Tag() : Form("Tag") {
+    Move(0, 0, 200, 40);
+    SetBackColor(ui::ToColorLong(ui::Rgb(0, 0, 0)));
+    Build({{"lblText",
+            ui::ControlKind::Label,
+            -1,
+            {0, 0, 200, 30},
+            ui::LayoutProps().Transparent().ForeColor(ui::ToColorLong(ui::Rgb(255, 255, 255)))}});
+  }
+};
+
+// Once the painter holds its most text textures, a new text still shows in the first frame that
+// draws it: the least recently drawn texture goes, never the new one.
+TEST_F(PixelsTest, ANewTextShowsInItsFirstFrameOnceTheTextTexturesAreFull) {
+  ASSERT_TRUE(ok) << SDL_GetError();
+  ui::Form& form = ui::Forms::Get<Tag>();
+  form.Show();
+  ui::Label& label = form.Ctl<ui::Label>("lblText");
+  for (size_t i = 0; i <= ui::SdlPainter::kTextTextures + 2; ++i) {
+    label.SetCaption("valor " + std::to_string(i));
+    const ui::Rgb24Image shot = ui::App::Get().Capture({0, 0, 200, 30});
+    int lit = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 200; ++x) lit += At(shot, x, y).r > 128 ? 1 : 0;
+    ASSERT_GT(lit, 20) << "text " << i << " was not drawn";
+  }
 }
 
 // ---- Gallery: every kind of the first version, drawn (recorded) and driven.

@@ -28,6 +28,7 @@
 #include "tools/samplegen/SampleClient.h"
 #include "tools/samplegen/SampleItems.h"
 #include "tools/samplegen/SampleParts.h"
+#include "updater/UpdaterLayout.h"
 
 namespace {
 
@@ -280,6 +281,8 @@ std::vector<FaceRow> FaceRows() {
       {g, "10007.bmp", "imgCambiaClase(0)", L::kCambiaClase[0], P::kCreationButton},
       {g, "10007.bmp", "imgCambiaClase(1)", L::kCambiaClase[1], P::kCreationButton},
       {g, "10007.bmp", "imgCambiaRaza(0)", L::kCambiaRaza[0], P::kCreationButton},
+      {g, "10007.bmp", "imgCambiaRaza(1)", L::kCambiaRaza[1], P::kCreationButton},
+      {g, "10007.bmp", "imgTirarDados", L::kTirarDados, P::kCreationButton},
       {g, "10010.bmp", "imgVolver", In(L::kVolver, L::kBottomBar), P::kCreationButton},
       {g, "10010.bmp", "imgCrear", In(L::kCrear, L::kBottomBar), P::kCreationButton},
       {g, "10011.bmp", "imgVolver", In(L::kVolver, L::kBottomBar), P::kCreationButton},
@@ -307,13 +310,8 @@ std::vector<FaceRow> FaceRows() {
                     {r.x - L::kMenuPanelX, r.y, right - r.x, bottom - r.y},
                     P::kMenuButton});
   }
-  // The skills in the view; a minus button whose middle lies under the dice is the dice's.
   for (int index = 0; index < 2 * L::kSkillsInView; ++index) {
-    const L::Rect b = L::SkillButton(index);
-    const L::Rect d = L::kTirarDados;
-    const int cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-    if (cx >= d.x && cx < d.x + d.w && cy >= d.y && cy < d.y + d.h) continue;
-    rows.push_back({g, "10007.bmp", "command1", b, P::kCreationButton});
+    rows.push_back({g, "10007.bmp", "command1", L::SkillButton(index), P::kCreationButton});
   }
   return rows;
 }
@@ -341,58 +339,6 @@ TEST_F(SampleFolder, EveryBareControlOfASkinnedFormHasAFace) {
     }
     EXPECT_GT(face, area * 3 / 5);
   }
-}
-
-// The creation screen's art keeps its faces apart: the dice's face and the next-race arrow's face
-// stay off the skill column's buttons and values, the race picture lets the column show through,
-// and the skills beyond the view get no faces.
-TEST_F(SampleFolder, TheCreationScreenDrawsNoFaceOverAnotherControl) {
-  const gfx::Picture screen = Picture(modCompression::kGraphics, "GRAFICOS", "10007.bmp");
-  std::vector<L::Rect> column;  // the skill buttons and the value texts' places in the view
-  for (int index = 0; index < 2 * L::kSkillsInView; ++index)
-    column.push_back(L::SkillButton(index));
-  for (int skill = 1; skill <= L::kSkillsInView; ++skill) {
-    const L::Point label = L::SkillLabel(skill);
-    column.push_back({label.x - 8, label.y, 16, L::kSkillButtonSize});
-  }
-  auto inColumn = [&](int x, int y) {
-    for (const L::Rect& r : column) {
-      if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
-    }
-    return false;
-  };
-  // The dice's and the arrow's faces: the face colour inside their rectangles, away from the
-  // column's own faces, lies wholly left of the minus buttons or between them and the values.
-  const L::Rect minus = L::SkillButton(1);
-  const L::Point value = L::SkillLabel(1);
-  for (const L::Rect& r : {L::kTirarDados, L::kCambiaRaza[1]}) {
-    int left = r.x + r.w, right = r.x - 1, pixels = 0;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      for (int x = r.x; x < r.x + r.w; ++x) {
-        if (Rgb(screen, x, y) != P::kCreationButton || inColumn(x, y)) continue;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        ++pixels;
-      }
-    }
-    EXPECT_GT(pixels, 100) << r.x;
-    EXPECT_TRUE(right < minus.x || (left >= minus.x + minus.w && right < value.x - 8))
-        << r.x << ": " << left << ".." << right;
-  }
-  // The race pictures are keyed away over the column (black is transparent when drawn).
-  for (int race = 1; race <= 5; ++race) {
-    const gfx::Picture p =
-        Picture(modCompression::kGraphics, "GRAFICOS", std::to_string(10011 + race) + ".bmp");
-    for (int y = 0; y < p.height; ++y) {
-      for (int x = L::SkillButton(1).x - L::kRacePicture.x - 4; x < p.width; ++x) {
-        ASSERT_EQ(p.argb[static_cast<size_t>(y * p.width + x)], 0u)
-            << race << ": " << x << "," << y;
-      }
-    }
-  }
-  // Skill 21's minus button lies at the screen's edge; it can never act, and shows nothing.
-  const L::Rect stray = L::SkillButton(41);
-  EXPECT_EQ(Rgb(screen, stray.x + 4, stray.y + 4), P::kCreationBackground);
 }
 
 // Bodies: the middle of the lower 32 rows is the body colour in every frame; the top 16 rows
@@ -643,6 +589,41 @@ TEST_F(SampleFolder, ButtonPicturesAreJpegFilesAtTheirControlsSizes) {
     graphicsFolders += name == "graficos" ? 1 : 0;
   }
   EXPECT_EQ(graphicsFolders, 1);
+}
+
+// The updater's background fills its window: the trough the bar grows in is dark inside a
+// lighter frame and reaches the window's lower edge, the status label has a dark plate under
+// its white letters, and the title is the only text, above both.
+TEST_F(SampleFolder, TheUpdaterPictureFramesTheBarAndTheStatusLabel) {
+  namespace U = UpdaterLayout;
+  std::string error;
+  const std::optional<gfx::Picture> p =
+      gfx::DecodePicture(folder_->ReadFile(U::kBackgroundPicture), &error);
+  ASSERT_TRUE(p.has_value()) << error;
+  ASSERT_EQ(p->width, U::kClientWidth);
+  ASSERT_EQ(p->height, U::kClientHeight);
+  const U::Rect bar = U::kBar;
+  ASSERT_EQ(bar.y + bar.h, U::kClientHeight);
+  for (int x = bar.x; x < bar.x + bar.w; ++x) {
+    EXPECT_EQ(Rgb(*p, x, bar.y), P::kUpdaterTrough) << x;
+    EXPECT_EQ(Rgb(*p, x, U::kClientHeight - 1), P::kUpdaterTrough) << x;
+  }
+  for (int y = bar.y; y < U::kClientHeight; ++y) {
+    EXPECT_EQ(Rgb(*p, bar.x - 2, y), P::kUpdaterFrame) << y;
+    EXPECT_EQ(Rgb(*p, bar.x + bar.w + 1, y), P::kUpdaterFrame) << y;
+  }
+  const U::Rect status = U::kStatus;
+  for (int x = status.x; x < status.x + status.w; x += 8) {
+    for (int y = status.y; y < status.y + status.h; ++y) {
+      EXPECT_EQ(Rgb(*p, x, y), P::kUpdaterTrough) << x << "," << y;
+    }
+  }
+  const samplegen::Canvas art = samplegen::UpdaterBackground();
+  ASSERT_EQ(art.Texts().size(), 2u);
+  EXPECT_EQ(art.Texts()[0].text, "Brannoch");
+  for (const samplegen::DrawnText& t : art.Texts()) {
+    EXPECT_LT(t.box.y + t.box.h, status.y - 3) << t.text;
+  }
 }
 
 // "Cursores WZK" has a cursor to show: two frames that take turns.

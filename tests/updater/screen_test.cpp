@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/ui/App.h"
 #include "platform/ui/Controls.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
 #include "platform/ui/TextMetrics.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/Seams.h"
 #include "updater/frmMain.h"
 
@@ -43,6 +46,34 @@ TEST(UpdaterScreen, HalfwayTheBarEndsAt105Pixels) {
   EXPECT_EQ(shot.Pixel(48 + 105, 215), background);  // the first one after it
   EXPECT_NE(shot.Pixel(48, 215), background);
   EXPECT_EQ(shot.Pixel(47, 215), background);
+}
+
+// The background picture of the client folder fills the window under the bar, which grows over
+// it as before; without the picture the background colour shows (above).
+TEST(UpdaterScreen, TheBackgroundPictureLiesUnderTheBar) {
+  testsupport::TempClientFolder folder;
+  const int w = updater::kClientWidth, h = updater::kClientHeight;
+  folder.MakeDir("GRAFICOS");
+  folder.WriteFile(UpdaterLayout::kBackgroundPicture,
+                   testsupport::PngFromArgb(w, h, std::vector<uint32_t>(w * h, 0xFF204060u)));
+  ui::App& app = ui::App::Get();
+  ASSERT_TRUE(app.Init(updater::kWindowCaption, w, h, true)) << SDL_GetError();
+  testsupport::ScopedTerminator terminator;
+  auto& form = ui::Forms::Get<updater::frmMain>();
+  form.Steps.Started = true;
+  form.Show();
+  form.Transfer.ContentLength = 1500;
+  form.Transfer.ReceivedBytes = 750;
+  form.ShowProgress();
+  const ui::Rgb24Image shot = app.Capture({0, 0, w, h});
+  app.Shutdown();
+  using C = ui::Rgb24Image::Rgb;
+  const C picture{0x20, 0x40, 0x60};
+  EXPECT_EQ(shot.Pixel(5, 5), picture);
+  EXPECT_EQ(shot.Pixel(w - 1, h - 1), picture);
+  EXPECT_EQ(shot.Pixel(47, 215), picture);
+  EXPECT_NE(shot.Pixel(48 + 104, 215), picture);  // the bar's last pixel
+  EXPECT_EQ(shot.Pixel(48 + 105, 215), picture);
 }
 
 TEST(UpdaterScreen, LongestPromptsWrapInsideTheWindow) {

@@ -20,21 +20,22 @@
 #include "client/engine/modEngine_Audio.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/net/modNetwork.h"
-#include "client/windows/frmConnect.h"
 #include "client/windows/clsAniCursor.h"
 #include "client/windows/frmCambiarTeclas.h"
+#include "client/windows/frmConnect.h"
 #include "client/windows/frmMain.h"
 #include "client/windows/frmOpciones.h"
 #include "client/windows/modConectarCaida.h"
 #include "client/windows/mod_Connect_Front.h"
 #include "platform/paths/Paths.h"
 #include "platform/ui/App.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/DialogScript.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/EventInjector.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TestHooks.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/VirtualKeys.h"
 #include "tests/support/OptionFiles.h"
 #include "tests/support/RecordingWriter.h"
@@ -739,6 +740,18 @@ TEST_F(OptionsTest, EditorBoxesShowTheNamesOfTheirBindings) {
   EXPECT_EQ(editor.Text1(27).Text(), "");  // binding 27 holds no key by default
   EXPECT_FALSE(editor.Text1(19).Visible());
   EXPECT_FALSE(editor.Text1(24).Visible());
+}
+
+// Each box shows its default key's name whole: the text starts two pixels in, and the box's
+// frame takes its last column.
+TEST_F(OptionsTest, EditorBoxesShowTheirDefaultKeysWhole) {
+  frmCambiarTeclas& editor = OpenEditor();
+  for (int i = 1; i <= clsTeclas::kCount; ++i) {
+    if (!frmCambiarTeclas::HasBox(i)) continue;
+    const ui::TextBox& box = editor.Text1(i);
+    EXPECT_LE(ui::TextMetrics::TextWidth(box.Font(), box.Text()), box.Width() - 3)
+        << "box " << i << ": " << box.Text();
+  }
 }
 
 TEST_F(OptionsTest, ATypedKeyBindsAndItsCharacterNeverReachesTheBox) {

@@ -16,6 +16,7 @@
 #include "tools/samplegen/SampleItems.h"
 #include "tools/samplegen/SampleMap.h"
 #include "tools/samplegen/SampleParts.h"
+#include "updater/UpdaterLayout.h"
 
 namespace samplegen {
 namespace {
@@ -252,7 +253,7 @@ Canvas GuildLeaderSkin() {
 }
 
 Canvas GuildNewsSkin() {
-  Canvas c = SocialSkin(S::kGuildNewsWindow, P::kGuildSkin, "GuildNews");
+  Canvas c = SocialSkin(S::kGuildNewsWindow, P::kGuildSkin, "Noticias del clan");
   BoxCaption(c, S::kGuildNewsWars, "Clanes en guerra");
   BoxCaption(c, S::kGuildNewsAllies, "Clanes aliados");
   FrameBoxes(c, {S::kGuildNewsNews, S::kGuildNewsWars, S::kGuildNewsAllies});
@@ -415,6 +416,14 @@ Canvas RainFrame(int frame) {
 
 }  // namespace
 
+// The lit pictures (10334, 10335) show the gender chosen.
+Canvas GenderPicture(int number) {
+  const bool lit = number == 10334 || number == 10335;
+  const char* name = number == 10334 || number == 10336 ? "Mujer" : "Hombre";
+  return Labelled(L::kGenderLower.w, L::kGenderLower.h,
+                  lit ? Shade(P::kGenderButton, 50) : P::kGenderButton, name);
+}
+
 Entries GraphicsEntries() {
   Entries e;
   auto add = [&](int number, const Canvas& c) { e[std::to_string(number) + ".bmp"] = c.Bmp24(); };
@@ -444,10 +453,7 @@ Entries GraphicsEntries() {
     add(10294 + cls, ClassPicture(cls));
     add(10311 + cls, ClassTitle(cls));
   }
-  add(10334, Labelled(94, 33, Shade(P::kGenderButton, 50), "Mujer"));
-  add(10335, Labelled(94, 33, Shade(P::kGenderButton, 50), "Hombre"));
-  add(10336, Labelled(94, 33, P::kGenderButton, "Mujer"));
-  add(10337, Labelled(94, 33, P::kGenderButton, "Hombre"));
+  for (int number = 10334; number <= 10337; ++number) add(number, GenderPicture(number));
   add(kTexItems, ItemSheet());
   add(12173, Canvas(2, 2, P::kMenuLight));
   for (int frame = 0; frame < 4; ++frame) add(12165 + frame, RainFrame(frame));
@@ -470,13 +476,25 @@ Canvas KeyEditorSkin() {
     const int width = Canvas::TextWidth(name, 11);
     c.Text(std::max(2, box.x - width - 5), box.y + 3, name, P::kCaption, 11);
   }
-  auto button = [&c](const L::Rect& r, const char* text) {
-    c.Fill({r.x, r.y, r.w, r.h}, P::kButtonRollOver);
-    c.TextCentred({r.x, r.y, r.w, r.h}, text, P::kCaption, 12);
+  // The three faces in one row inside their areas, and off the window's edge, which the close
+  // button's area reaches; a frame marks that edge.
+  const L::Rect areas[] = {L::kKeySave, L::kKeyDefault, L::kKeyClose};
+  int top = 0, bottom = L::kKeyEditor.h;
+  for (const L::Rect& r : areas) {
+    top = std::max(top, r.y + 1);
+    bottom = std::min(bottom, r.y + r.h - 2);
+  }
+  auto button = [&](const L::Rect& r, const char* text) {
+    const int right = std::min(r.x + r.w - 2, L::kKeyEditor.w - 6);
+    const L::Rect face{r.x + 2, top, right - r.x - 2, bottom - top};
+    c.Fill(face, P::kButtonRollOver);
+    c.Frame(face, Shade(P::kButtonRollOver, 40), 1);
+    c.TextCentred(face, text, P::kCaption, 12);
   };
   button(L::kKeySave, "Guardar");
   button(L::kKeyDefault, "Por defecto");
   button(L::kKeyClose, "Cerrar");
+  c.Frame({0, 0, L::kKeyEditor.w, L::kKeyEditor.h}, Shade(P::kOptionsScreen, 70), 2);
   return c;
 }
 
@@ -565,6 +583,34 @@ std::map<std::string, std::string> ButtonPictures() {
     if (b.leader) files[at + "N.jpg"] = Labelled(w, h, P::kPictureButtonOff, b.caption).Jpeg();
   }
   return files;
+}
+
+Canvas UpdaterBackground() {
+  namespace U = UpdaterLayout;
+  Canvas c(U::kClientWidth, U::kClientHeight, P::kUpdaterSky);
+  // The title band.
+  c.Fill({0, 0, U::kClientWidth, 66}, P::kUpdaterBand);
+  c.Fill({0, 66, U::kClientWidth, 2}, Shade(P::kUpdaterBand, -20));
+  c.TextCentred({0, 6, U::kClientWidth, 40}, "Brannoch", P::kCaption, 28);
+  c.TextCentred({0, 44, U::kClientWidth, 18}, "Actualizador", Shade(P::kCaption, -70), 12);
+  // Hills and a keep between the title and the status, below every text.
+  const uint32_t far = Shade(P::kUpdaterSky, -14);
+  const uint32_t near = Shade(P::kUpdaterSky, -26);
+  c.Ellipse(70, 178, 120, 50, far);
+  c.Ellipse(320, 182, 130, 56, far);
+  c.Fill({286, 118, 34, 40}, near);
+  c.Fill({280, 104, 12, 54}, near);
+  c.Fill({314, 110, 10, 48}, near);
+  c.Fill({298, 140, 6, 9}, Shade(P::kMenuLight, -60));
+  c.Ellipse(190, 212, 220, 50, near);
+  // A plate under the status label, so its white letters read over the hills.
+  const UpdaterLayout::Rect s = U::kStatus;
+  c.Fill({s.x - 8, s.y - 3, s.w + 16, s.h + 3}, P::kUpdaterTrough);
+  // The trough the bar grows in, framed; the bar reaches the window's lower edge.
+  const UpdaterLayout::Rect b = U::kBar;
+  c.Fill({b.x - 3, b.y - 3, b.w + 6, b.h + 3}, P::kUpdaterFrame);
+  c.Fill({b.x - 1, b.y - 1, b.w + 2, b.h + 1}, P::kUpdaterTrough);
+  return c;
 }
 
 std::string EquipIcon(int variant) {

@@ -85,11 +85,18 @@ void Canvas::Text(int x, int y, const std::string& text, uint32_t rgb, int px) {
   if (!glyphs) throw std::runtime_error(std::string("text: ") + TTF_GetError());
   // A solid rendering is 8-bit: index 0 is the background, anything else is ink.
   const auto* pixels = static_cast<const uint8_t*>(glyphs->pixels);
+  int left = glyphs->w, top = glyphs->h, right = -1, bottom = -1;
   for (int gy = 0; gy < glyphs->h; ++gy) {
     for (int gx = 0; gx < glyphs->w; ++gx) {
-      if (pixels[gy * glyphs->pitch + gx] != 0) Set(x + gx, y + gy, rgb);
+      if (pixels[gy * glyphs->pitch + gx] == 0) continue;
+      Set(x + gx, y + gy, rgb);
+      left = std::min(left, gx);
+      right = std::max(right, gx);
+      top = std::min(top, gy);
+      bottom = std::max(bottom, gy);
     }
   }
+  if (right >= 0) texts_.push_back({{x + left, y + top, right - left + 1, bottom - top + 1}, text});
 }
 
 void Canvas::TextCentred(const Rect& r, const std::string& text, uint32_t rgb, int px) {
@@ -135,6 +142,7 @@ void Canvas::Paste(int x, int y, const Canvas& other, bool keyed) {
       if (!keyed || rgb != 0) Set(x + ox, y + oy, rgb);
     }
   }
+  for (const DrawnText& t : other.texts_) texts_.push_back({Offset(t.box, x, y), t.text});
 }
 
 uint32_t Shade(uint32_t rgb, int step) {

@@ -20,6 +20,12 @@ inline Rect Grow(const Rect& r, int by) {
   return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
 }
 
+// A text a picture holds: the box its ink covers, in the picture's pixels, and the text.
+struct DrawnText {
+  Rect box;
+  std::string text;
+};
+
 class Canvas {
  public:
   Canvas(int width, int height, uint32_t rgb);
@@ -43,8 +49,11 @@ class Canvas {
   void Ellipse(int cx, int cy, int rx, int ry, uint32_t rgb);
   void Disc(int cx, int cy, int r, uint32_t rgb) { Ellipse(cx, cy, r, r, rgb); }
   void Triangle(int x, int top, int halfBase, int height, uint32_t rgb);
-  // Copies another picture in at (x, y); with `keyed`, its pure black pixels are left out.
+  // Copies another picture in at (x, y), its texts with it; with `keyed`, its pure black pixels
+  // are left out.
   void Paste(int x, int y, const Canvas& other, bool keyed = false);
+  // Every text drawn so far, so a check can tell where the picture's captions lie.
+  const std::vector<DrawnText>& Texts() const { return texts_; }
 
   std::string Bmp24() const;  // bottom-up 24-bit
   std::string Png() const;    // opaque RGBA
@@ -54,6 +63,7 @@ class Canvas {
   int width_;
   int height_;
   std::vector<uint32_t> argb_;
+  std::vector<DrawnText> texts_;
 };
 
 // A colour a little lighter (step > 0) or darker, each channel kept in 1..254 so that it is never

@@ -57,6 +57,15 @@ std::vector<uint8_t> FontAdvances(bool bold) {
   return widths;
 }
 
+Rect BitmapTextBox(int x, int y, const std::string& text, bool bold) {
+  static const std::vector<uint8_t> advances[2] = {FontAdvances(false), FontAdvances(true)};
+  static const int height[2] = {TTF_FontHeight(OpenGlyphFont(false).get()),
+                                TTF_FontHeight(OpenGlyphFont(true).get())};
+  int width = 0;
+  for (unsigned char b : text) width += advances[bold ? 1 : 0][b];
+  return {x, y, width + 1, height[bold ? 1 : 0] + 1};
+}
+
 std::string FontPicture(bool bold) {
   FontHandle font = OpenGlyphFont(bold);
   Canvas picture(kFontPictureWidth, kFontPictureHeight, palette::kFontCell);

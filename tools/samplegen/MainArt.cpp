@@ -68,7 +68,7 @@ Canvas MainSkin() {
 
   // The name plate, and the level beside the name.
   // The plate ends short of the level's figures, which the layout starts on its right edge. It
-  // is dark: the name is drawn in black inside a grey outline, which a light plate would blur.
+  // is dark: the name is drawn in light ink inside a grey outline.
   Well(c, {M::kLblName.x, M::kLblName.y, M::kLblLvl.x - 3 - M::kLblName.x, M::kLblName.h},
        Shade(P::kMainSkin, -34));
   c.Text(M::kLblLvl.x, M::kLblName.y + 2, "Nivel", Shade(P::kCaption, -60), 9);

@@ -107,6 +107,12 @@ inline constexpr uint32_t kMemberSheetSkin = 0x4A2E4E;  // 986.bmp, 996.bmp
 inline constexpr uint32_t kDiplomacySkin = 0x5A2E34;    // 997, 998, 964, 982 and 995.bmp
 inline constexpr uint32_t kSocialButton = 0x4E7A8C;     // button faces drawn on those skins
 
+// The updater's background picture ("GRAFICOS/Updater.png").
+inline constexpr uint32_t kUpdaterSky = 0x5A2410;
+inline constexpr uint32_t kUpdaterBand = 0x3E180A;
+inline constexpr uint32_t kUpdaterTrough = 0x24100A;
+inline constexpr uint32_t kUpdaterFrame = 0xC08850;
+
 // Fonts: white glyphs on black cells (the black is keyed away).
 inline constexpr uint32_t kFontInk = 0xFFFFFF;
 inline constexpr uint32_t kFontCell = 0x000000;

@@ -11,6 +11,7 @@
 #include "tests/support/OptionFiles.h"
 #include "tools/samplegen/SampleMap.h"
 #include "tools/samplegen/SampleParts.h"
+#include "updater/UpdaterLayout.h"
 
 namespace samplegen {
 
@@ -47,6 +48,7 @@ std::map<std::string, std::string> LooseFiles(const Options& options) {
                          "equip_arma.bmp"};
   for (int i = 0; i < 4; ++i) files[std::string("init/") + icons[i]] = EquipIcon(i);
   files.merge(ButtonPictures());
+  files[UpdaterLayout::kBackgroundPicture] = UpdaterBackground().Png();
   // The game cursor of "Cursores WZK": a gold arrow spot, then an amber one, 6 jiffies each.
   testsupport::AniParts cursor;
   cursor.frames = 2;

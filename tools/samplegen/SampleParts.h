@@ -23,6 +23,9 @@ std::string FontPicture(bool bold);     // 24-bit BMP
 std::string FontDescriptor(bool bold);  // kFontDescriptorSize bytes
 // The advance of every code 0..255 in the font (0 for codes without a cell), at most 16.
 std::vector<uint8_t> FontAdvances(bool bold);
+// The box a Windows-1252 text takes when the client draws it with these fonts at (x, y), its
+// one-pixel shadow included (font 2 is the bold one).
+Rect BitmapTextBox(int x, int y, const std::string& text, bool bold);
 
 // The pre-game screens' pictures (textures of the graphics archive; the login panel's is an
 // interface picture), each face where ScreenLayout puts its control.
@@ -38,6 +41,8 @@ Canvas RacePicture(int race);    // 10011 + race
 Canvas RaceTitle(int race);      // 10328 + race
 Canvas ClassPicture(int cls);    // 10294 + class
 Canvas ClassTitle(int cls);      // 10311 + class
+// The gender buttons' pictures 10334..10337, by texture number.
+Canvas GenderPicture(int number);
 std::string RaceName(int race);  // the client's own names, Windows-1252
 std::string ClassName(int cls);
 // The main window's skin ("980.bmp") and its panel's two pictures ("979.bmp", "978.bmp"), each
@@ -45,6 +50,10 @@ std::string ClassName(int cls);
 Canvas MainSkin();
 Canvas InventoryPanel();
 Canvas SpellsPanel();
+
+// The updater window's background picture, each part where UpdaterLayout puts the control it
+// frames: a title, the trough the progress bar runs in and a plate under the status label.
+Canvas UpdaterBackground();
 
 std::string EquipIcon(int variant);  // 16 x 16
 // The JPEG button pictures the windows read from the client folder ("GRAFICOS/Button/..."),

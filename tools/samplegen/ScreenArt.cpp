@@ -183,27 +183,24 @@ const std::array<const char*, L::kSkillsInView> kSkillCaptions{{"Magia",
                                                                 "Lucha",
                                                                 "Navegaci\xF3n"}};
 
-// Where the skills' value texts show (the renderer centres them on the label's x).
+// Where the skills' value texts show (the renderer draws them from the label's x).
 Rect ValueWell(int skill) {
   const L::Point label = L::SkillLabel(skill);
   return {label.x - 11, label.y - 1, 22, L::kSkillButtonSize + 2};
 }
 
-bool Overlaps(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 }  // namespace
 
-// The skill column stands clear of the dice, the race picture and its arrows, so each takes its
-// whole area; the skills beyond the view get no faces (they cannot be raised, so their minus
-// never acts).
+// The skill columns stand below the class, race and gender choices, clear of the dice and the
+// race arrows, so each control takes its whole area and every caption has its own room; the
+// skills beyond the view get no faces (they cannot be raised, so their minus never acts).
 Canvas CreationBackground() {
   Canvas c(L::kScreenWidth, L::kScreenHeight, P::kCreationBackground);
   const uint32_t plate = Shade(P::kCreationBackground, -18);
   const uint32_t well = Shade(P::kCreationBackground, -34);
-  // The class's corner and the preview's pedestal.
-  c.Fill({L::kClassPicture.x - 6, L::kClassTitle.y - 6, 180, 318}, plate);
+  // The class's corner, ending above the skills' heading, and the preview's pedestal.
+  const int plateTop = L::kClassTitle.y - 6;
+  c.Fill({L::kClassPicture.x - 6, plateTop, 180, L::kSkillHeadingTop - 10 - plateTop}, plate);
   c.Ellipse(300, 172, 30, 9, Shade(P::kCreationBackground, -40));
   c.Ellipse(300, 170, 26, 7, Shade(P::kCreationBackground, 20));
   c.Button(L::kCambiaClase[0], P::kCreationButton, "<");
@@ -231,43 +228,42 @@ Canvas CreationBackground() {
   c.Button(dice, P::kCreationButton, "");
   c.TextCentred({dice.x, dice.y + 1, dice.w, dice.h}, "Tirar dados", P::kCaption, 10);
 
-  // The skill column: caption, minus, value, plus.
-  c.TextCentred({L::kSkillLabelX - 60, L::kSkillFirstTop - 24, 120, 18}, "Skills", P::kCaption, 12);
+  // The skill columns: heading, then per row caption, minus, value and plus.
+  c.Text(L::SkillCaption(1).x, L::kSkillHeadingTop, "Skills", P::kCaption, 12);
   for (int skill = 1; skill <= L::kSkillsInView; ++skill) {
     const Rect plus = L::SkillButton(2 * skill - 2);
     const Rect minus = L::SkillButton(2 * skill - 1);
     c.Fill(ValueWell(skill), well);
     c.Button(plus, P::kCreationButton, "+");
     c.Button(minus, P::kCreationButton, "-");
-    // The caption right-aligned before the minus button, or before the dice or the next-race
-    // arrow where one of them stands across the caption's letters (a row the dice only touches
-    // keeps its caption in place, clear of the attribute values on the left).
     const std::string caption = kSkillCaptions[static_cast<size_t>(skill - 1)];
-    const Rect row{0, minus.y + 1, L::kScreenWidth, 10};
-    int right = minus.x - 4;
-    for (const Rect& r : {dice, L::kCambiaRaza[1]}) {
-      if (Overlaps(row, r)) right = std::min(right, r.x - 4);
+    const Rect room = L::SkillCaption(skill);
+    if (Canvas::TextWidth(caption, 10) > room.w) {
+      throw std::runtime_error("a skill's caption outgrows its room");
     }
-    c.TextRight(right, minus.y + 1, caption, P::kCaption, 10);
+    c.TextRight(room.x + room.w, room.y + 1, caption, P::kCaption, 10);
   }
-  // The free points' plate under their text.
-  c.Fill({L::kPuntosLabel.x - 90, L::kPuntosLabel.y - 3, 180, 20}, well);
+  // The free points' plate under their text, as wide as the longest text it shows.
+  const Rect points =
+      BitmapTextBox(L::kPuntosLabel.x, L::kPuntosLabel.y, "Skillpoints libres: 10", true);
+  c.Fill(Grow({points.x, points.y, points.w, points.h}, 4), well);
   return c;
 }
 
-// The race picture: an emblem and the race's name on the left; the rest is keyed away so the
-// skill column it lies over shows through.
+// The race picture: an emblem and the race's name.
 Canvas RacePicture(int race) {
   Canvas c(252, 108, P::kTransparent);
-  const int skillsLeft = L::SkillButton(1).x - L::kRacePicture.x - 100;
-  const Rect card{0, 0, std::min(104, skillsLeft), 108};
+  const Rect card{0, 0, 252, 108};
   const uint32_t colour = Shade(P::kRacePicture, race * 12);
   c.Fill(card, colour);
   c.Frame(card, Shade(colour, 40), 2);
-  c.Ellipse(card.w / 2, 42, 24, 28, Shade(colour, -30));
-  c.Ellipse(card.w / 2, 34, 12, 13, Shade(P::kHeadA, race * 6 - 18));
-  c.Ellipse(card.w / 2, 62, 18, 11, Shade(colour, 30));
-  c.TextCentred({0, 82, card.w, 20}, RaceName(race), P::kCaption, 11);
+  c.Ellipse(52, 42, 24, 28, Shade(colour, -30));
+  c.Ellipse(52, 34, 12, 13, Shade(P::kHeadA, race * 6 - 18));
+  c.Ellipse(52, 62, 18, 11, Shade(colour, 30));
+  c.TextCentred({0, 82, 104, 20}, RaceName(race), P::kCaption, 11);
+  // Hills of the race's land on the right.
+  c.Ellipse(170, 118, 70, 40, Shade(colour, -18));
+  c.Ellipse(220, 124, 60, 34, Shade(colour, -30));
   return c;
 }
 
