@@ -707,6 +707,7 @@ void App::Shutdown() {
   presents_ = 0;
   changed_ = true;
   unshownCompose_ = false;
+  presentedCaret_ = false;
   inputFocus_ = true;
   mouse_ = {};
 }
@@ -1152,8 +1153,17 @@ void App::ResolveCursor() {
   }
 }
 
+bool App::CaretLit() const {
+  const Control* c = Focused();
+  return c != nullptr && inputFocus_ &&
+         (c->Kind() == ControlKind::TextBox || c->Kind() == ControlKind::RichTextBox) &&
+         ((sys::TickCount() - impl_->caretSince) / 530) % 2 == 0;
+}
+
 void App::DoEvents() {
   DeliverEvents();
+  // A blink of the caret is a change of what the window shows, like any other.
+  if (CaretLit() != presentedCaret_) MarkChanged();
   const bool minimized =
       window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
   if (changed_ && !minimized) Present();
@@ -1394,7 +1404,7 @@ void App::Compose() {
 void App::ComposeLayers(bool carets) {
   AppState& s = *impl_;
   const Control* focused = Focused();
-  const bool caretOn = carets && ((sys::TickCount() - s.caretSince) / 530) % 2 == 0 && inputFocus_;
+  const bool caretOn = carets && CaretLit();
   painter_->BeginCompose(width_, height_);
   for (Form* f : s.ZOrdered()) {
     if (!f->IsVisible()) continue;
@@ -1455,6 +1465,7 @@ void App::Present() {
   ++presents_;
   changed_ = false;
   unshownCompose_ = false;
+  presentedCaret_ = CaretLit();
 }
 
 Rgb24Image App::Capture(const Rect& rect, bool carets) {

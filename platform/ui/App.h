@@ -146,6 +146,8 @@ class App {
 
   // ---- Compose and present.
   void MarkChanged() { changed_ = true; }
+  // Whether a compose now draws the focused box's caret (the blink's lit phase).
+  bool CaretLit() const;
   bool Changed() const { return changed_; }
   void Compose();
   void Present();  // compose and present
@@ -213,6 +215,7 @@ class App {
   CursorDescription shownCursor_;
   bool changed_ = true;
   bool unshownCompose_ = false;
+  bool presentedCaret_ = false;  // whether the last present drew the caret
   int presents_ = 0;
   int passBound_ = 0;
   bool fullscreen_ = false;
