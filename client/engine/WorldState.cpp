@@ -82,6 +82,7 @@ WorldAudioHooks EngineWorldAudio() {
   h.PlayEngineMusic = [](const std::string& name, bool loop) {
     modEngine_Audio::PlayMusic(name, loop);
   };
+  h.EngineMusicActivated = [](bool on) { modEngine_Audio::SetMusicEnabled(on); };
   return h;
 }
 

@@ -127,6 +127,8 @@ struct WorldAudioHooks {
   std::function<void(bool On)> DxMusicActivated;
   std::function<void(const std::string& Name, bool Loop)> PlayDxMidi;
   std::function<void(const std::string& Name, bool Loop)> PlayEngineMusic;
+  // The engine's music switch (what the M key turns).
+  std::function<void(bool On)> EngineMusicActivated;
 
   // Back to the engine's own audio.
   void Reset();

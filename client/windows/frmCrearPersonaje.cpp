@@ -38,12 +38,20 @@ std::string SkillsText(const std::array<uint8_t, 21>& skills) {
 }
 
 void OpenCreationScreen() {
-  if (frmConnect* menu = ui::Forms::Find<frmConnect>()) menu->Unload();
-  frmCrearPersonaje& screen = ui::Forms::Get<frmCrearPersonaje>();
+  if (!ui::Forms::IsVisible<frmCrearPersonaje>()) {
+    ui::Forms::Get<frmCrearPersonaje>().Show();
+    // The menu's tune stops on both music paths; the screen's own starts on both, switched on
+    // again whatever a game before left them at.
+    if (WorldAudio.StopDxAudio) WorldAudio.StopDxAudio();
+    if (WorldAudio.DxMusicActivated) WorldAudio.DxMusicActivated(false);
+    ui::WaitWithEvents(100);
+    if (WorldAudio.EngineMusicActivated) WorldAudio.EngineMusicActivated(true);
+    if (WorldAudio.PlayEngineMusic) WorldAudio.PlayEngineMusic("2.MID", true);
+    if (WorldAudio.DxMusicActivated) WorldAudio.DxMusicActivated(true);
+    if (WorldAudio.PlayDxMidi) WorldAudio.PlayDxMidi("2.MID", true);
+    if (frmConnect* menu = ui::Forms::Find<frmConnect>()) menu->Unload();
+  }
   for (int i = 1; i <= 5; ++i) mod_Gui::SetAttributeLabel(i, "18");
-  if (WorldAudio.PlayDxMidi) WorldAudio.PlayDxMidi("2.MID", true);
-  if (WorldAudio.PlayEngineMusic) WorldAudio.PlayEngineMusic("2.MID", true);
-  screen.Show();
 }
 
 void InstallCreationHooks() {
@@ -392,9 +400,12 @@ void frmCrearPersonaje::imgVolver_Click() {
 void frmCrearPersonaje::BackToStartMenu() {
   modConectarCaida::SetCaida(0);
   if (WorldAudio.StopDxAudio) WorldAudio.StopDxAudio();
+  if (WorldAudio.DxMusicActivated) WorldAudio.DxMusicActivated(false);
   if (WorldAudio.StopAll) WorldAudio.StopAll();
   ui::WaitWithEvents(100);
+  if (WorldAudio.DxMusicActivated) WorldAudio.DxMusicActivated(true);
   if (WorldAudio.PlayDxMidi) WorldAudio.PlayDxMidi("6.MID", true);
+  if (WorldAudio.EngineMusicActivated) WorldAudio.EngineMusicActivated(true);
   if (WorldAudio.PlayEngineMusic) WorldAudio.PlayEngineMusic("6.MID", true);
   frmConnect& menu = ui::Forms::Get<frmConnect>();
   menu.Show();

@@ -145,8 +145,8 @@ TEST_F(OptionsEndToEnd, KnobKeyBindingAndAcceptSurviveARestart) {
     ASSERT_TRUE(keys.has_value());
     // W for binding 1, then the default codes of bindings 2..29 (27 holds no key).
     std::string expected;
-    for (const int code : {87, 40, 37, 39, 65, 69, 68, 82, 79, 84, 85, 17, 13, 46, 77,
-                           76, 78, 83, 70, 123, 119, 115, 106, 36, 35, 81, 0, 67, 120}) {
+    for (const int code : {87, 40, 37, 39, 65,  69,  68,  82,  79, 84, 85, 17, 13, 46, 77,
+                           76, 78, 83, 70, 123, 119, 115, 106, 36, 35, 81, 0,  67, 120}) {
       expected += static_cast<char>(code);
       expected += '\0';
     }
@@ -166,9 +166,8 @@ TEST_F(OptionsEndToEnd, KnobKeyBindingAndAcceptSurviveARestart) {
     ASSERT_TRUE(client->Start()) << client->Error();
     OpenOptions();
     if (HasFatalFailure()) return;
-    const ui::Rgb24Image shot = CaptureWhen(*client, [](const ui::Rgb24Image& s) {
-      return ColourAt(s, 432, 337) == L::kKnobColour;
-    });
+    const ui::Rgb24Image shot = CaptureWhen(
+        *client, [](const ui::Rgb24Image& s) { return ColourAt(s, 432, 337) == L::kKnobColour; });
     ASSERT_FALSE(shot.Empty());
     EXPECT_EQ(ColourAt(shot, 432, 337), L::kKnobColour);
     EXPECT_EQ(ColourAt(shot, 432, 358), L::kSliderColour);
@@ -191,10 +190,11 @@ TEST_F(OptionsEndToEnd, KnobKeyBindingAndAcceptSurviveARestart) {
       const auto m = server.ExpectMessage(Millis{50});
       if (m.has_value()) EXPECT_EQ(m->id(), 0) << "the up arrow still sends " << m->id();
     }
+    // Held until the step arrives: the loop reads the keys once a turn, and a turn of a
+    // sanitizer build on a loaded machine can outlast any fixed hold.
     client->Send("key down 87");
-    std::this_thread::sleep_for(Millis{60});
-    client->Send("key up 87");
     const auto step = server.Expect(14, kDeadline);
+    client->Send("key up 87");
     ASSERT_TRUE(step.has_value()) << ::testing::PrintToString(server.Errors());
     EXPECT_EQ(step->fields, (std::vector<WireField>{WireField::Long(14), WireField::Long(1)}));
   }

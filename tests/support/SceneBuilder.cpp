@@ -51,6 +51,9 @@ FakeWorldAudio::FakeWorldAudio() {
   WorldAudio.PlayEngineMusic = [this](const std::string& name, bool loop) {
     calls_.push_back({"music", name, 0, 0, 0, loop});
   };
+  WorldAudio.EngineMusicActivated = [this](bool on) {
+    calls_.push_back({"enginemusic", "", 0, 0, 0, on});
+  };
   // Ambient effects get handles from their own range, so a stop names the sound it ends.
   Mod_TileEngine::AmbientAudio.PlayEffect = [this](const std::string& name, bool loop) {
     const int32_t handle = nextSound_++;

@@ -19,7 +19,7 @@ class FakeWorldAudio {
  public:
   struct Call {
     // "create", "move", "delete", "effect", "stop", "stopall", "stopdx", "dxmusic" (flag: on),
-    // "midi", "music".
+    // "midi", "music", "enginemusic" (flag: on).
     // An ambient effect (no emitter) has its handle in x; "stop" has the stopped handle in x.
     std::string what;
     std::string name;  // effect or music name

@@ -134,6 +134,20 @@ class CreationScreen : public ::testing::Test {
   testsupport::ScopedFakeClock clock;
   testsupport::MsgBoxRecorder boxes;
   testsupport::FakeWorldAudio audio;
+  // The music calls in order, switches with their state and tunes with their names.
+  std::vector<std::string> MusicSteps() const {
+    std::vector<std::string> steps;
+    for (const auto& c : audio.calls()) {
+      if (c.what == "dxmusic" || c.what == "enginemusic") {
+        steps.push_back(c.what + (c.flag ? " on" : " off"));
+      } else if (c.what == "midi" || c.what == "music") {
+        steps.push_back(c.what + " " + c.name);
+      } else if (c.what == "stopdx" || c.what == "stopall") {
+        steps.push_back(c.what);
+      }
+    }
+    return steps;
+  }
   ui::EventInjector inject;
   frmCrearPersonaje* screen = nullptr;
 };
@@ -442,12 +456,10 @@ TEST_F(CreationScreen, MissingAttributesGoBackToTheStartMenuWithTheMessage) {
   EXPECT_FALSE(Creation::State.CreationDataPage);
   EXPECT_EQ(Prompts(),
             (std::vector<std::string>{"Has sido desconectado del servidor, intente nuevamente."}));
-  // The start menu's music again.
-  ASSERT_EQ(audio.Of("midi").size(), 1u);
-  EXPECT_EQ(audio.Of("midi")[0].name, "6.MID");
-  ASSERT_EQ(audio.Of("music").size(), 1u);
-  EXPECT_EQ(audio.Of("music")[0].name, "6.MID");
-  EXPECT_EQ(audio.Of("stopall").size(), 1u);
+  // The start menu's music again, on both paths, each switched on again.
+  EXPECT_EQ(MusicSteps(),
+            (std::vector<std::string>{"stopdx", "dxmusic off", "stopall", "dxmusic on",
+                                      "midi 6.MID", "enginemusic on", "music 6.MID"}));
 }
 
 TEST_F(CreationScreen, VolverRaisesTheDataPanelAndClearsTheSecrets) {
@@ -492,10 +504,10 @@ TEST_F(CreationScreen, PurposeThreeOpensTheScreenWithItsMusicAndAttributes) {
   ui::DoEvents();
   EXPECT_TRUE(ui::Forms::IsVisible<frmCrearPersonaje>());
   EXPECT_FALSE(ui::Forms::IsLoaded<frmConnect>());
-  ASSERT_EQ(audio.Of("midi").size(), 1u);
-  EXPECT_EQ(audio.Of("midi")[0].name, "2.MID");
-  ASSERT_EQ(audio.Of("music").size(), 1u);
-  EXPECT_EQ(audio.Of("music")[0].name, "2.MID");
+  // The menu's tune stops and the screen's starts on both paths, each switched on again (a
+  // login before left the DirectX one off).
+  EXPECT_EQ(MusicSteps(), (std::vector<std::string>{"stopdx", "dxmusic off", "enginemusic on",
+                                                    "music 2.MID", "dxmusic on", "midi 2.MID"}));
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(Label(i), "18");
   EXPECT_EQ(mod_Connect::State.UserAttributes, (std::array<uint8_t, 5>{18, 18, 18, 18, 18}));
 }
