@@ -202,7 +202,7 @@ TEST_F(SampleFolder, TheMenuPanelsFacesLieInsideThePanel) {
 
 // The login panel brings its own look: red (the key) round its body, the frames of its two
 // boxes, the faces of its two buttons; the accept face stays below the remember caption, which
-// takes the presses where the two meet.
+// takes the presses where the two meet, and the boxes' wells end above the mark and caption.
 TEST_F(SampleFolder, TheLoginPanelPictureCarriesItsOwnLook) {
   const gfx::Picture login = Picture(modCompression::kInterface, "GRAFICOS", "12174.png");
   ASSERT_EQ(login.width, L::kLoginPanel.w);
@@ -221,6 +221,15 @@ TEST_F(SampleFolder, TheLoginPanelPictureCarriesItsOwnLook) {
   for (int y = label.y; y < label.y + label.h; ++y) {
     for (int x = label.x; x < std::min(label.x + label.w, login.width); ++x) {
       ASSERT_NE(Rgb(login, x, y), P::kMenuButton) << x << "," << y;
+    }
+  }
+  // The remember mark and its caption, light on the panel, stand on no part of a box's well.
+  for (const L::Rect& r : {L::kLoginRememberMark, label}) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < std::min(r.x + r.w, login.width); ++x) {
+        const uint32_t c = Rgb(login, x, y);
+        ASSERT_TRUE(c != P::kLoginFieldFrame && c != P::kLoginFieldInside) << x << "," << y;
+      }
     }
   }
 }

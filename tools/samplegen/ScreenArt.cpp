@@ -21,7 +21,6 @@ namespace {
 namespace L = ScreenLayout;
 namespace P = palette;
 
-
 // The part of `r` inside `box` shrunk by `margin` on every side.
 Rect Within(const Rect& r, const Rect& box, int margin) {
   const int left = std::max(r.x, box.x + margin);
@@ -138,10 +137,14 @@ Canvas LoginPanel() {
                                                 {L::kLoginPasswordBox,
                                                  "Contrase\xF1"
                                                  "a"}};
+  // The boxes' wells end above the remember mark and its caption, which start inside the
+  // password box's rectangle: a light frame behind their light letters would swallow them.
+  const int wellHeight = L::kLoginRememberLabel.y - 3 - L::kLoginPasswordBox.y;
   for (const auto& [box, caption] : boxes) {
-    c.Fill({box.x - 2, box.y - 2, box.w + 4, box.h + 4}, P::kLoginFieldFrame);
-    c.Fill(box, P::kLoginFieldInside);
-    c.TextRight(box.x - 10, box.y + 6, caption, P::kCaption, 13);
+    const Rect well{box.x, box.y, box.w, std::min(box.h, wellHeight)};
+    c.Fill({well.x - 2, well.y - 2, well.w + 4, well.h + 4}, P::kLoginFieldFrame);
+    c.Fill(well, P::kLoginFieldInside);
+    c.TextRight(box.x - 10, box.y + 4, caption, P::kCaption, 13);
   }
   c.Button(L::kLoginVolver, P::kMenuButton, "Volver");
   const Rect label = L::kLoginRememberLabel;
