@@ -688,6 +688,26 @@ TEST_F(SampleFolder, FontsAreSolidWhiteGlyphsWithTheirDescriptors) {
   }
 }
 
+// The world view's status texts stand at fixed places in font 2 (the bold font): each ends
+// inside the 544-pixel view, measured with the advances the font's descriptor gives.
+TEST_F(SampleFolder, TheViewsStatusTextsFitTheViewInTheBoldFont) {
+  const std::string d = Entry(modCompression::kInits, "GRAFICOS", "f_b_d.dat");
+  ASSERT_EQ(d.size(), 6417u);
+  const auto width = [&](const std::string& text) {
+    int w = 0;
+    for (unsigned char c : text) w += static_cast<uint8_t>(d[17 + c]);
+    return w;
+  };
+  const struct {
+    int x;
+    const char* text;  // Windows-1252
+  } texts[] = {{5, "Modo Combate"},
+               {5, "Trabajando"},
+               {461, "(Envenenado)"},
+               {365, "Caminata autom\xE1tica activada"}};
+  for (const auto& t : texts) EXPECT_LE(t.x + width(t.text), 544) << t.text;
+}
+
 // The index files read by hand at the offsets of their layout: a 263-byte header, a 16-bit
 // count, then the records.
 TEST_F(SampleFolder, IndexFilesHoldTheSampleBodiesAndHeads) {

@@ -26,7 +26,8 @@ FontHandle OpenGlyphFont(bool bold) {
   if (TTF_WasInit() == 0 && TTF_Init() != 0) {
     throw std::runtime_error(std::string("SDL_ttf: ") + TTF_GetError());
   }
-  FontHandle font(TTF_OpenFont(DejaVuPath(bold).c_str(), kFontPixelSize));
+  FontHandle font(
+      TTF_OpenFont(DejaVuPath(bold).c_str(), bold ? kBoldFontPixelSize : kFontPixelSize));
   if (!font) throw std::runtime_error(std::string("font: ") + TTF_GetError());
   TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);
   return font;

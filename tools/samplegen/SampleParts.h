@@ -18,6 +18,9 @@ inline constexpr int kFontBase = 32;
 inline constexpr int kFontPictureWidth = 256;
 inline constexpr int kFontPictureHeight = 224;
 inline constexpr int kFontPixelSize = 11;
+// The bold font a size smaller: the world's status texts stand at fixed places, and the widest,
+// "Caminata automática activada" at x 365, must end inside the 544-pixel view.
+inline constexpr int kBoldFontPixelSize = 10;
 inline constexpr size_t kFontDescriptorSize = 6417;
 std::string FontPicture(bool bold);     // 24-bit BMP
 std::string FontDescriptor(bool bold);  // kFontDescriptorSize bytes
