@@ -3,7 +3,6 @@
 #include "tests/e2e/ProgramHarness.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -279,21 +278,6 @@ ui::Rgb24Image ProgramHarness::Capture(Caret caret) {
   });
   if (!line || *line != "captured " + path) return {};
   return LoadPicture(path);
-}
-
-ui::Rgb24Image LoadPicture(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) return {};
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
-  if (rgb == nullptr) return {};
-  ui::Rgb24Image image(rgb->w, rgb->h);
-  for (int y = 0; y < rgb->h; ++y)
-    std::memcpy(image.MutableBytes().data() + static_cast<size_t>(y) * image.Stride(),
-                static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch,
-                static_cast<size_t>(image.Stride()));
-  SDL_FreeSurface(rgb);
-  return image;
 }
 
 std::optional<int> ProgramHarness::WaitExit(Millis timeout) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ui/Capture.h"
+#include "tests/support/Pictures.h"
 
 namespace e2e {
 
@@ -119,8 +120,7 @@ class ProgramHarness {
   std::thread reader_;
 };
 
-// A PNG file read through SDL_image as RGB pixels (a capture, a reference); an empty picture
-// when it cannot be read.
-ui::Rgb24Image LoadPicture(const std::string& path);
+// A PNG file read as RGB pixels (a capture, a reference); empty when it cannot be read.
+using testsupport::LoadPicture;
 
 }  // namespace e2e

@@ -1,8 +1,11 @@
-// Writers for BMP and PNG file images, byte by byte after the file formats (no image library).
+// Writers for BMP and PNG file images, byte by byte after the file formats (no image library),
+// and the reader of the PNG files the tests capture.
 #include "tests/support/Pictures.h"
 
+#include <SDL_image.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace testsupport {
@@ -121,6 +124,21 @@ std::string PngFromArgb(int width, int height, const std::vector<uint32_t>& argb
   Chunk(png, "IDAT", packed);
   Chunk(png, "IEND", "");
   return png;
+}
+
+ui::Rgb24Image LoadPicture(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) return {};
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  if (rgb == nullptr) return {};
+  ui::Rgb24Image image(rgb->w, rgb->h);
+  for (int y = 0; y < rgb->h; ++y)
+    std::memcpy(image.MutableBytes().data() + static_cast<size_t>(y) * image.Stride(),
+                static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch,
+                static_cast<size_t>(image.Stride()));
+  SDL_FreeSurface(rgb);
+  return image;
 }
 
 }  // namespace testsupport

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Capture.h"
+
 namespace testsupport {
 
 // A bottom-up 32-bit BI_RGB bitmap. Each pixel's top byte is written as the fourth byte as it
@@ -14,5 +16,8 @@ std::string Bmp32FromArgb(int width, int height, const std::vector<uint32_t>& ar
 std::string Bmp24FromArgb(int width, int height, const std::vector<uint32_t>& argb);
 // An 8-bit RGBA PNG (colour type 6, no interlace), alpha from the top byte.
 std::string PngFromArgb(int width, int height, const std::vector<uint32_t>& argb);
+// A picture file (a capture's PNG) read back as RGB pixels through SDL_image; empty when it
+// cannot be read.
+ui::Rgb24Image LoadPicture(const std::string& path);
 
 }  // namespace testsupport

@@ -24,6 +24,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Picture.h"
+#include "tests/support/Pictures.h"
 #include "tests/toolkit/ToolkitFixture.h"
 
 namespace toolkit_test {
@@ -626,22 +627,6 @@ class Typed : public ui::Form {
   }
 };
 
-// A PNG written by the channel, as RGB pixels; empty when it cannot be read.
-ui::Rgb24Image ReadPng(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) return {};
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
-  if (rgb == nullptr) return {};
-  ui::Rgb24Image image(rgb->w, rgb->h);
-  for (int y = 0; y < rgb->h; ++y)
-    std::memcpy(image.MutableBytes().data() + static_cast<size_t>(y) * image.Stride(),
-                static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch,
-                static_cast<size_t>(image.Stride()));
-  SDL_FreeSurface(rgb);
-  return image;
-}
-
 // Reference pictures must not hang on the caret's blink: `capture-nocaret` draws the frame as
 // the blink's dark phase does, and only the caret's column tells it from a plain capture.
 TEST(AutomationCaptureTest, CaptureWithoutCaretLeavesOutOnlyTheCaret) {
@@ -660,7 +645,7 @@ TEST(AutomationCaptureTest, CaptureWithoutCaretLeavesOutOnlyTheCaret) {
     ui::DoEvents();
     ui::DoEvents();
     EXPECT_TRUE(Contains(harness.Read(), "captured " + png));
-    return ReadPng(png);
+    return testsupport::LoadPicture(png);
   };
   const ui::Rgb24Image shown = capture("capture", "shown.png");
   const ui::Rgb24Image hidden = capture("capture-nocaret", "hidden.png");
