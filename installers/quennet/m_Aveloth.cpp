@@ -47,8 +47,7 @@ void RunInstaller(std::string_view package) {
   const std::string path = App::Path() + "/dlls/vcredist" + file;
   sys::WatchedProgram program = sys::StartWatched(path, switches);
   if (!program.Started()) {
-    fprintf(stderr, "Quennet: cannot start %s: %s\n", path.c_str(),
-            strerror(program.StartError()));
+    fprintf(stderr, "Quennet: cannot start %s: %s\n", path.c_str(), strerror(program.StartError()));
     return;
   }
   while (!program.Poll()) WaitWithEvents();
@@ -95,8 +94,19 @@ int Main() {
     return 0;
   }
   State.Is64Bit = sys::RunsAs32BitOn64BitSystem();
+  std::vector<reg::StoreNotice> storeNotices;
   for (std::string_view package : kPackages) {
     if (InstallRuntime(package)) return 0;
+    if (!m_Reg::State.Notices.empty()) storeNotices = m_Reg::State.Notices;
+  }
+  // Every round failed. When the class store was what refused them, the rounds failed without a
+  // box of their own: the player is told why once, rather than left with nothing.
+  if (!storeNotices.empty()) {
+    std::string text;
+    for (const reg::StoreNotice& notice : storeNotices) {
+      text += (text.empty() ? "" : "\r\n") + StoreNotices::Text(notice);
+    }
+    ui::MsgBox(text, ui::vbCritical, m_Reg::kRegisterTitle);
   }
   return 1;
 }

@@ -22,9 +22,12 @@ namespace {
 
 using e2e::Millis;
 
-const std::vector<std::string> kInstallers = {
-    "vcredist2015_2017_2019_2022_x86.exe", "vcredist2013_x86.exe", "vcredist2012_x86.exe",
-    "vcredist2010_x86.exe",                "vcredist2008_x86.exe", "vcredist2005_x86.exe"};
+const std::vector<std::string> kInstallers = {"vcredist2015_2017_2019_2022_x86.exe",
+                                              "vcredist2013_x86.exe",
+                                              "vcredist2012_x86.exe",
+                                              "vcredist2010_x86.exe",
+                                              "vcredist2008_x86.exe",
+                                              "vcredist2005_x86.exe"};
 const std::string kKernelKey = "CLSID\\{805B1811-A6F9-440D-AD78-6E0FF100D854}\\InprocServer32";
 // Six rounds of two helper runs each: on a loaded machine, well beyond one wait's usual bound.
 constexpr Millis kAllRounds{60'000};
@@ -114,7 +117,12 @@ TEST_F(QuennetProgram, ALibraryThatEndsTheHelperIsReportedInEveryRound) {
 TEST_F(QuennetProgram, AStoreThatIsAFifoEndsTheRoundsAtOnce) {
   ASSERT_EQ(mkfifo(store_.c_str(), 0600), 0);
   ASSERT_TRUE(Start()) << harness_.Error();
-  EXPECT_TRUE(harness_.WaitForLine("exit 1", kAllRounds)) << harness_.ErrorOutput();
+  ASSERT_TRUE(harness_.WaitForLine(
+      "msgbox DLL/OCX Register\tEl registro de clases " + store_ + " no es un archivo regular.",
+      kAllRounds))
+      << harness_.ErrorOutput();
+  harness_.Send("answer Aceptar");
+  EXPECT_TRUE(harness_.WaitForLine("exit 1")) << harness_.ErrorOutput();
   EXPECT_EQ(harness_.WaitExit(), 1);
   // Once, however often the helpers met it.
   const std::string line =
@@ -127,15 +135,20 @@ TEST_F(QuennetProgram, AStoreThatIsAFifoEndsTheRoundsAtOnce) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-// As with a FIFO: every round's registration is refused, no box follows a failed creation, and
-// the line on standard error names the store.
+// As with a FIFO: every round's registration is refused, the line on standard error names the
+// store, and once every round has failed a box says why.
 TEST_F(QuennetProgram, AStoreThatRefusesChangesIsNamedOnce) {
   store_ = harness_.Root() + "/store/classes.toml";
   std::filesystem::create_directories(harness_.Root() + "/store");
   regtest::Frozen frozen(harness_.Root() + "/store");
   if (!frozen.Holds()) GTEST_SKIP() << "nothing here makes a folder refuse changes";
   ASSERT_TRUE(Start()) << harness_.Error();
-  EXPECT_TRUE(harness_.WaitForLine("exit 1", kAllRounds)) << harness_.ErrorOutput();
+  ASSERT_TRUE(harness_.WaitForLine(
+      "msgbox DLL/OCX Register\tEl registro de clases " + store_ + " no se puede escribir.",
+      kAllRounds))
+      << harness_.ErrorOutput();
+  harness_.Send("answer Aceptar");
+  EXPECT_TRUE(harness_.WaitForLine("exit 1")) << harness_.ErrorOutput();
   EXPECT_EQ(harness_.WaitExit(), 1);
   const std::string line = "Quennet: class store: " + store_ + " cannot be written; left alone\n";
   const std::string err = harness_.ErrorOutput();
