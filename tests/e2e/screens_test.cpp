@@ -212,15 +212,21 @@ class ScreensTest : public ScreenCase {
     StartClient(demo.port());
   }
 
+  // From the start menu, C (Conectarse) opens the login panel.
+  void OpenLoginPanel() {
+    client->Send("key down 67");
+    client->Send("text c");
+    client->Send("key up 67");
+    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje shown"));
+  }
+
   // Logs in as `account` (any password) and waits for the main window with its figures.
   void LogIn(const std::string& account) {
     account_ = account;
     ASSERT_TRUE(client->Start()) << client->Error();
     ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
-    client->Send("key down 67");
-    client->Send("text c");
-    client->Send("key up 67");
-    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje shown"));
+    OpenLoginPanel();
+    if (HasFatalFailure()) return;
     client->Send("text " + account);
     Key(9);
     client->Send("text secreto");
@@ -269,10 +275,8 @@ TEST_F(ScreensTest, TheStartMenuTheLoginPanelAndBothCreationPages) {
 
   {
     SCOPED_TRACE("the login panel");
-    client->Send("key down 67");
-    client->Send("text c");
-    client->Send("key up 67");
-    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje shown"));
+    OpenLoginPanel();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(client->WaitForState("dropy", "0"));
     client->Send("text tester");
     client->Send("key down 9");
@@ -336,10 +340,8 @@ TEST_F(ScreensTest, TheLoadingScreenAndARefusedLogin) {
     SCOPED_TRACE("the refusal of a wrong password");
     ASSERT_TRUE(client->Start()) << client->Error();
     ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
-    client->Send("key down 67");
-    client->Send("text c");
-    client->Send("key up 67");
-    ASSERT_TRUE(client->WaitForLine("form frmOldPersonaje shown"));
+    OpenLoginPanel();
+    if (HasFatalFailure()) return;
     client->Send("text tester");
     Key(9);
     client->Send(std::string("text ") + demoserver::kRefusedPassword);
