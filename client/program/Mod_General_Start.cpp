@@ -330,7 +330,6 @@ void StartupCalls::Reset() {
     OwnInventoryGrid.Initialize(Mod_TileEngine::Frame.D3DDevice, &MainForm().picInv(), 30, 7, 32,
                                 32, 0, 0, true, true);
   };
-  // The grid holds only an engine target, which goes with the renderer when the process ends.
   ReleaseInventoryGrid = nullptr;
   LoadScreenshotWindow = [] { ui::Forms::Get<frmScreenshots>(); };
   UpdateAmbientSounds = Mod_TileEngine::UpdateAmbientSounds;
@@ -382,8 +381,10 @@ void InstallStartHooks() {
   InventoryGridFrontEnd.UserGold = [] { return UserStats.Gold; };
   InventoryGridFrontEnd.UserClass = [] { return static_cast<int32_t>(UserStats.UserClass); };
   Mod_TileEngine::InstallGameFrameSteps();
-  // What the movement keys ask of the windows; the new-password window is not built yet. No
-  // spell macro exists (nothing ever starts one), so its stop hook stays empty.
+  // What the movement keys ask of the windows, each looked up without loading it.
+  Mod_General::MovementUi.NewPasswordVisible = [] {
+    return ui::Forms::IsVisible<frmNewPassword>();
+  };
   Mod_General::MovementUi.ChatBoxVisible = [] {
     frmMain* f = ui::Forms::Find<frmMain>();
     return f != nullptr && (f->SendTxt().Visible() || f->SendCMSTXT().Visible());
