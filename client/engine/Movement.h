@@ -24,7 +24,8 @@ struct MovementHooks {
   std::function<bool()> NewPasswordVisible;  // the new-password window
   std::function<bool()> ChatBoxVisible;      // either chat box of the main window
   std::function<void()> HideSign;            // takes a shown sign down
-  std::function<void()> StopSpellMacro;      // switches the spell macro off if it runs
+  // Stays empty: nothing ever starts a spell macro, so there is none to switch off.
+  std::function<void()> StopSpellMacro;
   std::function<void()> StopWorkMacro;       // switches the work macro off if it runs
   std::function<void(const std::string&)> SetCoordCaption;  // the main window's position label
 

@@ -51,11 +51,15 @@ struct PreGameHooks {
   std::function<void()> UpdateCaida;  // modConectarCaida.UpdateCaida
   std::function<void(CreationView& View)> Creation;
   std::function<void()> DrawCreationGui;  // mod_Gui.DrawCrearPersonajeGui
-  // Default: the toggle bit of the key state of Caps Lock (virtual key 20).
+  // Left empty by the program: empty, the engine reads the toggle bit of the key state of
+  // Caps Lock (virtual key 20) itself. Tests answer here.
   std::function<bool()> CapsLock;
-  // frmConnect.Shape1..3; default: the layout's light markers.
+  // frmConnect.Shape1..3. Left empty by the program: nothing moves those markers, so the
+  // layout's light markers, which the engine reads when this is empty, are their places.
   std::function<std::array<ScreenLayout::Point, 3>()> MenuLightPositions;
-  // The world's base colours; default: opaque white.
+  // The colours the screens are drawn with. Left empty by the program: the start screens are
+  // drawn in opaque white, untinted by whatever day, night or rain light the world had when
+  // the player left it.
   std::function<ColorArray()> BaseColors;
 
   void Reset() { *this = PreGameHooks{}; }

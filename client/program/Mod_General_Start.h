@@ -43,7 +43,8 @@ struct StartupCalls {
   // frmCargando.NewPercentage.
   std::function<void(uint8_t Percent)> SetPercentage;
   // The main inventory grid on frmMain.picInv (30 slots, 7 a row, 32 x 32 cells) and its
-  // release at shutdown.
+  // release at shutdown. The release stays empty: the grid holds only an engine target, which
+  // goes with the renderer when the process ends.
   std::function<void()> CreateInventoryGrid;
   std::function<void()> ReleaseInventoryGrid;
   // The screenshot window frmScreenshots, loaded at start-up.

@@ -23,7 +23,9 @@ struct GuiControl {
   int16_t Bottom = 0;
   int32_t Kind = 0;  // 0 empty, 1 button, 2 text box, 3 label
   std::string Text;
-  std::function<void()> Action;  // a button's click, a text box's Enter; none installed
+  // A button's click, a text box's Enter. Every control's stays empty: the data page's boxes
+  // act on nothing of their own, and the screen's buttons are its window's controls.
+  std::function<void()> Action;
   bool HasAction = false;        // Enter in this text box runs Action
   bool Focused = false;
   bool Masked = false;  // shows MaskedText instead of Text

@@ -45,8 +45,7 @@ struct FrontEndLinks {
   std::function<void()> SubmitLoginScreen;
   // The creation screen's click on nothing in particular (its drawn controls lose the focus).
   std::function<void()> GuiClick;
-  // The options screen, owned by the start menu. The options screen is not built yet: this
-  // call site does nothing until it is.
+  // The options screen, owned by the start menu.
   std::function<void()> ShowOptions;
   // Clears the main loop's running flag: the client shuts down at the end of the turn.
   std::function<void()> EndMainLoop;
