@@ -35,7 +35,9 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+// The releases are never inlined: inlined into a caller, the compiler would pair their free
+// with the operator new it sees there, not knowing that this operator new is malloc.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   std::free(p);
 }
 // The nothrow forms (std::stable_sort's buffer) must come from malloc as well, or their release
@@ -43,10 +45,10 @@ void operator delete(void* p) noexcept {
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   return std::malloc(size == 0 ? 1 : size);
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept {
+[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 

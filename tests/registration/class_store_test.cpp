@@ -310,7 +310,9 @@ TEST(ClassStore, AStoreWhoseFileOrFolderRefusesChangesIsLeftAloneAndSaysSo) {
     SCOPED_TRACE(c.name);
     TempStore temp;
     temp.folder().MakeDir("store");
-    if (c.lockMade) ASSERT_TRUE(reg::ClassStore().SetDefault("Z", "0"));
+    if (c.lockMade) {
+      ASSERT_TRUE(reg::ClassStore().SetDefault("Z", "0"));
+    }
     temp.folder().WriteFile("store/classes.toml", c.text);
     const std::vector<std::string> before = Listing(temp.folder().Abs("store"));
     regtest::Frozen frozen(temp.folder().Abs(c.frozen));

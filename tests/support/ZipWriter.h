@@ -19,8 +19,9 @@ class ZipWriter {
     bool deflate = true;
     bool unixMade = true;  // "made by" Unix (3) or Windows (0)
     uint32_t externalAttributes = 0100644u << 16;
-    std::optional<uint32_t> crc;           // a wrong CRC
-    std::optional<uint32_t> declaredSize;  // an uncompressed size other than the data's
+    // A wrong CRC, and an uncompressed size other than the data's.
+    std::optional<uint32_t> crc = std::nullopt;
+    std::optional<uint32_t> declaredSize = std::nullopt;
     bool encrypted = false;                // the encryption flag (data left as it is)
     bool utf8 = false;                     // the UTF-8 name flag
   };

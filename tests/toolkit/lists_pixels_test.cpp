@@ -128,7 +128,9 @@ TEST_F(ListsPixelsTest, TheThumbMovesEighteenPixelsAValue) {
     EXPECT_EQ(shot.Pixel(x, 158), kGrey);       // the thumb's left edge
     EXPECT_EQ(shot.Pixel(x + 15, 158), kGrey);  // its right edge, 16 wide
     EXPECT_EQ(shot.Pixel(x + 7, 158), kFace);
-    if (v > 1) EXPECT_EQ(shot.Pixel(x - 1, 158), kTrack);
+    if (v > 1) {
+      EXPECT_EQ(shot.Pixel(x - 1, 158), kTrack);
+    }
   }
 }
 

@@ -78,7 +78,9 @@ TEST_F(Unzip, InstallsEveryEntryWithTheRightModesAndCase) {
     EXPECT_EQ(ModeOf("target/Nuevo"), 0755u);
     EXPECT_EQ(folder.ReadFile("target/plain.bin"), std::string("\0\1\2\r\n", 5));
     EXPECT_FALSE(fs::exists(folder.Abs("target/.unzip-staging")));
-    if (run == 1) EXPECT_TRUE(TreeDifferences(SnapshotTree(Target()), snapshot).empty());
+    if (run == 1) {
+      EXPECT_TRUE(TreeDifferences(SnapshotTree(Target()), snapshot).empty());
+    }
   }
   EXPECT_TRUE(boxes.boxes().empty());
 

@@ -122,8 +122,12 @@ TEST_F(PatchStep, NumberFileAndServerNumberTable) {
     const size_t boxesBefore = boxes.boxes().size();
     EXPECT_EQ(Run(), c.exit);
     EXPECT_EQ(PatchRequests(), c.requested);
-    if (c.finalIni) EXPECT_EQ(folder.ReadFile("INIT/Update.ini"), c.finalIni);
-    if (c.logged) EXPECT_TRUE(Logged(c.logged));
+    if (c.finalIni) {
+      EXPECT_EQ(folder.ReadFile("INIT/Update.ini"), c.finalIni);
+    }
+    if (c.logged) {
+      EXPECT_TRUE(Logged(c.logged));
+    }
     if (c.exit == 1) {
       ASSERT_EQ(boxes.boxes().size(), boxesBefore + 1);
       EXPECT_EQ(boxes.boxes().back().prompt.rfind("Error ", 0), 0u) << boxes.boxes().back().prompt;

@@ -229,7 +229,9 @@ TEST_F(UpdaterWindow, OutcomeTable) {
     // The connection line leaves the size label as the progress left it.
     if (c.line == kConnection) EXPECT_NE(Label("LSize").Caption(), "0 bytes");
     else EXPECT_EQ(Label("LSize").Caption(), "0 bytes");
-    if (!c.route) EXPECT_EQ(Label("LSize").Caption(), "before");
+    if (!c.route) {
+      EXPECT_EQ(Label("LSize").Caption(), "before");
+    }
     EXPECT_TRUE(form->Transfer.DownloadDone);
     EXPECT_TRUE(form->Transfer.DownloadAborted);
     EXPECT_EQ(form->Transfer.ReceivedBytes, 0);
