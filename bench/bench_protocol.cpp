@@ -25,7 +25,8 @@
 namespace {
 
 constexpr int kFrames = 64;       // a multiple of four: every character ends where it began
-constexpr int kCharacters = 100;  // as many as the heaviest frame of bench_frame shows
+// As many as the heaviest frame of bench_frame shows, and as many as the grid below holds.
+constexpr int kCharacters = 100;
 constexpr int kUser = 1;
 constexpr int kUserX = 50, kUserY = 50;
 
@@ -43,13 +44,13 @@ TilePos StartOf(int k) {
   return TilePos{kUserX - 9 + 2 * (i % 10), kUserY - 10 + 2 * (i / 10)};
 }
 
-// Frame f: one step of every character, all towards heading 1 + f % 4 (north, east, south,
-// west), as a server tick in which everybody in the area walks sends them.
-std::string Stream(int spacing) {
+// Frame f: one step of each of the first `characters`, all towards heading 1 + f % 4 (north,
+// east, south, west), as a server tick in which everybody in the area walks sends them.
+std::string Stream(int characters, int spacing) {
   std::string out;
   for (int f = 0; f < kFrames; ++f) {
     MessageWriter w;
-    for (int k = 1; k <= kCharacters; ++k) {
+    for (int k = 1; k <= characters; ++k) {
       w.WriteInt(118 + f % 4);
       w.WriteInt(SlotOf(k, spacing));
     }
@@ -79,7 +80,7 @@ bool DispatchFrames(std::string_view rest, int frames = kFrames) {
 // work is not the dispatch's.
 class MovesWorld {
  public:
-  explicit MovesWorld(int spacing) : spacing_(spacing) {
+  MovesWorld(int characters, int spacing) : characters_(characters), spacing_(spacing) {
     testsupport::ResetWorldForTests();
     testsupport::InstallSceneTables();
     WorldAudio = WorldAudioHooks{};
@@ -89,7 +90,7 @@ class MovesWorld {
     WorldAudio.PlayEffect = [](const std::string&, int32_t, bool) {};
     testsupport::SceneBuilder world;
     world.Ground(1).User(kUser, kUserX, kUserY);
-    for (int k = 1; k <= kCharacters; ++k) {
+    for (int k = 1; k <= characters; ++k) {
       const TilePos at = StartOf(k);
       world.Character(SlotOf(k, spacing), at.X, at.Y);
     }
@@ -106,7 +107,7 @@ class MovesWorld {
   // Every character where `offset(k)` puts it and linked to that tile.
   template <class Offset>
   bool Everyone(Offset offset) const {
-    for (int k = 1; k <= kCharacters; ++k) {
+    for (int k = 1; k <= characters_; ++k) {
       const int32_t c = SlotOf(k, spacing_);
       const TilePos at = StartOf(k);
       const TilePos d = offset(k);
@@ -118,16 +119,23 @@ class MovesWorld {
   }
 
  private:
+  int characters_;
   int spacing_;
   int32_t emitters_ = 0;
 };
 
-// args: the characters and the spacing of their slot numbers (1 packed, 99 spread).
+// args: the characters in the area (1..kCharacters) and the spacing of their slot numbers (1
+// packed, 99 spread).
 void BM_DispatchCharacterMoves(benchmark::State& state) {
+  const int characters = static_cast<int>(state.range(0));
   const int spacing = static_cast<int>(state.range(1));
-  const std::string stream = Stream(spacing);
+  if (characters < 1 || characters > kCharacters) {
+    state.SkipWithError("the grid around the user holds 1 to 100 characters");
+    return;
+  }
+  const std::string stream = Stream(characters, spacing);
   testsupport::TempClientFolder folder;  // the error log, should a handler fail
-  MovesWorld world(spacing);
+  MovesWorld world(characters, spacing);
   // The handlers must move the world: one frame takes everyone a tile north, the rest back.
   if (!DispatchFrames(stream, 1) || !world.Everyone([](int) { return TilePos{0, -1}; })) {
     state.SkipWithError("the first frame did not move every character a tile north");
@@ -149,7 +157,7 @@ void BM_DispatchCharacterMoves(benchmark::State& state) {
     state.SkipWithError("the characters did not end where they began");
   }
   state.counters["highest_slot"] = static_cast<double>(World.HighestCharSlot);
-  state.SetItemsProcessed(state.iterations() * kFrames * kCharacters);
+  state.SetItemsProcessed(state.iterations() * kFrames * characters);
 }
 BENCHMARK(BM_DispatchCharacterMoves)
     ->ArgNames({"chars", "slot_spacing"})
@@ -159,7 +167,7 @@ BENCHMARK(BM_DispatchCharacterMoves)
 
 // The floor: the same stream through the dispatch with an empty handler table.
 void BM_DispatchWithoutHandlers(benchmark::State& state) {
-  const std::string stream = Stream(1);
+  const std::string stream = Stream(kCharacters, 1);
   Protocol::SetHandlers({});
   for (auto _ : state) {
     if (!DispatchFrames(stream)) {
