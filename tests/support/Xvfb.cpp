@@ -48,15 +48,17 @@ Xvfb::Xvfb(int timeoutMs) {
     error_ = "Xvfb is not installed (Debian package xvfb)";
     return;
   }
+  // Both ends close on exec, so a program another thread starts meanwhile holds neither (a
+  // held write end would keep the read below waiting). Only Xvfb gets the write end: a dup2 onto
+  // itself clears the flag in the child alone.
   int fds[2];
-  if (pipe(fds) != 0) {
+  if (pipe2(fds, O_CLOEXEC) != 0) {
     error_ = "pipe failed";
     return;
   }
-  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], fds[1]);
   const std::string fd = std::to_string(fds[1]);
   std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
                                    "0",    "1024x768x24", "-nolisten", "tcp"};
