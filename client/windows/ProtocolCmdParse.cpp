@@ -195,8 +195,18 @@ void PrintUsage(const std::string& Text) {
 }
 
 void PrintInRow(const std::string& Text, int32_t Row) {
+  if (ui::RichTextBox* console = Mod_General::MainConsole()) {
+    PrintInRow(*console, Text, Row);
+    return;
+  }
+  // Without a console nothing shows, but a row the table lacks still raises.
+  if (!GameIni::Fonts.ConsoleFonts.InBounds(Row)) vb::Raise(vb::kErrSubscript);
+}
+
+void PrintInRow(ui::RichTextBox& Console, const std::string& Text, int32_t Row) {
   const GameIni::ConsoleFont& font = GameIni::Fonts.ConsoleFonts(Row);
-  PrintToConsole(Text, font.Red, font.Green, font.Blue, font.Bold, font.Italic);
+  Mod_General::AppendConsoleText(Console, Text, font.Red, font.Green, font.Blue, font.Bold,
+                                 font.Italic, true);
 }
 
 void WhisperByName(const std::string& Name, const std::string& Text) {

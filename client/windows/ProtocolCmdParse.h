@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace ui {
+class RichTextBox;
+}
+
 namespace ProtocolCmdParse {
 
 // ---- The pieces of one line, computed once per call.
@@ -41,6 +45,8 @@ void PrintToConsole(const std::string& Text, int16_t Red, int16_t Green, int16_t
 void PrintUsage(const std::string& Text);
 // A new line in the colours and font flags of a console font row (0..30; another raises 9).
 void PrintInRow(const std::string& Text, int32_t Row);
+// The same on another console (the player trade's): one routine colours every such line.
+void PrintInRow(ui::RichTextBox& Console, const std::string& Text, int32_t Row);
 
 // Sends Text privately to the first character on screen whose name, upper-cased, is Name
 // upper-cased with every "+" made a blank. An empty name or no such character: nothing.

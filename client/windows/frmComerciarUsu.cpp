@@ -10,6 +10,7 @@
 #include "client/engine/InventoryGrid.h"
 #include "client/net/Protocol_Writes.h"
 #include "client/windows/ItemWindows.h"
+#include "client/windows/ProtocolCmdParse.h"
 #include "client/windows/MainLayout.h"
 #include "client/windows/mod_Gui.h"
 #include "client/windows/mod_Transparencias.h"
@@ -181,11 +182,9 @@ void frmComerciarUsu::Form_Unload() {
 }
 
 void frmComerciarUsu::PrintCommerceMsg(const std::string& Text, int32_t Row) {
-  const auto& fonts = GameIni::Fonts.ConsoleFonts;
-  if (!fonts.InBounds(Row)) return;
-  const GameIni::ConsoleFont& f = fonts(Row);
-  Mod_General::AppendConsoleText(CommerceConsole(), Text, f.Red, f.Green, f.Blue, f.Bold, f.Italic,
-                                 true);
+  if (GameIni::Fonts.ConsoleFonts.InBounds(Row)) {
+    ProtocolCmdParse::PrintInRow(CommerceConsole(), Text, Row);
+  }
 }
 
 bool frmComerciarUsu::HasAnyItem(const clsGraphInv& Grid) {
