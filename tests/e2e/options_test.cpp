@@ -188,7 +188,9 @@ TEST_F(OptionsEndToEnd, KnobKeyBindingAndAcceptSurviveARestart) {
     const auto deadline = std::chrono::steady_clock::now() + Millis{500};
     while (std::chrono::steady_clock::now() < deadline) {
       const auto m = server.ExpectMessage(Millis{50});
-      if (m.has_value()) EXPECT_EQ(m->id(), 0) << "the up arrow still sends " << m->id();
+      if (m.has_value()) {
+        EXPECT_EQ(m->id(), 0) << "the up arrow still sends " << m->id();
+      }
     }
     // Held until the step arrives: the loop reads the keys once a turn, and a turn of a
     // sanitizer build on a loaded machine can outlast any fixed hold.

@@ -291,9 +291,13 @@ TEST_F(KorrimWindow, DownloadOutcomes) {
     fGeneral().cmdDescargarClick();
     ui::App::Get().BeforeDelivery = nullptr;
     EXPECT_EQ(Texts(script), t.boxes);
-    if (t.act != Act::kNone) EXPECT_TRUE(sawHeldProgress);
+    if (t.act != Act::kNone) {
+      EXPECT_TRUE(sawHeldProgress);
+    }
     EXPECT_EQ(std::filesystem::exists(target), t.boxes.size() == 2);
-    if (t.boxes.size() == 2) EXPECT_EQ(FileBytes(target), good);
+    if (t.boxes.size() == 2) {
+      EXPECT_EQ(FileBytes(target), good);
+    }
     for (const std::string& folder : {machine_.System(), machine_.Cwd()}) {
       for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         EXPECT_NE(entry.path().extension(), ".part") << entry.path();

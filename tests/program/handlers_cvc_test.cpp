@@ -135,7 +135,9 @@ TEST_F(CvcHandlersTest, AMaximumBeyondAByteIsLoggedAndShowsNoLobby) {
   EXPECT_NE(ErrorLog().find("HandleCVC"), std::string::npos) << ErrorLog();
   frmPrepareCVC* lobby = ui::Forms::Find<frmPrepareCVC>();
   EXPECT_TRUE(lobby == nullptr || !lobby->IsVisible());
-  if (lobby != nullptr) EXPECT_EQ(lobby->lstParticipantes().ListCount(), 0);
+  if (lobby != nullptr) {
+    EXPECT_EQ(lobby->lstParticipantes().ListCount(), 0);
+  }
   // The rest of the frame was dropped.
   EXPECT_EQ(ui::Forms::Find<frmYesOrNo>(), nullptr);
 }

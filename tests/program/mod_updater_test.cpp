@@ -129,7 +129,9 @@ TEST_F(ClientUpdateCheck, AMissingUpdaterIsFetched) {
       EXPECT_EQ(st.st_mode & 0111, 0111u);
     }
     ASSERT_EQ(boxes_.boxes().size(), boxesBefore + c.boxes);
-    if (c.boxes) EXPECT_EQ(boxes_.boxes().back().prompt, "Error en la conexi\xF3n, descarga abortada.");
+    if (c.boxes) {
+      EXPECT_EQ(boxes_.boxes().back().prompt, "Error en la conexi\xF3n, descarga abortada.");
+    }
   }
   EXPECT_EQ(testsupport::RunCommand("grep -rl '" + std::string(testsupport::kNotFoundMarker) + "' '" +
                                     folder_.path() + "' || true"),

@@ -220,7 +220,9 @@ TEST_F(GalleryKindsTest, EveryKindIsRecordedWithItsTextAndValue) {
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->kind, c.kind);
     EXPECT_EQ(op->text, c.text);
-    if (c.kind != ui::DrawKind::Frame) EXPECT_EQ(op->value, c.value);
+    if (c.kind != ui::DrawKind::Frame) {
+      EXPECT_EQ(op->value, c.value);
+    }
   }
   EXPECT_STREQ(ui::DrawKindName(ui::DrawKind::ComboList), "ComboList");
   EXPECT_STREQ(ui::DrawKindName(ui::DrawKind::FocusRect), "FocusRect");

@@ -420,8 +420,9 @@ TEST_F(TextLayoutTest, AConsoleHoldingA60000CharacterWordScrollsSelectsAndShowsI
   for (const ui::TextLine& l : rec.Layout()) {
     ASSERT_LE(DrawnWidth(rec, l.start, l.length), rec.TextWidth())
         << text.substr(l.start, l.length);
-    if (l.start >= wordStart && l.start + l.length < static_cast<int>(text.size()))
+    if (l.start >= wordStart && l.start + l.length < static_cast<int>(text.size())) {
       ASSERT_GT(DrawnWidth(rec, l.start, l.length + 1), rec.TextWidth());
+    }
   }
 
   // The last line shows, at the bottom; the recording says so too.

@@ -953,7 +953,9 @@ TEST_F(SampleFolder, TheVillageReachesEveryPlaceOfTheDemo) {
   EXPECT_TRUE(reach.count({sg::kBankDoor.x, sg::kBankDoor.y + 1})) << "inside the bank";
   EXPECT_EQ(tiles.At(sg::kBankDoor.x, sg::kBankDoor.y + 1).trigger, 1);
   for (const sg::GroundObject& o : sg::kGroundObjects) {
-    if (o.map == 1) EXPECT_TRUE(reach.count({o.at.x, o.at.y})) << o.at.x << "," << o.at.y;
+    if (o.map == 1) {
+      EXPECT_TRUE(reach.count({o.at.x, o.at.y})) << o.at.x << "," << o.at.y;
+    }
   }
 }
 
@@ -967,7 +969,9 @@ TEST_F(SampleFolder, TheSecondMapIsReachedThroughItsGateAndPlaysItsOwnMusic) {
     EXPECT_TRUE(reach.count({p.x, p.y})) << p.x << "," << p.y;
   }
   for (const sg::GroundObject& o : sg::kGroundObjects) {
-    if (o.map == sg::kSecondMap) EXPECT_TRUE(reach.count({o.at.x, o.at.y}));
+    if (o.map == sg::kSecondMap) {
+      EXPECT_TRUE(reach.count({o.at.x, o.at.y}));
+    }
   }
   // The forest round the edge keeps the player in.
   for (int i = 7; i <= 94; ++i) {

@@ -227,7 +227,9 @@ TEST_F(UpdaterWindow, OutcomeTable) {
     EXPECT_EQ(lines.back(), c.line);
     EXPECT_EQ(colours.back(), c.line == kConnection ? 0x0000FFu : 0x0001FFu);
     // The connection line leaves the size label as the progress left it.
-    if (c.line == kConnection) EXPECT_NE(Label("LSize").Caption(), "0 bytes");
+    if (c.line == kConnection) {
+      EXPECT_NE(Label("LSize").Caption(), "0 bytes");
+    }
     else EXPECT_EQ(Label("LSize").Caption(), "0 bytes");
     if (!c.route) {
       EXPECT_EQ(Label("LSize").Caption(), "before");

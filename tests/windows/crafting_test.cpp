@@ -217,8 +217,12 @@ TEST_F(CraftingTest, TheWarningHidesForTheTradesOwnClass) {
     EXPECT_EQ(ui::Forms::Get<frmHerrero>().lblAlert().Visible(), c != 11);
     EXPECT_EQ(ui::Forms::Get<frmCarp>().lblAlert().Visible(), c != 14);
     const int32_t yellow = ui::ToColorLong(ui::Rgb(255, 255, 0));
-    if (c != 11) EXPECT_EQ(ui::Forms::Get<frmHerrero>().lblAlert().ForeColor(), yellow);
-    if (c != 14) EXPECT_EQ(ui::Forms::Get<frmCarp>().lblAlert().ForeColor(), yellow);
+    if (c != 11) {
+      EXPECT_EQ(ui::Forms::Get<frmHerrero>().lblAlert().ForeColor(), yellow);
+    }
+    if (c != 14) {
+      EXPECT_EQ(ui::Forms::Get<frmCarp>().lblAlert().ForeColor(), yellow);
+    }
     ui::Forms::Get<frmHerrero>().Unload();
     ui::Forms::Get<frmCarp>().Unload();
   }

@@ -238,7 +238,9 @@ TEST_F(ConfirmTest, YesAndNoSendByPurposeAndClearIt) {
     EXPECT_EQ(Session.YesNoPurpose, 0);
     EXPECT_FALSE(ui::Forms::IsLoaded<frmYesOrNo>());
     // The map drop's amount is used once.
-    if (c.purpose == 3) EXPECT_EQ(Confirm.DropAmount, 0);
+    if (c.purpose == 3) {
+      EXPECT_EQ(Confirm.DropAmount, 0);
+    }
   }
 }
 

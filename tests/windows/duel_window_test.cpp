@@ -132,10 +132,14 @@ TEST_F(DuelWindowTest, EachModeShowsItsControlsAndCaptions) {
     EXPECT_EQ(Shown(w), c.shown);
     const std::vector<std::string> captions = Captions(w);
     for (size_t i = 0; i < 5; ++i) {
-      if (c.captions[i] != "?") EXPECT_EQ(captions[i], c.captions[i]) << i;
+      if (c.captions[i] != "?") {
+        EXPECT_EQ(captions[i], c.captions[i]) << i;
+      }
     }
     EXPECT_EQ(audio_.Of("effect").size(), c.click ? 1u : 0u);
-    if (c.click) EXPECT_EQ(audio_.Of("effect")[0].name, "Click.wav");
+    if (c.click) {
+      EXPECT_EQ(audio_.Of("effect")[0].name, "Click.wav");
+    }
     EXPECT_EQ(w.txtNick(0).Text(), "N0");
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(w.txtNick(i).Text(), "") << i;
     const bool clan = std::string(c.mode) == "optclanVsClan";
@@ -264,7 +268,7 @@ TEST_F(DuelWindowTest, EveryModeSendsItsChallengeAndCloses) {
        0, Msg(287, {B(3), B(3)})},
   };
   std::vector<Case> all = cases;
-  for (const std::string& max : {"", "abc", "300", "7"}) {
+  for (const std::string max : {"", "abc", "300", "7"}) {
     all.push_back({"clan",
                    [max](frmRetos& w) {
                      w.Mode("optclanVsClan").UserClick();

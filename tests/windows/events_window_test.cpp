@@ -107,7 +107,9 @@ TEST_F(EventsWindowTest, EachKindResetsTheFieldsAndKeepsTheClassBoxes) {
     EXPECT_EQ(w.Caption(), c.title);
     EXPECT_EQ(w.lblInfo(0).Caption(), c.quotaLabel);
     for (int i = 0; i < 6; ++i) {
-      if (i > 0) EXPECT_EQ(w.lblInfo(i).Caption(), labels[static_cast<size_t>(i)]) << i;
+      if (i > 0) {
+        EXPECT_EQ(w.lblInfo(i).Caption(), labels[static_cast<size_t>(i)]) << i;
+      }
       EXPECT_EQ(w.txtData(i).Text(), defaults[static_cast<size_t>(i)]) << i;
       EXPECT_TRUE(w.txtData(i).Visible()) << i;
       const bool boxed = i >= 1 && i <= 3;
@@ -122,7 +124,9 @@ TEST_F(EventsWindowTest, EachKindResetsTheFieldsAndKeepsTheClassBoxes) {
     EXPECT_FALSE(w.chkOption(5).Visible());
     EXPECT_EQ(w.chkOption(4).Visible(), c.itemsBox);
     EXPECT_EQ(w.chkOption(4).Value(), 0);
-    if (c.itemsBox) EXPECT_EQ(w.chkOption(4).Caption(), "Caen items");
+    if (c.itemsBox) {
+      EXPECT_EQ(w.chkOption(4).Caption(), "Caen items");
+    }
     EXPECT_EQ(w.Ctl<ui::CommandButton>("cmdCreateEvent").Caption(), "CREAR Torneo");
     EXPECT_EQ(w.Ctl<ui::CommandButton>("cmdCancelEvent").Caption(), "CANCELAR Torneo");
     EXPECT_TRUE(w.Ctl("frameClases").Visible());

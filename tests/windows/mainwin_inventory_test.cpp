@@ -220,7 +220,9 @@ TEST_F(InventoryPanelTest, UseByTypeAndTheScrollsChecks) {
     Main().UseSelectedSlot(true);
     EXPECT_EQ(Sent(), c.sent);
     EXPECT_EQ(Console(), c.line);
-    if (*c.line != '\0') EXPECT_EQ(ConsoleColour(), RowColour(3));
+    if (*c.line != '\0') {
+      EXPECT_EQ(ConsoleColour(), RowColour(3));
+    }
     EXPECT_EQ(MainWindow.UsingSkill, c.usingSkill);
   }
   // Nothing at all while trading.

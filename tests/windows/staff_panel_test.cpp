@@ -320,7 +320,9 @@ TEST_F(StaffWindowsTest, BanAsksTheReasonThenConfirms) {
     ASSERT_GE(script.shown().size(), 1U);
     EXPECT_EQ(script.shown()[0].title, "BAN a PEPE");
     EXPECT_EQ(script.shown().size(), r.answer ? 2U : 1U);
-    if (r.answer) EXPECT_EQ(script.shown()[1].title, kTitle);
+    if (r.answer) {
+      EXPECT_EQ(script.shown()[1].title, kTitle);
+    }
     EXPECT_EQ(Sent(), r.sent);
   }
 }

@@ -204,7 +204,9 @@ TEST_F(StatsTest, TheWaitEndsWithoutAWindowOnTimeOrOnADisconnect) {
     EXPECT_TRUE(NoFlagSet());
     EXPECT_FALSE(StatsOpening.Waiting);
     EXPECT_EQ(Sent(), kRequests);
-    if (c.polls == 50) EXPECT_GE(sys::TickCount() - start, frmEstadisticas::kFreshDataWaitMs);
+    if (c.polls == 50) {
+      EXPECT_GE(sys::TickCount() - start, frmEstadisticas::kFreshDataWaitMs);
+    }
   }
 }
 
