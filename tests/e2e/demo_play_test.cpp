@@ -2,8 +2,8 @@
 // server (its game running on a thread of the test), played as a newcomer would: walking to
 // the merchant and buying, the bank, a potion, a trade with the second player, a party with
 // her, the statistics, leaving and coming back to the same character, party chat and a
-// whisper, and the guild list; and a character created with the roll its screen showed. Each step is checked by what the client shows and by
-// what the demo server received and holds.
+// whisper, and the guild list; and a character created with the roll its screen showed. Each
+// step is checked by what the client shows and by what the demo server received and holds.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -264,7 +264,8 @@ TEST_F(DemoPlayTest, BuysBanksHealsTradesPartiesAndOpensTheStatisticsAndGuilds) 
     ASSERT_TRUE(client->WaitForState("dropy", "580"));
     ASSERT_TRUE(client->TypeLogin());
     ASSERT_TRUE(client->WaitForLine("form frmMain shown"));
-    EXPECT_TRUE(client->WaitForState("pos", std::to_string(stood.x) + "," + std::to_string(stood.y)));
+    EXPECT_TRUE(
+        client->WaitForState("pos", std::to_string(stood.x) + "," + std::to_string(stood.y)));
     EXPECT_TRUE(Eventually([&] { return client->Text("frmMain.GldLbl") == "995"; }))
         << client->Text("frmMain.GldLbl");
     const L::Point cell9 = InventoryCell(9);
@@ -377,10 +378,9 @@ TEST_F(DemoPlayTest, CreatesACharacterThroughBothPagesAndPlaysIt) {
     return screens.size() == 1 ? screens.begin()->second.roll : std::nullopt;
   });
   ASSERT_TRUE(shown.has_value()) << "the screen got no roll";
-  EXPECT_EQ(demo.With([](const demoserver::DemoServer& s) {
-              return s.game().Find("NOVATA")->fig.attributes;
-            }),
-            *shown);
+  const auto attributes = demo.With(
+      [](const demoserver::DemoServer& s) { return s.game().Find("NOVATA")->fig.attributes; });
+  EXPECT_EQ(attributes, *shown);
   ASSERT_TRUE(Click("frmMain.imgEstadisticas"));
   ASSERT_TRUE(client->WaitForLine("form frmEstadisticas shown"));
   const char* names[] = {"Fuerza", "Agilidad", "Inteligencia", "Carisma", "Constitucion"};
@@ -389,7 +389,8 @@ TEST_F(DemoPlayTest, CreatesACharacterThroughBothPagesAndPlaysIt) {
         std::string(names[i - 1]) + ": " + std::to_string((*shown)[static_cast<size_t>(i - 1)]);
     EXPECT_TRUE(Eventually([&] {
       return client->Text("frmEstadisticas.Atri(" + std::to_string(i) + ")") == want;
-    })) << client->Text("frmEstadisticas.Atri(" + std::to_string(i) + ")") << " for " << want;
+    })) << client->Text("frmEstadisticas.Atri(" + std::to_string(i) + ")")
+        << " for " << want;
   }
 }
 

@@ -1381,13 +1381,12 @@ TEST_F(DemoServerTest, WhispersThePartyLineAndTheClanLineComeBackToTheirSpeaker)
     }
     return int32_t{0};
   };
-  EXPECT_EQ(All<Line>(c.Ask(13, {L(indexOf(demoserver::Role::SecondPlayer)), S("hola")})),
-            (std::vector<Line>{{"Le susurras a Aldana: hola", demoserver::kFontWhisper, 1},
-                               {"Aldana te susurra: \xA1Hola, tester!", demoserver::kFontWhisper,
-                                1}}));
+  EXPECT_EQ(
+      All<Line>(c.Ask(13, {L(indexOf(demoserver::Role::SecondPlayer)), S("hola")})),
+      (std::vector<Line>{{"Le susurras a Aldana: hola", demoserver::kFontWhisper, 1},
+                         {"Aldana te susurra: \xA1Hola, tester!", demoserver::kFontWhisper, 1}}));
   EXPECT_EQ(All<Line>(c.Ask(13, {L(indexOf(demoserver::Role::Merchant)), S("buenas")})),
-            (std::vector<Line>{{"Le susurras a Comerciante: buenas", demoserver::kFontWhisper,
-                                1}}))
+            (std::vector<Line>{{"Le susurras a Comerciante: buenas", demoserver::kFontWhisper, 1}}))
       << "the merchant does not answer";
   EXPECT_TRUE(c.Ask(13, {L(60), S("hola")}).empty()) << "nobody has that index";
 

@@ -117,16 +117,16 @@ class Game {
   void GuardTick(int64_t now);
 
   struct Account {
-    std::string password;              // empty: any password but "mala" opens it
-    std::optional<Player> character;   // kept from one login to the next
+    std::string password;             // empty: any password but "mala" opens it
+    std::optional<Player> character;  // kept from one login to the next
   };
 
   World world_;
   SendFn send_;
   FinishFn finish_;
   Handlers handlers_;
-  std::map<int, Player> players_;            // by connection
-  std::map<std::string, Account> accounts_;  // upper name
+  std::map<int, Player> players_;                  // by connection
+  std::map<std::string, Account> accounts_;        // upper name
   std::map<std::string, CreationScreen> screens_;  // by client, of connections now closed
   std::vector<Guild> guilds_;
   std::mt19937 rng_;

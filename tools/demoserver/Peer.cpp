@@ -142,9 +142,8 @@ std::string PeerFinder::ClientOf(int fd) {
   const std::string byAddress = std::string("address ") + text;
 
   // The client's end of this connection is the socket whose own end is the peer.
-  const std::optional<SocketEntry> entry =
-      FindSocket({peer.sin_addr.s_addr, ntohs(peer.sin_port)},
-                 {own.sin_addr.s_addr, ntohs(own.sin_port)});
+  const std::optional<SocketEntry> entry = FindSocket({peer.sin_addr.s_addr, ntohs(peer.sin_port)},
+                                                      {own.sin_addr.s_addr, ntohs(own.sin_port)});
   if (!entry) return byAddress;
   // This process first: the tests' clients run in the server's own process.
   std::vector<int> first{static_cast<int>(getpid())};
