@@ -1,6 +1,7 @@
 // DemoServer: serves the sample world on loopback, so a newcomer's client has somewhere to play.
 // Passwords are never printed.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +22,19 @@ void RequestStop(int) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: DemoServer [--port N] [--client-dir DIR]\n");
+  std::fprintf(stderr, "usage: DemoServer [--port N] [--client-dir DIR] [--seed N]\n");
   return 2;
+}
+
+// A seed written as 1 to 10 decimal digits with a value that fits 32 bits.
+std::optional<uint32_t> ParseSeed(const std::string& text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (value > UINT32_MAX) return std::nullopt;
+  return static_cast<uint32_t>(value);
 }
 
 // Map `number` of the client folder's maps archive, so the server walls what the client draws;
@@ -42,6 +54,7 @@ std::optional<testsupport::SampleWorld> MapOf(const std::string& clientDir, int 
 int main(int argc, char** argv) {
   uint16_t port = 7666;
   std::string clientDir;
+  std::optional<uint32_t> seed;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     const bool hasValue = i + 1 < args.size();
@@ -54,6 +67,12 @@ int main(int argc, char** argv) {
       port = *parsed;
     } else if (args[i] == "--client-dir" && hasValue) {
       clientDir = args[++i];
+    } else if (args[i] == "--seed" && hasValue) {
+      seed = ParseSeed(args[++i]);
+      if (!seed) {
+        std::fprintf(stderr, "DemoServer: the seed must be a number 0..4294967295\n");
+        return 2;
+      }
     } else {
       return Usage();
     }
@@ -74,7 +93,7 @@ int main(int argc, char** argv) {
     map2 = MapOf(clientDir, samplegen::kSecondMap);
   }
 
-  demoserver::DemoServer server(demoserver::World(std::move(map1), std::move(map2)));
+  demoserver::DemoServer server(demoserver::World(std::move(map1), std::move(map2)), seed);
   std::string error;
   if (!server.Listen(port, &error)) {
     std::fprintf(stderr, "DemoServer: cannot listen on 127.0.0.1:%u: %s\n",

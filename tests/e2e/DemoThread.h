@@ -26,13 +26,15 @@ namespace e2e {
 class DemoThread {
  public:
   enum class Clock { Real, Held };
+  static constexpr uint32_t kSeed = 20240601u;
 
   explicit DemoThread(Clock clock = Clock::Real) {
     if (clock == Clock::Held) {
       held_ = std::make_unique<sys::FakeClock>();
       sys::SetClockForTests(held_.get());
     }
-    server_ = std::make_unique<demoserver::DemoServer>();
+    // A fixed seed: what the game rolls (the dice, the blows) is the same in every run.
+    server_ = std::make_unique<demoserver::DemoServer>(demoserver::World(), kSeed);
     std::string error;
     listening_ = server_->Listen(0, &error);
     thread_ = std::thread([this] {

@@ -1,8 +1,9 @@
 // The demo end to end: the real client program on the sample folder against the real demo
 // server (its game running on a thread of the test), played as a newcomer would: walking to
 // the merchant and buying, the bank, a potion, a trade with the second player, a party with
-// her, the statistics and the guild list. Each step is checked by what the client shows and by
-// what the demo server received and holds.
+// her, the statistics, leaving and coming back to the same character, party chat and a
+// whisper, and the guild list; and a character created with the roll its screen showed. Each
+// step is checked by what the client shows and by what the demo server received and holds.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -253,6 +254,48 @@ TEST_F(DemoPlayTest, BuysBanksHealsTradesPartiesAndOpensTheStatisticsAndGuilds) 
   if (HasFatalFailure()) return;
 
   {
+    // The demo keeps the character while it runs: F4 and a new login find it where it stood,
+    // with what it bought and traded for, and in its party.
+    SCOPED_TRACE("F4, then the same character again");
+    const TilePos stood = ServerPos();
+    client->Send("key down 115");
+    client->Send("key up 115");
+    ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
+    ASSERT_TRUE(client->WaitForState("dropy", "580"));
+    ASSERT_TRUE(client->TypeLogin());
+    ASSERT_TRUE(client->WaitForLine("form frmMain shown"));
+    EXPECT_TRUE(
+        client->WaitForState("pos", std::to_string(stood.x) + "," + std::to_string(stood.y)));
+    EXPECT_TRUE(Eventually([&] { return client->Text("frmMain.GldLbl") == "995"; }))
+        << client->Text("frmMain.GldLbl");
+    const L::Point cell9 = InventoryCell(9);
+    const ui::Rgb24Image shot = CaptureWhen(*client, [&](const ui::Rgb24Image& s) {
+      return ColourAt(s, cell9.x, cell9.y) == ColourOf(sg::kObjBow);
+    });
+    EXPECT_EQ(ColourAt(shot, cell9.x, cell9.y), ColourOf(sg::kObjBow));
+
+    // The party is there for party chat, whose line comes back to the speaker; a whisper
+    // shows the line that went out, then Aldana's answer.
+    ASSERT_TRUE(Click("frmMain.imgPMSG"));
+    EXPECT_TRUE(client->WaitForLine("console Todo lo que digas sera escuchado por tu Party. "));
+    auto say = [&](const std::string& text) {
+      client->Send("key down 13");
+      client->Send("key up 13");
+      ASSERT_TRUE(client->WaitForState("chat", "1"));
+      client->Send("text " + text);
+      client->Send("key down 13");
+      client->Send("key up 13");
+    };
+    say("hola grupo");
+    EXPECT_TRUE(client->WaitForLine("console tester> hola grupo"));
+    ASSERT_TRUE(Click("frmMain.imgPMSG"));
+    say("\\aldana hola");
+    EXPECT_TRUE(client->WaitForLine("console Le susurras a Aldana: hola"));
+    EXPECT_TRUE(client->WaitForLine("console Aldana te susurra: \xC2\xA1Hola, tester!"));
+  }
+  if (HasFatalFailure()) return;
+
+  {
     SCOPED_TRACE("the clans button shows the guild list");
     const size_t mark = demo.RecordSize();
     ASSERT_TRUE(Click("frmMain.imgClanes"));
@@ -327,6 +370,28 @@ TEST_F(DemoPlayTest, CreatesACharacterThroughBothPagesAndPlaysIt) {
   const ui::Rgb24Image shot = CaptureWhen(
       *client, [&](const auto& s) { return ColourAt(s, own.first, own.second) == asesino; });
   EXPECT_EQ(ColourAt(shot, own.first, own.second), asesino);
+
+  // Its attributes are the roll the creation screen showed: the demo's, for this client's
+  // screen, and what the statistics window shows.
+  const auto shown = demo.With([](const demoserver::DemoServer& s) {
+    const auto& screens = s.game().creationScreens();
+    return screens.size() == 1 ? screens.begin()->second.roll : std::nullopt;
+  });
+  ASSERT_TRUE(shown.has_value()) << "the screen got no roll";
+  const auto attributes = demo.With(
+      [](const demoserver::DemoServer& s) { return s.game().Find("NOVATA")->fig.attributes; });
+  EXPECT_EQ(attributes, *shown);
+  ASSERT_TRUE(Click("frmMain.imgEstadisticas"));
+  ASSERT_TRUE(client->WaitForLine("form frmEstadisticas shown"));
+  const char* names[] = {"Fuerza", "Agilidad", "Inteligencia", "Carisma", "Constitucion"};
+  for (int i = 1; i <= 5; ++i) {
+    const std::string want =
+        std::string(names[i - 1]) + ": " + std::to_string((*shown)[static_cast<size_t>(i - 1)]);
+    EXPECT_TRUE(Eventually([&] {
+      return client->Text("frmEstadisticas.Atri(" + std::to_string(i) + ")") == want;
+    })) << client->Text("frmEstadisticas.Atri(" + std::to_string(i) + ")")
+        << " for " << want;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -323,12 +324,22 @@ class DemoServerTest : public ::testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
+  // Turns the server until it holds `count` connections (at most a few seconds).
+  bool ConnectionsBecome(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server_.ConnectionCount() != count && std::chrono::steady_clock::now() < deadline) {
+      server_.Poll(5);
+    }
+    return server_.ConnectionCount() == count;
+  }
   const demoserver::Player& Own(const std::string& name = "tester") {
     return *server_.game().Find(name);
   }
 
+  // A seed, so what the game rolls is the same in every run.
+  static constexpr uint32_t kSeed = 20240601u;
   testsupport::ScopedFakeClock clock_;
-  demoserver::DemoServer server_;
+  demoserver::DemoServer server_{World(), kSeed};
 };
 
 TEST_F(DemoServerTest, LoginPutsTheCharacterWithItsPeopleFiguresAndItemsIntoTheSampleMap) {
@@ -653,6 +664,162 @@ TEST_F(DemoServerTest, ACreatedCharacterKeepsItsChosenSkillsAndWearsItsClassesBo
   EXPECT_EQ(First<ServerMsg::SendSkills>(none.Drain())->skills[2].value, 0);
 }
 
+// A client in a process of its own, as a second client program on the machine would be: it
+// opens a connection and says nothing, as a creation screen does, and hands back through a pipe
+// what the server sends it. It ends when this object goes, or after ten seconds.
+class QuietProcess {
+ public:
+  explicit QuietProcess(uint16_t port) {
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Only system calls from here on: this is a copy of the test process.
+      close(up[0]);
+      close(down[1]);
+      alarm(10);
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      addr.sin_port = htons(port);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(1);
+      pollfd fds[2] = {{fd, POLLIN, 0}, {down[0], POLLIN, 0}};
+      char buffer[4096];
+      while (poll(fds, 2, -1) > 0 && fds[1].revents == 0) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0 || write(up[1], buffer, static_cast<size_t>(n)) != n) break;
+      }
+      _exit(0);
+    }
+    close(up[1]);
+    close(down[0]);
+    fromChild_ = up[0];
+    toChild_ = down[1];
+  }
+  ~QuietProcess() {
+    if (toChild_ >= 0) close(toChild_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    if (fromChild_ >= 0) close(fromChild_);
+  }
+  bool started() const { return pid_ > 0; }
+  // What the server sent it so far, as messages; the server turns meanwhile.
+  std::vector<Received> Messages(demoserver::DemoServer& server, size_t wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (messages_.size() < wanted && std::chrono::steady_clock::now() < deadline) {
+      server.Poll(5);
+      pollfd p{fromChild_, POLLIN, 0};
+      while (poll(&p, 1, 0) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(fromChild_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        in_.append(buffer, static_cast<size_t>(n));
+      }
+      for (;;) {
+        const wire::DecodedFrame f = wire::DecodeFrame(in_);
+        if (f.status != wire::FrameStatus::Complete) break;
+        for (Received& r : SplitFrame(std::string(f.payload))) messages_.push_back(r);
+        in_.erase(0, f.consumed);
+      }
+    }
+    return messages_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fromChild_ = -1, toChild_ = -1;
+  std::string in_;
+  std::vector<Received> messages_;
+};
+
+std::optional<std::array<int32_t, 5>> RollIn(const std::vector<Received>& got) {
+  const auto roll = First<ServerMsg::DiceRoll>(got);
+  if (!roll) return std::nullopt;
+  return roll->attributes;
+}
+
+// The attributes a logged-in character shows: the statistics' answer, and the strength and
+// agility its login sent.
+void ExpectAttributes(Client& c, const std::vector<Received>& login,
+                      const std::array<int32_t, 5>& want) {
+  EXPECT_TRUE(Holds(login, ServerMsg::UpdateStrenghtAndDexterity{want[0], want[1]}));
+  EXPECT_EQ(All<ServerMsg::Atributes>(c.Ask(22)), (std::vector<ServerMsg::Atributes>{{want}}));
+}
+
+// The creation screen shows the roll its quiet connection got; the client sends the creation on
+// a connection of its own (closing the screen's first), and the character has what the screen
+// showed: the roll of the last screen of that same client program.
+TEST_F(DemoServerTest, ACreatedCharacterHasTheAttributesItsCreationScreenShowed) {
+  namespace account = demoserver::account;
+  {
+    SCOPED_TRACE("no screen, or a screen the roll had not reached: the screen's own 18s");
+    Client none(server_);
+    none.Send(Creation("Directa", 1));
+    ExpectAttributes(none, none.Drain(), demoserver::kUnrolledAttributes);
+    Client early(server_);
+    Client create(server_);
+    create.Send(Creation("Temprana", 1));
+    ExpectAttributes(create, create.Drain(), demoserver::kUnrolledAttributes);
+  }
+
+  std::array<int32_t, 5> shown{};
+  {
+    Client screen(server_);
+    clock_.AdvanceMs(account::kDiceQuietMs);
+    const auto roll = RollIn(screen.Drain());
+    ASSERT_TRUE(roll.has_value());
+    shown = *roll;
+  }
+  ASSERT_NE(shown, demoserver::kUnrolledAttributes);
+  {
+    SCOPED_TRACE("the roll shown");
+    Client create(server_);
+    create.Send(Creation("Tirada", 1));
+    ExpectAttributes(create, create.Drain(), shown);
+  }
+  {
+    // Another client program opens its own screen meanwhile and gets another roll.
+    SCOPED_TRACE("a creation refused, then another from the same screen");
+    ASSERT_TRUE(ConnectionsBecome(0));
+    QuietProcess other(server_.port());
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(ConnectionsBecome(1));
+    clock_.AdvanceMs(account::kDiceQuietMs);
+    const auto otherRoll = RollIn(other.Messages(server_, 1));
+    ASSERT_TRUE(otherRoll.has_value());
+    ASSERT_NE(*otherRoll, shown);
+
+    Client taken(server_);
+    taken.Send(Creation("Tirada", 1));
+    EXPECT_EQ(Ids(taken.Take(1)), std::vector<int32_t>{88});
+    Client again(server_);
+    again.Send(Creation("Segunda", 1));
+    ExpectAttributes(again, again.Drain(), shown);
+  }
+  // Kept from one login to the next.
+  Client back(server_);
+  ExpectAttributes(back, LogIn(back, "Tirada"), shown);
+}
+
+// Without a seed each run of the server rolls afresh; with one, every run rolls the same.
+TEST(DemoServerSeed, TheDiceRollAfreshUnlessASeedIsGiven) {
+  testsupport::ScopedFakeClock clock;
+  auto firstRolls = [&](std::optional<uint32_t> seed) {
+    demoserver::DemoServer server(World(), seed);
+    std::string error;
+    EXPECT_TRUE(server.Listen(0, &error)) << error;
+    std::vector<std::array<int32_t, 5>> rolls;
+    for (int i = 0; i < 3; ++i) {
+      Client screen(server);
+      clock.AdvanceMs(demoserver::account::kDiceQuietMs);
+      rolls.push_back(RollIn(screen.Drain()).value_or(std::array<int32_t, 5>{}));
+    }
+    return rolls;
+  };
+  EXPECT_EQ(firstRolls(7u), firstRolls(7u));
+  EXPECT_NE(firstRolls(std::nullopt), firstRolls(std::nullopt));
+}
+
 TEST_F(DemoServerTest, MalformedInputDropsOnlyThatConnection) {
   Client good(server_);
   ASSERT_FALSE(LogIn(good).empty());
@@ -962,22 +1129,28 @@ TEST_F(DemoServerTest, TheSecondPlayerOffersConfirmsAndTradesOnceTheOfferIsConfi
   got = c.Drain();
   EXPECT_TRUE(Holds(got, ServerMsg::ChangeUserTradeSlot{1, 1, sg::kObjBow}));
   EXPECT_TRUE(Holds(got, ServerMsg::UserOfferConfirm{}));
-  // Three apples offered; more than carried, or a worn object, are refused by slot.
+  // Three apples offered; more than carried is refused by slot. The sword worn may be offered
+  // too: the trade window has already said it was added.
   EXPECT_TRUE(c.Ask(55, {B(4), L(3), B(1)}).empty());
   EXPECT_EQ(Ids(c.Ask(55, {B(4), L(8), B(2)})), std::vector<int32_t>{14});
-  c.Ask(44, {B(2)});
-  EXPECT_EQ(Ids(c.Ask(55, {B(2), L(1), B(2)})), std::vector<int32_t>{14});
+  EXPECT_TRUE(Holds(c.Ask(44, {B(2)}), SlotOf(2, sg::kObjSword, 1, true)));
+  EXPECT_TRUE(c.Ask(55, {B(2), L(1), B(2)}).empty());
   // Accepting before confirming: she asks for the confirmation and enables accept again.
   got = c.Ask(31);
   EXPECT_EQ(Ids(got), (std::vector<int32_t>{35, 116}));
   EXPECT_EQ(Ids(c.Ask(28)), std::vector<int32_t>{35});
   got = c.Ask(31);
   EXPECT_TRUE(Holds(got, SlotOf(4, sg::kObjApple, 7)));
-  EXPECT_TRUE(Holds(got, SlotOf(9, sg::kObjBow, 1)));
+  // The sword leaves the hand that held it; the bow takes the slot it left.
+  EXPECT_TRUE(Holds(got, SlotOf(2, 0, 0)));
+  EXPECT_TRUE(Holds(got, SlotOf(2, sg::kObjBow, 1)));
   EXPECT_TRUE(Holds(got, ServerMsg::UserCommerceEnd{}));
   EXPECT_EQ(Own().window, demoserver::Window::None);
-  ASSERT_EQ(Own().secondPlayerGoods.size(), 2u);
+  EXPECT_EQ(Own().inventory[1].object, sg::kObjBow);
+  EXPECT_FALSE(Own().inventory[1].equipped);
+  ASSERT_EQ(Own().secondPlayerGoods.size(), 3u);
   EXPECT_EQ(Own().secondPlayerGoods[1].object, sg::kObjApple);
+  EXPECT_EQ(Own().secondPlayerGoods[2].object, sg::kObjSword);
   // Once more: now she offers her apples; the player rejects.
   c.Ask(36, {B(her.x), B(her.y)});
   clock_.AdvanceMs(1500);
@@ -1084,7 +1257,158 @@ TEST_F(DemoServerTest, TheStatisticsAnswersAndSkillPointsWithinTheFreeOnes) {
   EXPECT_EQ(Own().fig.freeSkillPoints, 2);
 }
 
-TEST_F(DemoServerTest, TheGuardsQuestIsOfferedTakenListedAndRewardedForFiveOres) {
+// While the server runs a character keeps what it has from one login to the next, whether it
+// left with /SALIR or its connection just ended: its items and what it wears, spells, gold and
+// the bank, skills, experience, attributes, clan, party, quest and where it stood.
+TEST_F(DemoServerTest, ACharacterKeepsWhatItHasFromOneLoginToTheNext) {
+  for (const bool quits : {true, false}) {
+    const std::string name = quits ? "Viajera" : "Viajero";
+    SCOPED_TRACE(name);
+    std::array<int32_t, 5> shown{};
+    {
+      Client screen(server_);
+      clock_.AdvanceMs(demoserver::account::kDiceQuietMs);
+      const auto roll = RollIn(screen.Drain());
+      ASSERT_TRUE(roll.has_value());
+      shown = *roll;
+    }
+    TilePos stood{};
+    {
+      Client c(server_);
+      c.Send(Creation(name, 1, 4, "3-10"));
+      ASSERT_FALSE(c.Drain().empty());
+      c.Ask(39, {B(4)});  // an apple eaten
+      c.Ask(44, {B(2)});  // the sword worn
+      c.Ask(39, {B(7)});  // the scroll read: a third spell
+      c.Ask(46, {B(2), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0),
+                 B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0), B(0)});
+      c.Ask(75, {L(2), S("hola")});  // Aldana's guild
+      c.Ask(129);                    // a party, which Aldana joins
+      clock_.AdvanceMs(demoserver::kSecondPlayerThinkMs);
+      c.Drain();
+      c.Ask(127, {S("Aldana")});
+      // The guard's quest: five ores brought to him, for gold and experience.
+      c.Ask(283);
+      c.Ask(282);
+      for (int i = 0; i < 3; ++i) {
+        c.Ask(39, {B(5)});
+        c.Ask(42, {B(50), B(46), B(13), L(1)});
+      }
+      const TilePos guard = server_.NpcPosition();
+      ASSERT_TRUE(Holds(c.Ask(36, {B(guard.x), B(guard.y)}), ServerMsg::UpdateGold{1500}));
+      // Two potions into the vault and 100 gold into the bank.
+      ASSERT_TRUE(WalkNear(c, name, sg::kBankerTile, 3));
+      c.Ask(36, {B(sg::kBankerTile.x), B(sg::kBankerTile.y)});
+      c.Ask(51, {B(1), L(2)});
+      c.Ask(30);
+      ASSERT_TRUE(Holds(c.Ask(110, {L(100)}), ServerMsg::UpdateBankGold{2600}));
+      stood = *server_.PositionOf(name);
+      ASSERT_NE(stood, SampleWorld::kStart);
+      if (quits) {
+        c.Simple(78);
+        ASSERT_TRUE(c.Ended());
+      }
+    }
+    Client again(server_);
+    const std::vector<Received> login = LogIn(again, name);
+    const auto own = First<ServerMsg::CharacterCreate>(login);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ((TilePos{own->x, own->y}), stood);
+    EXPECT_EQ(own->name, name + " <Hermandad del Norte>");
+    EXPECT_TRUE(Holds(login, SlotOf(1, sg::kObjRedPotion, 3)));
+    EXPECT_TRUE(Holds(login, SlotOf(2, sg::kObjSword, 1, true)));
+    EXPECT_TRUE(Holds(login, SlotOf(4, sg::kObjApple, 9)));
+    EXPECT_TRUE(Holds(login, ServerMsg::ChangeSpellSlot{3, 1}));
+    const auto stats = First<ServerMsg::UpdateUserStats>(login);
+    ASSERT_TRUE(stats.has_value());
+    EXPECT_EQ(stats->gold, 1400);
+    EXPECT_EQ(stats->experience, 300);
+    EXPECT_TRUE(Holds(login, ServerMsg::UpdateBankGold{2600}));
+    const auto skills = First<ServerMsg::SendSkills>(login);
+    ASSERT_TRUE(skills.has_value());
+    EXPECT_EQ(skills->skills[0].value, 2);
+    EXPECT_EQ(skills->skills[2].value, 10);
+    EXPECT_TRUE(Holds(login, ServerMsg::LevelUp{3}));
+    const auto party = First<ServerMsg::PartyDetails>(login);
+    ASSERT_TRUE(party.has_value()) << "the party's members, for party chat";
+    EXPECT_EQ(party->count, 2);
+    ExpectAttributes(again, login, shown);
+    EXPECT_EQ(Own(name).vault[2].object, sg::kObjRedPotion);
+    EXPECT_EQ(Own(name).quest, demoserver::QuestState::Done);
+    EXPECT_EQ(Lines(again.Ask(283)), std::vector<std::string>{"Guardia: Gracias por el mineral."});
+    again.Simple(78);
+    ASSERT_TRUE(again.Ended());
+  }
+}
+
+// The guard walks on while the character is away; one whose tile it took comes back beside it.
+TEST_F(DemoServerTest, ACharacterWhoseTileTheGuardTookComesBackBesideIt) {
+  const TilePos next = testsupport::StepFrom(SampleWorld::kNpc, demoserver::kNpcRoute[0]);
+  {
+    Client c(server_);
+    ASSERT_FALSE(LogIn(c).empty());
+    std::vector<TilePos> others{SampleWorld::kNpc};
+    for (const auto& r : demoserver::kResidents) others.push_back(r.pos);
+    const auto route = SampleWorld().Route(SampleWorld::kStart, next, 0, others);
+    ASSERT_TRUE(route.has_value());
+    for (int heading : *route) c.WithLong(14, heading);
+    c.Drain();
+    ASSERT_EQ(server_.PositionOf("tester"), next);
+    c.Simple(78);
+    ASSERT_TRUE(c.Ended());
+  }
+  clock_.AdvanceMs(demoserver::kNpcStepMs);
+  server_.Poll(0);
+  ASSERT_EQ(server_.NpcPosition(), next);
+  Client again(server_);
+  const auto own = First<ServerMsg::CharacterCreate>(LogIn(again));
+  ASSERT_TRUE(own.has_value());
+  const TilePos at{own->x, own->y};
+  EXPECT_NE(at, next);
+  EXPECT_EQ(demoserver::Distance(at, next), 1);
+  EXPECT_EQ(server_.PositionOf("tester"), at);
+}
+
+// A whisper shows its sender the line that went out (and Aldana's answer), in the whisper row;
+// the party line and the clan line come back to every member online, the speaker included.
+TEST_F(DemoServerTest, WhispersThePartyLineAndTheClanLineComeBackToTheirSpeaker) {
+  Client c(server_);
+  ASSERT_FALSE(LogIn(c).empty());
+  using Line = ServerMsg::ConsoleMessage;
+  auto indexOf = [](demoserver::Role role) {
+    for (const auto& r : demoserver::kResidents) {
+      if (r.role == role) return r.index;
+    }
+    return int32_t{0};
+  };
+  EXPECT_EQ(
+      All<Line>(c.Ask(13, {L(indexOf(demoserver::Role::SecondPlayer)), S("hola")})),
+      (std::vector<Line>{{"Le susurras a Aldana: hola", demoserver::kFontWhisper, 1},
+                         {"Aldana te susurra: \xA1Hola, tester!", demoserver::kFontWhisper, 1}}));
+  EXPECT_EQ(All<Line>(c.Ask(13, {L(indexOf(demoserver::Role::Merchant)), S("buenas")})),
+            (std::vector<Line>{{"Le susurras a Comerciante: buenas", demoserver::kFontWhisper, 1}}))
+      << "the merchant does not answer";
+  EXPECT_TRUE(c.Ask(13, {L(60), S("hola")}).empty()) << "nobody has that index";
+
+  EXPECT_TRUE(c.Ask(261, {S("hola")}).empty()) << "no party";
+  c.Ask(129);
+  // A "~" would end the text and colour the line by what follows it.
+  EXPECT_EQ(All<Line>(c.Ask(261, {S("vamos~255~0~0~1~0")})),
+            (std::vector<Line>{{"tester> vamos-255-0-0-1-0~0~200~200~0~0", 0, 1}}));
+
+  Client other(server_);
+  ASSERT_FALSE(LogIn(other, "otra").empty());
+  Client outsider(server_);
+  ASSERT_FALSE(LogIn(outsider, "ajena").empty());
+  c.Ask(75, {L(2), S("")});
+  other.Ask(75, {L(2), S("")});
+  c.Send(97, {S("hola clan")});
+  EXPECT_TRUE(Holds(c.Drain(), ServerMsg::GuildChat{"tester> hola clan"}));
+  EXPECT_TRUE(Holds(other.Drain(), ServerMsg::GuildChat{"tester> hola clan"}));
+  EXPECT_TRUE(All<ServerMsg::GuildChat>(outsider.Drain()).empty());
+}
+
+TEST_F(DemoServerTest, TheGuardsQuestIsOfferedTakenListedAndRewardedForFiveOresBroughtToHim) {
   Client c(server_);
   ASSERT_FALSE(LogIn(c).empty());
   auto sheet = First<ServerMsg::QuestSheet>(c.Ask(283));
@@ -1097,17 +1421,43 @@ TEST_F(DemoServerTest, TheGuardsQuestIsOfferedTakenListedAndRewardedForFiveOres)
   sheet = First<ServerMsg::QuestSheet>(c.Ask(284, {L(1)}));
   ASSERT_TRUE(sheet.has_value());
   EXPECT_EQ(sheet->inProgress, 1);
-  // Two ores carried; three more from the stone.
+  // Two ores carried; three more from the stone. The fifth tells where to take them, and the
+  // quest waits for the guard.
   std::vector<Received> got;
   for (int i = 0; i < 3; ++i) {
     c.Ask(39, {B(5)});
     got = c.Ask(42, {B(50), B(46), B(13), L(1)});
   }
+  const std::string takeThem = "Ya tienes cinco minerales de hierro: ll\xE9vaselos al guardia.";
+  EXPECT_EQ(Lines(got), (std::vector<std::string>{"\xA1Has extra\xED"
+                                                  "do un mineral de hierro!",
+                                                  takeThem}));
+  EXPECT_EQ(demoserver::items::Count(Own(), sg::kObjOre), 5);
+  EXPECT_EQ(Own().quest, demoserver::QuestState::Active);
+  // Asked from afar (beside whoever of the village stands farthest from the guard), the
+  // guard's offer says the same and takes nothing.
+  TilePos far = SampleWorld::kStart;
+  for (const auto& r : demoserver::kResidents) {
+    if (demoserver::Distance(r.pos, server_.NpcPosition()) >
+        demoserver::Distance(far, server_.NpcPosition())) {
+      far = r.pos;
+    }
+  }
+  ASSERT_GT(demoserver::Distance(far, server_.NpcPosition()), demoserver::kReach + 1);
+  ASSERT_TRUE(WalkNear(c, "tester", far, 1));
+  EXPECT_EQ(Lines(c.Ask(283)), std::vector<std::string>{takeThem});
+  EXPECT_EQ(Own().quest, demoserver::QuestState::Active);
+  // Back at the guard: the ores for the reward.
+  ASSERT_TRUE(WalkNear(c, "tester", server_.NpcPosition(), 2));
+  const TilePos guard = server_.NpcPosition();
+  got = c.Ask(36, {B(guard.x), B(guard.y)});
   EXPECT_TRUE(Holds(got, ServerMsg::UpdateGold{1500}));
   EXPECT_TRUE(Holds(got, ServerMsg::QuestNames{0, ""}));
   EXPECT_EQ(First<ServerMsg::UpdateUserStats>(got)->experience, 300);
   EXPECT_EQ(demoserver::items::Count(Own(), sg::kObjOre), 0);
   EXPECT_EQ(Own().quest, demoserver::QuestState::Done);
+  EXPECT_EQ(Lines(c.Ask(36, {B(guard.x), B(guard.y)})),
+            std::vector<std::string>{"Guardia: Gracias por el mineral."});
 }
 
 TEST_F(DemoServerTest, DuelsTournamentsAndTheClanLobbyAgainstTheSecondPlayer) {

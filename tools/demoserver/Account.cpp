@@ -86,12 +86,13 @@ int32_t RollAttribute(Game& game) {
 }  // namespace
 
 // The client opens a connection only to show the creation screen, and its "Tirar dados" asks
-// the server nothing; a connection that keeps quiet gets the roll the screen shows.
+// the server nothing; a connection that keeps quiet gets the roll the screen shows, which the
+// game gives the character that client creates next.
 void Tick(Game& game, Player& p, int64_t now) {
-  if (p.logged || p.heard || p.rolled || now - p.connectedAt < kDiceQuietMs) return;
-  p.rolled = true;
+  if (p.logged || p.heard || p.roll || now - p.connectedAt < kDiceQuietMs) return;
   ServerMsg::DiceRoll roll;
   for (int32_t& attribute : roll.attributes) attribute = RollAttribute(game);
+  p.roll = roll.attributes;
   game.Send(p, {roll});
 }
 

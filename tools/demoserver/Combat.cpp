@@ -138,11 +138,13 @@ void Mine(Game& game, Player& p, TilePos at) {
     game.Console(p, "No hay nada que extraer ahí.", kFontHelp);
     return;
   }
-  if (!items::Give(game, p, samplegen::kObjOre, 1)) {
+  if (!items::Fits(p, samplegen::kObjOre, 1)) {
     game.Console(p, "No tienes lugar para más mineral.", kFontHelp);
     return;
   }
+  // The line first: with the fifth ore the quest says where to take them.
   game.Console(p, "¡Has extraído un mineral de hierro!", kFontGood);
+  items::Give(game, p, samplegen::kObjOre, 1);
 }
 
 // 42: the target of a work the server asked for.

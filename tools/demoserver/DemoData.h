@@ -89,9 +89,11 @@ inline constexpr int32_t kMaxHungerThirst = 100;
 inline constexpr int32_t kStartFreeSkillPoints = 5;
 // The points the creation screen spreads over the skills.
 inline constexpr int32_t kCreationSkillPoints = 10;
-inline constexpr int32_t kStartStrength = 18;
-inline constexpr int32_t kStartAgility = 18;
-inline constexpr std::array<int32_t, 5> kAttributes = {18, 18, 15, 14, 16};
+// The attributes (strength, agility, intelligence, charisma, constitution) of a character
+// that was not made on the creation screen; one made there has the roll the screen showed, or
+// the screen's own "18"s when no roll had come yet.
+inline constexpr std::array<int32_t, 5> kDefaultAttributes = {18, 18, 15, 14, 16};
+inline constexpr std::array<int32_t, 5> kUnrolledAttributes = {18, 18, 18, 18, 18};
 inline constexpr int32_t kDefaultClass = 3;  // Guerrero
 inline constexpr int32_t kCarpenterClass = 14;
 // The action intervals of message 55 (milliseconds): attack, arrows, spells, attack after a
@@ -168,12 +170,16 @@ inline constexpr int64_t kHungerMs = 60000;
 inline constexpr int64_t kSecondPlayerThinkMs = 1500;
 
 // Console font rows of the client's table, as the game's own messages use them on its black
-// console: 0 the ordinary text, 1 fights, 3 help and refusals (the usage colour), 7 good news,
-// 10 what other players say.
+// console: 0 the ordinary text, 1 fights, 3 help and refusals (the usage colour), 6 whispers,
+// 7 good news, 10 what other players say (the row the client gives the clan line).
 inline constexpr int32_t kFontInfo = 0;
 inline constexpr int32_t kFontFight = 1;
 inline constexpr int32_t kFontHelp = 3;
+inline constexpr int32_t kFontWhisper = 6;
 inline constexpr int32_t kFontGood = 7;
 inline constexpr int32_t kFontTalk = 10;
+// The party line's colour, the one the client writes its own party chat notice in (red 0,
+// green 200, blue 200), in the console's coloured-text form.
+inline constexpr const char* kPartyLineColour = "~0~200~200~0~0";
 
 }  // namespace demoserver

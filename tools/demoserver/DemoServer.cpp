@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "platform/kernel/Wire.h"
@@ -33,11 +34,12 @@ int32_t ReceivedMessage::id() const {
   return std::get<int32_t>(fields[0].value);
 }
 
-DemoServer::DemoServer(World world)
+DemoServer::DemoServer(World world, std::optional<uint32_t> seed)
     : game_(
           std::move(world),
           [this](int conn, const std::vector<ServerMsg::Any>& messages) { Queue(conn, messages); },
-          [this](int conn, const ServerMsg::Any& last) { Finish(conn, last); }) {}
+          [this](int conn, const ServerMsg::Any& last) { Finish(conn, last); },
+          seed ? *seed : std::random_device{}()) {}
 
 DemoServer::~DemoServer() {
   for (Connection& c : connections_) close(c.fd);
@@ -126,7 +128,7 @@ void DemoServer::Accept() {
     c.id = nextId_++;
     c.fd = fd;
     connections_.push_back(std::move(c));
-    game_.Connected(connections_.back().id);
+    game_.Connected(connections_.back().id, peers_.ClientOf(fd));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "client/net/ServerMessages.h"
 #include "tests/support/RecordingWriter.h"
 #include "tools/demoserver/Game.h"
+#include "tools/demoserver/Peer.h"
 #include "tools/demoserver/World.h"
 
 namespace demoserver {
@@ -40,7 +41,9 @@ struct ReceivedMessage {
 
 class DemoServer {
  public:
-  explicit DemoServer(World world = World());
+  // Without a seed the game's generator (the dice, the blows) starts from the system's source
+  // of randomness, so each run rolls afresh; tests give one to roll the same each time.
+  explicit DemoServer(World world = World(), std::optional<uint32_t> seed = std::nullopt);
   ~DemoServer();
   DemoServer(const DemoServer&) = delete;
   DemoServer& operator=(const DemoServer&) = delete;
@@ -87,6 +90,7 @@ class DemoServer {
   int nextId_ = 1;
   std::vector<Connection> connections_;
   std::deque<ReceivedMessage> received_;
+  PeerFinder peers_;
   Game game_;
 };
 

@@ -1,8 +1,13 @@
-// The game's accounts, logins, the message table and the timers; speech, the ping and leaving.
+// The game's accounts and the characters they keep, logins and creations, the message table and
+// the timers; speech, the ping and leaving.
 #include "tools/demoserver/Game.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/runtime/Cp1252.h"
@@ -34,6 +39,61 @@ void Quit(Game& game, Player& player, const Request&) {
   game.Leave(player, ServerMsg::Disconnect{});
 }
 
+// How many clients' creation screens are remembered.
+constexpr size_t kRememberedClients = 64;
+
+// A character as it first comes into the world, at the start of map 1.
+Player NewCharacter(const std::string& name, int32_t cls, int32_t race, int32_t gender,
+                    const std::array<int32_t, kSkillCount>& skills,
+                    const std::array<int32_t, 5>& attributes) {
+  Player p;
+  p.name = name;
+  p.key = Upper(name);
+  p.classNumber = cls;
+  p.race = race;
+  p.gender = gender;
+  p.pos = testsupport::SampleWorld::kStart;
+  for (size_t i = 0; i < kStartInventory.size(); ++i) {
+    p.inventory[i] = Slot{kStartInventory[i].object, kStartInventory[i].amount, false};
+  }
+  for (size_t i = 0; i < kStartVault.size(); ++i) {
+    p.vault[i] = Slot{kStartVault[i].object, kStartVault[i].amount, false};
+  }
+  p.spells.assign(kStartSpells.begin(), kStartSpells.end());
+  p.secondPlayerGoods = {Slot{samplegen::kObjBow, 1, false}, Slot{samplegen::kObjApple, 3, false}};
+  p.secondPlayerGold = 200;
+  p.fig.skills = skills;
+  p.fig.attributes = attributes;
+  return p;
+}
+
+// What a character keeps from one login to the next: what it is, has and belongs to, and where
+// it stands. A window, a trade, a craft, the training creature, a duel or a lobby, and the modes
+// and locks the client forgets when it disconnects, end with the session.
+Player Kept(const Player& p) {
+  Player kept;
+  kept.name = p.name;
+  kept.key = p.key;
+  kept.classNumber = p.classNumber;
+  kept.race = p.race;
+  kept.gender = p.gender;
+  kept.map = p.map;
+  kept.pos = p.pos;
+  kept.heading = p.heading;
+  kept.fig = p.fig;
+  kept.inventory = p.inventory;
+  kept.vault = p.vault;
+  kept.spells = p.spells;
+  kept.secondPlayerGoods = p.secondPlayerGoods;
+  kept.secondPlayerGold = p.secondPlayerGold;
+  kept.kills = p.kills;
+  kept.party = p.party;
+  kept.guild = p.guild;
+  kept.quest = p.quest;
+  kept.tournament = p.tournament;
+  return kept;
+}
+
 }  // namespace
 
 bool IsAcceptableName(const std::string& name) {
@@ -55,11 +115,12 @@ std::string Upper(const std::string& text) {
   return out;
 }
 
-Game::Game(World world, SendFn send, FinishFn finish)
+Game::Game(World world, SendFn send, FinishFn finish, uint32_t seed)
     : world_(std::move(world)),
       send_(std::move(send)),
       finish_(std::move(finish)),
-      guilds_(InitialGuilds()) {
+      guilds_(InitialGuilds()),
+      rng_(seed) {
   handlers_[0] = KeepAlive;
   handlers_[8] = KeepAlive;   // logins are taken before the table
   handlers_[10] = KeepAlive;  // and so are creations
@@ -84,15 +145,34 @@ Game::Game(World world, SendFn send, FinishFn finish)
   nextGuardSpeech_ = now + kNpcSpeechMs;
 }
 
-void Game::Connected(int conn) {
+void Game::Connected(int conn, const std::string& client) {
   Player& p = players_[conn];
   p = Player{};
   p.conn = conn;
+  p.client = client;
   p.connectedAt = sys::TickCount();
 }
 
 void Game::Disconnected(int conn) {
-  players_.erase(conn);
+  const auto found = players_.find(conn);
+  if (found == players_.end()) return;
+  const Player& p = found->second;
+  if (p.logged) {
+    Keep(p);
+  } else if (!p.heard) {
+    // A connection that never spoke showed the creation screen: what it showed stays with its
+    // client, whose creation comes on a connection of its own (and again after a refusal).
+    CreationScreen& last = screens_[p.client];
+    if (conn > last.conn) last = CreationScreen{conn, p.roll};
+    if (screens_.size() > kRememberedClients) {
+      auto oldest = screens_.begin();
+      for (auto it = screens_.begin(); it != screens_.end(); ++it) {
+        if (it->second.conn < oldest->second.conn) oldest = it;
+      }
+      screens_.erase(oldest);
+    }
+  }
+  players_.erase(found);
 }
 
 void Game::Receive(int conn, const Request& r) {
@@ -133,50 +213,56 @@ void Game::Login(Player& p, const std::string& name, const std::string& password
   if (!IsAcceptableName(name)) return Leave(p, ServerMsg::ErrorMessage{cp1252::FromUtf8(kBadName)});
   const std::string key = Upper(name);
   const auto account = accounts_.find(key);
+  const std::string& stored = PasswordOf(key);
   if (password.empty() || password.size() > kMaxPasswordLength || password == kRefusedPassword ||
-      (account != accounts_.end() && account->second.password != password)) {
+      (!stored.empty() && stored != password)) {
     return Leave(p, ServerMsg::ErrorMessage{cp1252::FromUtf8(kWrongPassword)});
   }
   if (NameOnline(key)) return Leave(p, ServerMsg::ErrorMessage{cp1252::FromUtf8(kAlreadyOnline)});
 
   const int conn = p.conn;
-  p = Player{};
+  const std::string client = p.client;
+  if (account != accounts_.end() && account->second.character) {
+    p = *account->second.character;
+  } else {
+    // Any other name is a Guerrero with a spread of skills to try things with.
+    std::array<int32_t, kSkillCount> skills{};
+    for (int i = 0; i < kSkillCount; ++i) skills[static_cast<size_t>(i)] = 10 + (i * 7) % 40;
+    p = NewCharacter(name, kDefaultClass, 1, 1, skills, kDefaultAttributes);
+  }
   p.conn = conn;
+  p.client = client;
   p.heard = true;
   p.logged = true;
-  p.name = name;
-  p.key = key;
   p.staff = key == Upper(kStaffName);
-  if (account != accounts_.end()) {
-    p.classNumber = account->second.classNumber;
-    p.race = account->second.race;
-    p.gender = account->second.gender;
-  }
-  p.pos = testsupport::SampleWorld::kStart;
-  for (size_t i = 0; i < kStartInventory.size(); ++i) {
-    p.inventory[i] = Slot{kStartInventory[i].object, kStartInventory[i].amount, false};
-  }
-  for (size_t i = 0; i < kStartVault.size(); ++i) {
-    p.vault[i] = Slot{kStartVault[i].object, kStartVault[i].amount, false};
-  }
-  p.spells.assign(kStartSpells.begin(), kStartSpells.end());
-  p.secondPlayerGoods = {Slot{samplegen::kObjBow, 1, false}, Slot{samplegen::kObjApple, 3, false}};
-  p.secondPlayerGold = 200;
-  // A created character has the skills chosen for it; any other a spread to try things with.
-  if (account != accounts_.end() && account->second.skills) {
-    p.fig.skills = *account->second.skills;
-  } else {
-    for (int i = 0; i < kSkillCount; ++i) p.fig.skills[static_cast<size_t>(i)] = 10 + (i * 7) % 40;
-  }
   const int64_t now = sys::TickCount();
   p.nextRegen = now + kRegenMs;
   p.nextHunger = now + kHungerMs;
+  // A party whose join request had not come yet gets it a moment after the login.
+  p.secondPlayerActsAt = now + kSecondPlayerThinkMs;
+  // The guard may have walked onto the tile the character left from.
+  if (!world_.Walkable(p.map, p.pos)) {
+    TilePos near;
+    if (movement::FreeTileNear(*this, p, p.pos, p.heading, &near)) {
+      p.pos = near;
+    } else {
+      p.map = 1;
+      p.pos = testsupport::SampleWorld::kStart;
+    }
+  }
+  // Expelled, or the guild dissolved, while away.
+  const Guild* guild = guild::Of(*this, p);
+  if (guild == nullptr || std::none_of(guild->members.begin(), guild->members.end(),
+                                       [&](const std::string& m) { return Upper(m) == key; })) {
+    p.guild = -1;
+  }
 
   std::vector<ServerMsg::Any> out = movement::MapArrival(*this, p);
   out.push_back(ServerMsg::Logged{testsupport::SampleWorld::kItemUseInterval, ""});
   for (ServerMsg::Any& m : status::LoginFigures(p)) out.push_back(std::move(m));
   for (ServerMsg::Any& m : items::InventoryMessages(p)) out.push_back(std::move(m));
   for (ServerMsg::Any& m : items::SpellMessages(p)) out.push_back(std::move(m));
+  if (p.party.exists) out.push_back(party::Members(p));
   Send(p, std::move(out));
   status::Welcome(*this, p);
 }
@@ -206,11 +292,31 @@ void Game::Create(Player& p, const Request& r) {
   if (!status::CreationSkills(r.Text(13), &skills)) {
     return Leave(p, ServerMsg::ShowMessageBox{cp1252::FromUtf8(kBadCharacter)});
   }
-  accounts_[key] = Account{password, cls, race, gender, skills};
+  accounts_[key] =
+      Account{password, NewCharacter(name, cls, race, gender, skills, ShownAttributes(p))};
   Login(p, name, password);
 }
 
+std::array<int32_t, 5> Game::ShownAttributes(const Player& p) const {
+  // The client's latest connection before this one that never spoke showed the screen; it is
+  // closed by now, or about to be.
+  std::optional<CreationScreen> shown;
+  if (const auto found = screens_.find(p.client); found != screens_.end()) shown = found->second;
+  for (const auto& [conn, other] : players_) {
+    if (conn < p.conn && !other.heard && other.client == p.client &&
+        (!shown || conn > shown->conn)) {
+      shown = CreationScreen{conn, other.roll};
+    }
+  }
+  return shown && shown->roll ? *shown->roll : kUnrolledAttributes;
+}
+
+void Game::Keep(const Player& p) {
+  accounts_[p.key].character = Kept(p);
+}
+
 void Game::Leave(Player& p, const ServerMsg::Any& message) {
+  if (p.logged) Keep(p);
   p.logged = false;
   finish_(p.conn, message);
 }

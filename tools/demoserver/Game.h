@@ -54,15 +54,24 @@ bool IsAcceptableName(const std::string& name);
 // Upper case as the client's code page has it.
 std::string Upper(const std::string& text);
 
+// The creation screen a client showed last: its connection (numbered in the order they came)
+// and the dice roll it got, if one had come.
+struct CreationScreen {
+  int conn = 0;
+  std::optional<std::array<int32_t, 5>> roll;
+};
+
 class Game {
  public:
   using SendFn = std::function<void(int conn, const std::vector<ServerMsg::Any>& messages)>;
   // Sends the last message of a connection, which then ends.
   using FinishFn = std::function<void(int conn, const ServerMsg::Any& last)>;
 
-  Game(World world, SendFn send, FinishFn finish);
+  // `seed` starts the game's generator (the dice, the blows).
+  Game(World world, SendFn send, FinishFn finish, uint32_t seed);
 
-  void Connected(int conn);
+  // A connection from `client` (PeerFinder: the program at the other end).
+  void Connected(int conn, const std::string& client);
   void Disconnected(int conn);
   // Whether the game answers messages of this id (their fields are then checked).
   bool Answers(int32_t id) const { return handlers_.count(id) != 0; }
@@ -85,7 +94,7 @@ class Game {
   Player* OnlineNamed(const std::string& name);
   // Whether a logged-in character stands on the tile.
   bool PlayerOn(int map, TilePos at) const;
-  // The account's password, empty when there is no account of that name.
+  // The account's password, empty when none was set (any password then opens it).
   const std::string& PasswordOf(const std::string& key) const;
   // Sends the player's last message; the connection then ends.
   void Leave(Player& player, const ServerMsg::Any& last);
@@ -94,28 +103,33 @@ class Game {
   // For tests.
   size_t LoggedInCount() const;
   const Player* Find(const std::string& name) const;
+  // The creation screen each client showed last, by client.
+  const std::map<std::string, CreationScreen>& creationScreens() const { return screens_; }
 
  private:
   void Login(Player& player, const std::string& name, const std::string& password);
   void Create(Player& player, const Request& request);
   bool NameOnline(const std::string& key) const;
+  // The attributes the creation screen of the player's client showed.
+  std::array<int32_t, 5> ShownAttributes(const Player& player) const;
+  // Keeps the logged-in character for its next login.
+  void Keep(const Player& player);
   void GuardTick(int64_t now);
 
   struct Account {
-    std::string password;
-    int32_t classNumber = kDefaultClass;
-    int32_t race = 1, gender = 1;
-    std::optional<std::array<int32_t, kSkillCount>> skills;  // chosen when created
+    std::string password;             // empty: any password but "mala" opens it
+    std::optional<Player> character;  // kept from one login to the next
   };
 
   World world_;
   SendFn send_;
   FinishFn finish_;
   Handlers handlers_;
-  std::map<int, Player> players_;            // by connection
-  std::map<std::string, Account> accounts_;  // upper name
+  std::map<int, Player> players_;                  // by connection
+  std::map<std::string, Account> accounts_;        // upper name
+  std::map<std::string, CreationScreen> screens_;  // by client, of connections now closed
   std::vector<Guild> guilds_;
-  std::mt19937 rng_{20240601u};
+  std::mt19937 rng_;
   int guardLeg_ = 0;
   int64_t nextGuardStep_ = 0;
   int64_t nextGuardSpeech_ = 0;

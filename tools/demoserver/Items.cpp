@@ -157,7 +157,6 @@ void DropOn(Game& game, Player& p, int slot, int32_t amount, TilePos at) {
   TakeFromSlot(game, p, slot, amount);
   game.world().PutOnFloor(p.map, at, Slot{object, amount, false});
   ShowFloor(game, p.map, at);
-  if (object == samplegen::kObjOre) quest::CheckProgress(game, p);
 }
 
 void Drop(Game& game, Player& p, const Request& r) {
@@ -260,6 +259,7 @@ bool Fits(const Player& p, int16_t object, int32_t amount) {
 
 bool Give(Game& game, Player& p, int16_t object, int32_t amount) {
   if (samplegen::SampleObjectOf(object) == nullptr || !Fits(p, object, amount)) return false;
+  const int32_t given = amount;
   std::vector<ServerMsg::Any> out;
   for (int pass = 0; pass < 2 && amount > 0; ++pass) {
     for (int slot = 1; slot <= kInventorySlots && amount > 0; ++slot) {
@@ -275,7 +275,7 @@ bool Give(Game& game, Player& p, int16_t object, int32_t amount) {
     }
   }
   game.Send(p, std::move(out));
-  if (object == samplegen::kObjOre) quest::CheckProgress(game, p);
+  if (object == samplegen::kObjOre) quest::OreGained(game, p, given);
   return true;
 }
 

@@ -102,6 +102,8 @@ bool SecondPlayerNear(const Game& game, const Player& player);
 // The party with the second player (Party.cpp).
 namespace party {
 void Register(Handlers& handlers);
+// The party's members, for the list the world view shows (and party chat, which needs one).
+ServerMsg::Any Members(const Player& player);
 void Tick(Game& game, Player& player, int64_t now);
 }  // namespace party
 
@@ -119,10 +121,11 @@ Guild* Named(Game& game, const std::string& name);
 // The guard's quest (Quests.cpp).
 namespace quest {
 void Register(Handlers& handlers);
-// The guard's offer: the quest sheet, or where the player stands with it.
+// The guard's offer: the quest sheet, or where the player stands with it; with five ores and
+// within reach of the guard, the quest is done.
 void Offer(Game& game, Player& player);
-// The player's ore changed: the quest may be done.
-void CheckProgress(Game& game, Player& player);
+// The player got `amount` ores: with five, the quest says where to take them.
+void OreGained(Game& game, Player& player, int32_t amount);
 }  // namespace quest
 
 // Duels, tournaments and the clan-versus-clan lobby (Events.cpp).

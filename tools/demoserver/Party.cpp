@@ -1,5 +1,6 @@
 // The party: the player founds it, the second player asks to join a moment later, and the
 // leader accepts or turns her away, sets the shares of the experience, or leaves.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -17,21 +18,17 @@ bool IsSecondPlayer(const std::string& name) {
 
 // The party window's data and the list the world view shows.
 std::vector<ServerMsg::Any> PartyState(const Player& p) {
-  ServerMsg::PartyDetails details;
-  details.members.push_back({p.name, static_cast<double>(p.fig.experience)});
   std::string members =
       p.name + "*" + std::to_string(p.fig.experience) + "*" + std::to_string(p.party.shares[0]);
   if (p.party.secondPlayerMember) {
-    details.members.push_back({kSecondPlayerName, 0});
     members += std::string(",") + kSecondPlayerName + "*0*" + std::to_string(p.party.shares[1]);
   }
-  details.count = static_cast<int32_t>(details.members.size());
   ServerMsg::SendPartyData data;
   data.leader = true;
   data.requests = p.party.secondPlayerAsked && !p.party.secondPlayerMember ? kSecondPlayerName : "";
   data.memberData = members;
   data.totalExperience = p.fig.experience;
-  return {details, data};
+  return {Members(p), data};
 }
 
 void Found(Game& game, Player& p, const Request&) {
@@ -89,13 +86,26 @@ void Shares(Game& game, Player& p, const Request& r) {
   game.Send(p, PartyState(p));
 }
 
+// The party line reaches every member online, the speaker included, as the clan line does: in
+// the demo's parties that is the speaker alone, Aldana being the demo's own. It is a console
+// line in the party's colour; a "~" of the text would end the text there and give the line other
+// colours, so it becomes a "-".
 void PartyChat(Game& game, Player& p, const Request& r) {
-  const std::string& text = r.Text(1);
+  std::string text = r.Text(1);
   if (!p.party.exists || text.empty() || text.size() > kMaxChatLength) return;
-  game.Send(p, {ServerMsg::ChatOverHead{text, kOwnIndex, 0x00C8C800}});
+  std::replace(text.begin(), text.end(), '~', '-');
+  game.Send(p, {ServerMsg::ConsoleMessage{p.name + "> " + text + kPartyLineColour, kFontInfo, 1}});
 }
 
 }  // namespace
+
+ServerMsg::Any Members(const Player& p) {
+  ServerMsg::PartyDetails details;
+  details.members.push_back({p.name, static_cast<double>(p.fig.experience)});
+  if (p.party.secondPlayerMember) details.members.push_back({kSecondPlayerName, 0});
+  details.count = static_cast<int32_t>(details.members.size());
+  return details;
+}
 
 // A moment after the party is founded the second player, when on the same map, asks to join.
 void Tick(Game& game, Player& p, int64_t now) {

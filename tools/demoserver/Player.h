@@ -1,6 +1,7 @@
-// What the demo keeps of one logged-in character: where it stands, its figures, inventory,
-// vault and spells, and the state of whatever it is doing (a window open, a trade, a party, a
-// guild, a quest, a craft, a training creature). Nothing of it outlives the process.
+// What the demo keeps of one character: where it stands, its figures, inventory, vault and
+// spells, its guild, party and quest, and, while it is logged in, the state of whatever it is
+// doing (a window open, a trade, a craft, a training creature). The game keeps the character
+// when it leaves and gives it back at its next login; nothing of it outlives the process.
 #pragma once
 
 #include <array>
@@ -37,7 +38,7 @@ struct Figures {
   int32_t level = kStartLevel, experience = 0;
   int32_t freeSkillPoints = kStartFreeSkillPoints;
   std::array<int32_t, kSkillCount> skills{};
-  int32_t strength = kStartStrength, agility = kStartAgility;
+  std::array<int32_t, 5> attributes = kDefaultAttributes;
 };
 
 // The window the server opened for the player and waits to see closed.
@@ -73,11 +74,13 @@ enum class QuestState { None, Offered, Active, Done };
 struct Player {
   int conn = 0;
   bool logged = false;
-  // Before a login: when the connection opened, whether it has said anything, and whether it
-  // got its dice roll (the creation screen's connection says nothing).
+  // Before a login: the client program at the other end (PeerFinder), when the connection
+  // opened, whether it has said anything, and the dice roll it got (the creation screen's
+  // connection says nothing).
+  std::string client;
   int64_t connectedAt = 0;
   bool heard = false;
-  bool rolled = false;
+  std::optional<std::array<int32_t, 5>> roll;
   std::string name;  // as typed
   std::string key;   // upper case
   bool staff = false;

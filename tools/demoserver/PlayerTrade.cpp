@@ -1,6 +1,6 @@
 // The second player, Aldana, played by the demo: the trade between players with her (she makes
 // her offer and confirms it a moment after the window opens, and accepts once the player has
-// confirmed theirs), and her answers to whispers.
+// confirmed theirs), and whispers (the one who whispers sees the line; she answers).
 #include <string>
 #include <utility>
 
@@ -54,7 +54,9 @@ void ChangeOffer(Game& game, Player& p, const Request& r) {
   const Slot* s = valid ? &p.inventory[static_cast<size_t>(invSlot - 1)] : nullptr;
   const bool sameLine =
       s != nullptr && (line.amount == 0 || (line.invSlot == invSlot && line.object == s->object));
-  if (!sameLine || s->empty() || s->equipped || OfferedFrom(p, invSlot) + amount > s->amount) {
+  // What is worn may be offered: the trade window has already told the player it was added,
+  // and it is taken off when it changes hands.
+  if (!sameLine || s->empty() || OfferedFrom(p, invSlot) + amount > s->amount) {
     game.Send(p, {ServerMsg::CancelOfferItem{offerSlot}});
     return;
   }
@@ -129,11 +131,29 @@ void Chat(Game& game, Player& p, const Request& r) {
             {ServerMsg::CommerceChat{p.name + ": " + text, kFontInfo}, Says("¡Me parece bien!")});
 }
 
+// A whisper is private: it is no dialog over anyone's head but a console line in the whisper
+// row, to the one who whispers (so they see it went out) and from whoever answers. Aldana
+// answers; the people of the village do not.
 void Whisper(Game& game, Player& p, const Request& r) {
-  const Resident& her = game.world().ByRole(Role::SecondPlayer);
-  if (r.Long(1) != her.index || her.map != p.map) return;
-  game.Send(p, {ServerMsg::ChatOverHead{cp1252::FromUtf8("¡Hola, " + p.name + "!"), her.index,
-                                        kSpeechColour}});
+  const int32_t index = r.Long(1);
+  const std::string& text = r.Text(2);
+  if (text.size() > kMaxChatLength) return;
+  // Whoever the client has on screen under that index.
+  const Resident* resident = game.world().ResidentByIndex(index);
+  std::string name;  // Windows-1252
+  if (resident != nullptr && resident->map == p.map) {
+    name = cp1252::FromUtf8(resident->name);
+  } else if (index == kOwnIndex) {
+    name = p.name;
+  } else if (index == kCreatureIndex && p.creature && p.map == 1) {
+    name = cp1252::FromUtf8(kCreatures[static_cast<size_t>(p.creature->kind - 1)]);
+  } else {
+    return;
+  }
+  game.Send(p, {ServerMsg::ConsoleMessage{"Le susurras a " + name + ": " + text, kFontWhisper, 1}});
+  if (resident == nullptr || resident->role != Role::SecondPlayer) return;
+  game.Console(p, std::string(kSecondPlayerName) + " te susurra: ¡Hola, " + p.name + "!",
+               kFontWhisper);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The guard's quest: its offer (a double click on the guard, or /INFOQUEST), accepting it, the
-// quest list and sheet (/QUEST), abandoning it, and its reward once five ores are carried.
+// quest list and sheet (/QUEST), abandoning it, and its reward when the player comes back to the
+// guard with five ores, as the quest's text says.
 #include <string>
 
 #include "platform/runtime/Cp1252.h"
@@ -31,12 +32,39 @@ void InfoCommand(Game& game, Player& p, const Request&) {
   Offer(game, p);
 }
 
+bool EnoughOre(const Player& p) {
+  return items::Count(p, samplegen::kObjOre) >= kQuestOre;
+}
+
+void TakeThemToTheGuard(Game& game, Player& p) {
+  game.Console(p, "Ya tienes cinco minerales de hierro: llévaselos al guardia.", kFontHelp);
+}
+
+bool AtTheGuard(const Game& game, const Player& p) {
+  const Resident& guard = game.world().guard();
+  return guard.map == p.map && Distance(guard.pos, p.pos) <= kReach;
+}
+
+void Complete(Game& game, Player& p) {
+  p.quest = QuestState::Done;
+  items::Take(game, p, samplegen::kObjOre, kQuestOre);
+  p.fig.gold += kQuestGold;
+  status::SendGold(game, p);
+  game.Send(p, {Names(p)});
+  game.Console(p, "Guardia: ¡Justo lo que el herrero necesitaba!", kFontTalk);
+  game.Console(
+      p,
+      std::string("¡Misión cumplida! Recibes ") + std::to_string(kQuestGold) + " monedas de oro.",
+      kFontGood);
+  status::GainExperience(game, p, kQuestExperience);
+}
+
 void Accept(Game& game, Player& p, const Request&) {
   if (p.quest != QuestState::Offered) return;
   p.quest = QuestState::Active;
   game.Console(p, std::string("Has aceptado la misión \"") + kQuestName + "\". /QUEST la muestra.",
                kFontGood);
-  CheckProgress(game, p);
+  if (EnoughOre(p)) TakeThemToTheGuard(game, p);
 }
 
 void List(Game& game, Player& p, const Request&) {
@@ -65,7 +93,16 @@ void Offer(Game& game, Player& p) {
       game.Send(p, {Sheet(false)});
       return;
     case QuestState::Active:
-      game.Console(p, "Guardia: Tráeme cinco minerales de hierro.", kFontTalk);
+      if (!EnoughOre(p)) {
+        game.Console(p,
+                     "Guardia: Tráeme cinco minerales de hierro (tienes " +
+                         std::to_string(items::Count(p, samplegen::kObjOre)) + ").",
+                     kFontTalk);
+      } else if (AtTheGuard(game, p)) {
+        Complete(game, p);
+      } else {
+        TakeThemToTheGuard(game, p);
+      }
       return;
     case QuestState::Done:
       game.Console(p, "Guardia: Gracias por el mineral.", kFontTalk);
@@ -73,18 +110,11 @@ void Offer(Game& game, Player& p) {
   }
 }
 
-void CheckProgress(Game& game, Player& p) {
-  if (p.quest != QuestState::Active || items::Count(p, samplegen::kObjOre) < kQuestOre) return;
-  p.quest = QuestState::Done;
-  items::Take(game, p, samplegen::kObjOre, kQuestOre);
-  p.fig.gold += kQuestGold;
-  status::SendGold(game, p);
-  game.Send(p, {Names(p)});
-  game.Console(
-      p,
-      std::string("¡Misión cumplida! Recibes ") + std::to_string(kQuestGold) + " monedas de oro.",
-      kFontGood);
-  status::GainExperience(game, p, kQuestExperience);
+void OreGained(Game& game, Player& p, int32_t amount) {
+  const int32_t now = items::Count(p, samplegen::kObjOre);
+  if (p.quest == QuestState::Active && now >= kQuestOre && now - amount < kQuestOre) {
+    TakeThemToTheGuard(game, p);
+  }
 }
 
 void Register(Handlers& h) {

@@ -17,7 +17,7 @@ int32_t ExperienceNeeded(const Player& p) {
 
 void StatsAnswerAttributes(Game& game, Player& p, const Request&) {
   ServerMsg::Atributes m;
-  for (size_t i = 0; i < m.attributes.size(); ++i) m.attributes[i] = kAttributes[i];
+  m.attributes = p.fig.attributes;
   game.Send(p, {m});
 }
 
@@ -194,7 +194,7 @@ std::vector<ServerMsg::Any> LoginFigures(const Player& p) {
           ServerMsg::UpdateHungerAndThirst{kMaxHungerThirst, p.fig.thirst, kMaxHungerThirst,
                                            p.fig.hunger},
           ServerMsg::UpdateBankGold{p.fig.bankGold},
-          ServerMsg::UpdateStrenghtAndDexterity{p.fig.strength, p.fig.agility},
+          ServerMsg::UpdateStrenghtAndDexterity{p.fig.attributes[0], p.fig.attributes[1]},
           ServerMsg::LevelUp{p.fig.freeSkillPoints},
           lock};
 }
