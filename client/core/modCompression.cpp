@@ -190,6 +190,8 @@ void ClearFailure() {
   LastFailure() = ReadFailure{};
 }
 
+constexpr size_t kLoggedEntriesAtMost = 256;
+
 // The archives and entries already logged, and the archives still to report.
 struct Reports {
   std::mutex mutex;
@@ -247,7 +249,11 @@ void Note(ReadProblem problem, int32_t number, const std::string& archivePath,
       }
       record = archive + ": " + detail + " (se buscaba " + EntryText(entry) + ")";
     } else {
-      if (!r.loggedEntries.insert({archive, EntryText(entry)}).second) return;
+      // Enough to see what is wrong; an archive damaged everywhere does not flood the log.
+      if (r.loggedEntries.size() >= kLoggedEntriesAtMost ||
+          !r.loggedEntries.insert({archive, EntryText(entry)}).second) {
+        return;
+      }
       record = EntryText(entry) + " (" + archive + "): " + detail;
     }
   }
@@ -594,6 +600,10 @@ bool ReadArchiveEntry(int16_t Kind, const std::string& Folder, const std::string
     return Inflate(Kind, Folder, Name, Bytes, NamePolicy::kAny, nullptr);
   } catch (const std::exception&) {
     Bytes.clear();
+    if (LastFailure().Problem == ReadProblem::kNone) {
+      LastFailure() = ReadFailure{ReadProblem::kEntryDamaged, vb::kErrInternal, "", Name,
+                                  "la lectura fallo"};
+    }
     return false;
   }
 }
