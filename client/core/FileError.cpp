@@ -24,6 +24,8 @@ FileError::FileError(int32_t number, Kind kind, std::string file, std::string ar
       detail_(std::move(detail)) {}
 
 std::string FileError::Line() const {
+  // " está dañado", Windows-1252.
+  static const std::string kIsDamaged = std::string(" est\xE1 da\xF1") + "ado";
   switch (kind_) {
     case Kind::kMissing:
       return archive_.empty() ? "Falta el archivo " + file_ + "."
@@ -31,10 +33,10 @@ std::string FileError::Line() const {
     case Kind::kArchiveMissing:
       return "Falta el archivo " + archive_ + " (se buscaba " + file_ + ").";
     case Kind::kArchiveDamaged:
-      return "El archivo " + archive_ + " est\xE1 da\xF1" "ado (se buscaba " + file_ + ").";
+      return "El archivo " + archive_ + kIsDamaged + " (se buscaba " + file_ + ").";
     case Kind::kDamaged:
       break;
   }
-  return archive_.empty() ? "El archivo " + file_ + " est\xE1 da\xF1" "ado."
-                          : "El archivo " + file_ + " de " + archive_ + " est\xE1 da\xF1" "ado.";
+  return archive_.empty() ? "El archivo " + file_ + kIsDamaged + "."
+                          : "El archivo " + file_ + " de " + archive_ + kIsDamaged + ".";
 }

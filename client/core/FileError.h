@@ -12,10 +12,10 @@ class FileError : public VbError {
  public:
   // What went wrong, as the player is told it.
   enum class Kind {
-    kMissing,          // the file is not there (in its archive, when it has one)
-    kArchiveMissing,   // the archive that should hold the file is not there
-    kArchiveDamaged,   // the archive that holds the file cannot be read as an archive
-    kDamaged,          // the file is there and cannot be read as what it should be
+    kMissing,         // the file is not there (in its archive, when it has one)
+    kArchiveMissing,  // the archive that should hold the file is not there
+    kArchiveDamaged,  // the archive that holds the file cannot be read as an archive
+    kDamaged,         // the file is there and cannot be read as what it should be
   };
 
   // `file` is the file's name ("cabezas.ind", "INIT/accts.ini"); `archive` the archive that

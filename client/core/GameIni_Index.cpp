@@ -147,7 +147,8 @@ void LoadIndexFile(const char* name, Parse parse) {
 // failed.
 std::string ExtractInitsFile(const char* name) {
   const std::string path = modCompression::ExtractToTemp(modCompression::kInits, name);
-  if (path.empty() || modCompression::LastReadFailure().Problem != modCompression::ReadProblem::kNone) {
+  if (path.empty() ||
+      modCompression::LastReadFailure().Problem != modCompression::ReadProblem::kNone) {
     modCompression::RaiseReadFailure(name);
   }
   return path;
@@ -350,8 +351,8 @@ void LoadNickColors() {
       try {
         modCompression::RaiseReadFailure("colores.dat");
       } catch (const FileError& error) {
-        Application::RegistrarError(error.number(), error.description(),
-                                    "GameIni.LoadNickColors", 0);
+        Application::RegistrarError(error.number(), error.description(), "GameIni.LoadNickColors",
+                                    0);
         line = error.Line();
       }
       ui::MsgBox("ERROR: Reinstale el cliente!\r\n" + line, ui::vbCritical);

@@ -125,7 +125,8 @@ bool LoadGraphicIndex() {
       // Nothing of the world could be drawn: the player is told which file to put back.
       ui::MsgBox(error.kind() == FileError::Kind::kMissing
                      ? "ERROR: falta el archivo graficos.ind. Reinstale el cliente!"
-                     : "ERROR: el archivo graficos.ind est\xE1 da\xF1" "ado. Reinstale el cliente!",
+                     : "ERROR: el archivo graficos.ind est\xE1 da\xF1"
+                       "ado. Reinstale el cliente!",
                  ui::vbCritical);
     }
     return false;

@@ -41,7 +41,8 @@ std::string PasswordKey(int i) {
   return "CLAVE" + std::to_string(i);
 }
 
-constexpr const char* kLoadFailure = "Error #3 - Debes ejecutar el juego como Administrador - Linea: ";
+constexpr const char* kLoadFailure =
+    "Error #3 - Debes ejecutar el juego como Administrador - Linea: ";
 constexpr const char* kSaveFailure = "Error #4 - Ejecuta el juego como Administrador - Linea: ";
 constexpr const char* kLoadComponent = "Resolution.LoadSavedAccounts";
 constexpr const char* kSaveComponent = "Resolution.SaveAccount";
@@ -330,10 +331,10 @@ void LoadSavedAccounts() {
     if (std::optional<FileError> unreadable = ReadStore(store)) {
       // What the player had is kept whole beside the new store, never written over.
       const std::optional<std::string> copy = MoveStoreAside();
-      const std::string what = copy ? "se guardo aparte como " + *copy
-                                    : "no se pudo guardar aparte y se deja como esta";
-      Application::RegistrarError(unreadable->number(),
-                                  unreadable->description() + "; " + what, kLoadComponent, 3);
+      const std::string what =
+          copy ? "se guardo aparte como " + *copy : "no se pudo guardar aparte y se deja como esta";
+      Application::RegistrarError(unreadable->number(), unreadable->description() + "; " + what,
+                                  kLoadComponent, 3);
       const std::string shown = StoreShown();
       if (!copy) {
         ShowFailure(kLoadFailure, step, unreadable->number(),

@@ -127,7 +127,8 @@ int16_t ReadCount(const clsIniManager& ini, const char* countKey) {
   } catch (const VbError& error) {
     throw VbError(error.number(), std::string("[INIT] ") + countKey + " no es una cantidad");
   }
-  if (count < 0) throw VbError(vb::kErrSubscript, std::string("[INIT] ") + countKey + " es negativo");
+  if (count < 0)
+    throw VbError(vb::kErrSubscript, std::string("[INIT] ") + countKey + " es negativo");
   return static_cast<int16_t>(count);
 }
 
@@ -164,7 +165,8 @@ int ClassNamed(const std::string& value) {
 void LoadFile(const char* name, void (*read)(const clsIniManager&)) {
   const std::string path = modCompression::ExtractToTemp(modCompression::kInits, name);
   const modCompression::TempFileWipe wipe(path);
-  if (path.empty() || modCompression::LastReadFailure().Problem != modCompression::ReadProblem::kNone) {
+  if (path.empty() ||
+      modCompression::LastReadFailure().Problem != modCompression::ReadProblem::kNone) {
     modCompression::RaiseReadFailure(name);
   }
   try {
@@ -183,14 +185,15 @@ void LoadFile(const char* name, void (*read)(const clsIniManager&)) {
 }  // namespace
 
 void ReadObjects(const clsIniManager& Ini) {
-  ReadTable(Ini, "NumOBJs", "OBJ", Tables.ObjTable, Tables.ObjCount, [&](int16_t n, ObjectDef& obj) {
-    const std::string section = "OBJ" + std::to_string(n);
-    ReadFields<ObjectDef>(Ini, section, kObjectFields, obj);
-    for (int cp = 1; cp <= kClassCount; ++cp) {
-      const int c = ClassNamed(Ini.GetValue(section, "CP" + std::to_string(cp)));
-      if (c != 0) obj.ClaseProhibida(c) = 1;
-    }
-  });
+  ReadTable(Ini, "NumOBJs", "OBJ", Tables.ObjTable, Tables.ObjCount,
+            [&](int16_t n, ObjectDef& obj) {
+              const std::string section = "OBJ" + std::to_string(n);
+              ReadFields<ObjectDef>(Ini, section, kObjectFields, obj);
+              for (int cp = 1; cp <= kClassCount; ++cp) {
+                const int c = ClassNamed(Ini.GetValue(section, "CP" + std::to_string(cp)));
+                if (c != 0) obj.ClaseProhibida(c) = 1;
+              }
+            });
 }
 
 void ReadSpells(const clsIniManager& Ini) {

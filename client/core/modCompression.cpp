@@ -281,8 +281,8 @@ std::string EntryDamage(const Archive& archive, int32_t number, const uint8_t* r
   }
   if (stored == 0) return "";  // no data: an entry treated as missing
   const int32_t offset = LoadI32(raw + kPackedEntryDataOffset);
-  if (offset < 1 || static_cast<uint64_t>(offset) - 1 + static_cast<uint64_t>(stored) >
-                        archive.size()) {
+  if (offset < 1 ||
+      static_cast<uint64_t>(offset) - 1 + static_cast<uint64_t>(stored) > archive.size()) {
     const std::string name(reinterpret_cast<const char*>(raw + kPackedEntryName),
                            kPackedNameLength);
     return "los datos de " + EntryText(name) + " (entrada " + std::to_string(number) +
@@ -314,8 +314,7 @@ PackedFileEntry Lookup(const Archive& archive, const std::string& archivePath,
   uint8_t header[kPackedHeaderSize];
   if (!archive.ReadAt(0, header, sizeof header)) {
     Fail(ReadProblem::kArchiveDamaged, vb::kErrPastEnd, archivePath, name,
-         "la cabecera esta cortada: el archivo tiene " + std::to_string(archive.size()) +
-             " bytes");
+         "la cabecera esta cortada: el archivo tiene " + std::to_string(archive.size()) + " bytes");
     return {};
   }
   int32_t lo = 1;
@@ -352,7 +351,8 @@ PackedFileEntry Lookup(const Archive& archive, const std::string& archivePath,
       entry.InflatedSize = LoadI32(raw + kPackedEntryInflatedSize);
       // Found, but what the search passed says the archive is damaged: said once, and the
       // entry is still read.
-      if (!damage.empty()) Note(ReadProblem::kArchiveDamaged, damageNumber, archivePath, name, damage);
+      if (!damage.empty())
+        Note(ReadProblem::kArchiveDamaged, damageNumber, archivePath, name, damage);
       return entry;
     }
     if (order < 0) {
@@ -445,8 +445,7 @@ bool InflateInto(int16_t kind, const std::string& folder, const std::string& nam
     if (rc != Z_OK) {
       detail = "no se puede descomprimir (zlib " + std::to_string(rc) + ")";
     } else if (!ok) {
-      detail = "da " + std::to_string(length) + " bytes y no " +
-               std::to_string(entry.InflatedSize);
+      detail = "da " + std::to_string(length) + " bytes y no " + std::to_string(entry.InflatedSize);
     }
   }
   if (packed.capacity() > kScratchKeep) std::vector<uint8_t>().swap(packed);
@@ -601,8 +600,8 @@ bool ReadArchiveEntry(int16_t Kind, const std::string& Folder, const std::string
   } catch (const std::exception&) {
     Bytes.clear();
     if (LastFailure().Problem == ReadProblem::kNone) {
-      LastFailure() = ReadFailure{ReadProblem::kEntryDamaged, vb::kErrInternal, "", Name,
-                                  "la lectura fallo"};
+      LastFailure() =
+          ReadFailure{ReadProblem::kEntryDamaged, vb::kErrInternal, "", Name, "la lectura fallo"};
     }
     return false;
   }

@@ -105,9 +105,9 @@ std::string ArchiveInClientFolder(int16_t Kind);
 
 // An archive found missing, unreadable or damaged is logged once per run ("modCompression",
 // the archive, what was wrong and the entry looked for); a damaged entry once per archive and
-// name (the first 256 of them). Those archives are kept until a report takes them: each comes out of this once, as its
-// first failure, in the order found, unless MarkArchiveReported took it first (the caller that
-// already named it).
+// name (the first 256 of them). Those archives are kept until a report takes them: each comes out
+// of this once, as its first failure, in the order found, unless MarkArchiveReported took it first
+// (the caller that already named it).
 std::vector<ReadFailure> TakeUnreportedArchives();
 void MarkArchiveReported(const std::string& Archive);
 // Forgets every archive and entry logged or reported (a test's fresh start).

@@ -166,7 +166,8 @@ void ReportBrokenArchives() {
       ui::MsgBox(broken.Problem == modCompression::ReadProblem::kArchiveMissing
                      ? "ERROR: falta el archivo " + broken.Archive + ". Reinstale el cliente!"
                      : "ERROR: el archivo " + broken.Archive +
-                           " est\xE1 da\xF1" "ado. Reinstale el cliente!",
+                           " est\xE1 da\xF1"
+                           "ado. Reinstale el cliente!",
                  ui::vbCritical);
     }
   } catch (const std::exception&) {

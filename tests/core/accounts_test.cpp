@@ -258,8 +258,7 @@ void PrintTo(const DamagedStore& d, std::ostream* os) {
   *os << d.what;
 }
 
-class UnreadableStore : public AccountsStore,
-                        public ::testing::WithParamInterface<DamagedStore> {};
+class UnreadableStore : public AccountsStore, public ::testing::WithParamInterface<DamagedStore> {};
 
 TEST_P(UnreadableStore, IsMovedAsideWholeAndANewStoreIsWritten) {
   const DamagedStore& damaged = GetParam();

@@ -777,8 +777,7 @@ TEST_F(ArchiveTest, AnArchiveThatCannotBeReadIsNamedOnceWithWhatWasWrong) {
       {"cut in half",
        [&] { client_.WriteFile("GRAFICOS/Graphics.WZKR", whole.substr(0, whole.size() / 2)); },
        ReadProblem::kArchiveDamaged, "pasan del final del archivo"},
-      {"random bytes",
-       [&] { client_.WriteFile("GRAFICOS/Graphics.WZKR", SampleData(5000, 77)); },
+      {"random bytes", [&] { client_.WriteFile("GRAFICOS/Graphics.WZKR", SampleData(5000, 77)); },
        ReadProblem::kArchiveDamaged, "Graphics.WZKR"},
   };
   for (const Case& c : cases) {
@@ -858,8 +857,7 @@ TEST_F(ArchiveTest, AMissingEntryIsNotLoggedAndADamagedOneOnceWithItsArchive) {
   EXPECT_NE(records[0].find("unmasked.dat (GRAFICOS/Graphics.WZKR): no se puede descomprimir"),
             std::string::npos)
       << records[0];
-  EXPECT_NE(records[1].find("size.dat (GRAFICOS/Graphics.WZKR)"), std::string::npos)
-      << records[1];
+  EXPECT_NE(records[1].find("size.dat (GRAFICOS/Graphics.WZKR)"), std::string::npos) << records[1];
   // A damaged entry is no broken archive: no box of its own.
   EXPECT_TRUE(modCompression::TakeUnreportedArchives().empty());
 
@@ -878,7 +876,8 @@ TEST_F(ArchiveTest, AnArchiveTheCallerNamedAlreadyIsNotReportedAgain) {
 }
 
 TEST_F(ArchiveTest, TheRaisedErrorNamesTheFileAndItsArchive) {
-  WriteGraphics(ArchiveWriter().Add("good.dat", "x").Add("bad.dat", "y", Fault::kUnmaskedFirstByte));
+  WriteGraphics(
+      ArchiveWriter().Add("good.dat", "x").Add("bad.dat", "y", Fault::kUnmaskedFirstByte));
   struct Case {
     const char* name;
     const char* archiveFolder;  // "" keeps the graphics archive
@@ -890,7 +889,8 @@ TEST_F(ArchiveTest, TheRaisedErrorNamesTheFileAndItsArchive) {
       {"missing.dat", "", 53, FileError::Kind::kMissing,
        "Falta missing.dat en GRAFICOS/Graphics.WZKR."},
       {"bad.dat", "", 62, FileError::Kind::kDamaged,
-       "El archivo bad.dat de GRAFICOS/Graphics.WZKR est\xE1 da\xF1" "ado."},
+       "El archivo bad.dat de GRAFICOS/Graphics.WZKR est\xE1 da\xF1"
+       "ado."},
       {"good.dat", "Mapas", 53, FileError::Kind::kArchiveMissing,
        "Falta el archivo Mapas/Graphics.WZKR (se buscaba good.dat)."},
   };

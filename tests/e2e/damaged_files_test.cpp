@@ -161,12 +161,10 @@ std::vector<Damage> Damages() {
       IndexFile("personajes_count_FFFF", "personajes.ind", false),
       IndexFile("fxs_count_FFFF", "fxs.ind", false),
   };
-  all.push_back({"inits_archive_garbage",
-                 [](const std::string& dir) {
-                   WriteBytes(dir + "/GRAFICOS/INITs.WZKR",
-                                                                Garbage(20000));
-                 },
-                 End::kExitsWithOne, "GRAFICOS/INITs.WZKR", nullptr});
+  all.push_back(
+      {"inits_archive_garbage",
+       [](const std::string& dir) { WriteBytes(dir + "/GRAFICOS/INITs.WZKR", Garbage(20000)); },
+       End::kExitsWithOne, "GRAFICOS/INITs.WZKR", nullptr});
   all.push_back({"font_descriptor_cut",
                  [](const std::string& dir) {
                    RewriteInits(dir, [](samplegen::Entries& e) { e["f_d.dat"].resize(100); });
@@ -181,33 +179,26 @@ std::vector<Damage> Damages() {
   all.push_back({"graphics_archive_garbage",
                  [](const std::string& dir) {
                    const std::string path = dir + "/GRAFICOS/Graphics.WZKR";
-                   WriteBytes(
-                       path, Garbage(std::filesystem::file_size(path)));
+                   WriteBytes(path, Garbage(std::filesystem::file_size(path)));
                  },
                  End::kStartMenu, "GRAFICOS/Graphics.WZKR", nullptr});
-  all.push_back({"accounts_count_huge",
-                 [](const std::string& dir) {
-                   WriteBytes(dir + "/init/accts.ini",
-                                                                AccountsOfFour());
-                 },
-                 End::kStartMenu, "init/accts.ini",
-                 [](const std::string& dir) {
-                   // Read as the four entries present: nothing moved, nothing emptied.
-                   EXPECT_FALSE(std::filesystem::exists(dir + "/init/accts.ini.bad"));
-                   const std::string store = ReadFile(dir + "/init/accts.ini");
-                   EXPECT_NE(store.find("NOMBRE4=CUATRO"), std::string::npos) << store;
-                 }});
+  all.push_back(
+      {"accounts_count_huge",
+       [](const std::string& dir) { WriteBytes(dir + "/init/accts.ini", AccountsOfFour()); },
+       End::kStartMenu, "init/accts.ini",
+       [](const std::string& dir) {
+         // Read as the four entries present: nothing moved, nothing emptied.
+         EXPECT_FALSE(std::filesystem::exists(dir + "/init/accts.ini.bad"));
+         const std::string store = ReadFile(dir + "/init/accts.ini");
+         EXPECT_NE(store.find("NOMBRE4=CUATRO"), std::string::npos) << store;
+       }});
   all.push_back({"accounts_garbage",
-                 [](const std::string& dir) {
-                   WriteBytes(dir + "/init/accts.ini",
-                                                                Garbage(700));
-                 },
+                 [](const std::string& dir) { WriteBytes(dir + "/init/accts.ini", Garbage(700)); },
                  End::kStartMenu, "init/accts.ini.bad",
                  [](const std::string& dir) {
                    EXPECT_EQ(ReadFile(dir + "/init/accts.ini.bad"), Garbage(700));
                    const std::string store = ReadFile(dir + "/init/accts.ini");
-                   EXPECT_NE(store.find("[CUENTAS]\r\nCANTIDAD=0\r\n"), std::string::npos)
-                       << store;
+                   EXPECT_NE(store.find("[CUENTAS]\r\nCANTIDAD=0\r\n"), std::string::npos) << store;
                  }});
   return all;
 }
@@ -226,8 +217,7 @@ TEST_P(DamagedFile, EndsOrReachesTheStartMenuNamingTheFile) {
     // 1: a failed start is no success, and no signal ended it.
     EXPECT_EQ(*outcome.exitCode, 1);
     // The end was said on the terminal too.
-    EXPECT_NE(client->ErrorOutput().find(damage.named), std::string::npos)
-        << client->ErrorOutput();
+    EXPECT_NE(client->ErrorOutput().find(damage.named), std::string::npos) << client->ErrorOutput();
   } else {
     EXPECT_FALSE(outcome.exitCode.has_value()) << "ended with " << *outcome.exitCode;
     EXPECT_TRUE(outcome.startMenu) << "the start menu was not reached in time";

@@ -244,14 +244,13 @@ TEST_F(IndexFilesTest, EveryFailureNamesTheFileAndItsArchive) {
 TEST_F(IndexFilesTest, ShieldAndWeaponFilesThatCannotBeReadAreNamed) {
   client_.MakeDir("logs");
   const std::string count = "40000";
-  WriteArchive(ArchiveWriter().Add(
-      "escudos.dat", testsupport::NumberedDataFile("NumEscudos", "ESC", {}, &count)));
+  WriteArchive(ArchiveWriter().Add("escudos.dat",
+                                   testsupport::NumberedDataFile("NumEscudos", "ESC", {}, &count)));
   const std::optional<FileError> tooMany = CaughtFileError([] { GameIni::LoadShields(); });
   ASSERT_TRUE(tooMany.has_value());
   EXPECT_EQ(tooMany->number(), 6);
   EXPECT_EQ(tooMany->file(), "escudos.dat");
-  EXPECT_NE(tooMany->description().find("NumEscudos"), std::string::npos)
-      << tooMany->description();
+  EXPECT_NE(tooMany->description().find("NumEscudos"), std::string::npos) << tooMany->description();
 
   // Weapons stay silent, but the log says which file was not there.
   WriteArchive(ArchiveWriter().Add("otro.dat", "x"));

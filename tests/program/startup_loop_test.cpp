@@ -151,7 +151,8 @@ TEST_F(LoopTurn, AnArchiveFoundDamagedIsToldOnceAtTheEndOfTheTurn) {
   Mod_General::RunLoopTurn();
   ASSERT_EQ(boxes_.boxes().size(), 1u);
   EXPECT_EQ(boxes_.boxes()[0].prompt,
-            "ERROR: el archivo Mapas/MapsWZK.WZKR est\xE1 da\xF1" "ado. Reinstale el cliente!");
+            "ERROR: el archivo Mapas/MapsWZK.WZKR est\xE1 da\xF1"
+            "ado. Reinstale el cliente!");
   for (int turn = 0; turn < 3; ++turn) Mod_General::RunLoopTurn();
   EXPECT_EQ(boxes_.boxes().size(), 1u);
   const std::vector<LogRecord> log = Log();

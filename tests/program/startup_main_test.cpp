@@ -212,13 +212,13 @@ TEST_F(StartupTest, MissingNameColoursShowOneBoxOfTheirOwnAndStartUpGoesOn) {
 class ShownMessages {
  public:
   ShownMessages()
-      : connection_(ui::App::Get().Notice.Connect([this](const ui::Form& form,
-                                                         ui::FormNotice notice) {
-          if (notice != ui::FormNotice::Shown || form.Name() != "frmMensaje") return;
-          const auto* box = dynamic_cast<const frmMensaje*>(&form);
-          texts_.push_back(box != nullptr ? box->msg().Caption() : "<not frmMensaje>");
-          modal_.push_back(ui::App::Get().ModalDepth() > 0);
-        })) {}
+      : connection_(
+            ui::App::Get().Notice.Connect([this](const ui::Form& form, ui::FormNotice notice) {
+              if (notice != ui::FormNotice::Shown || form.Name() != "frmMensaje") return;
+              const auto* box = dynamic_cast<const frmMensaje*>(&form);
+              texts_.push_back(box != nullptr ? box->msg().Caption() : "<not frmMensaje>");
+              modal_.push_back(ui::App::Get().ModalDepth() > 0);
+            })) {}
   const std::vector<std::string>& texts() const { return texts_; }
   const std::vector<bool>& modal() const { return modal_; }
 
@@ -263,10 +263,11 @@ TEST_P(ViewFileDamaged, EndsTheClientThroughTheShutdownSayingWhichFile) {
   EXPECT_NE(folder_.ReadFile("logs/Errores.log")
                 .find(std::string(damage.entry) + " (GRAFICOS/INITs.WZKR)"),
             std::string::npos);
-  const std::string line =
-      damage.missing ? std::string("Falta ") + damage.entry + " en GRAFICOS/INITs.WZKR."
-                     : std::string("El archivo ") + damage.entry +
-                           " de GRAFICOS/INITs.WZKR est\xE1 da\xF1" "ado.";
+  const std::string line = damage.missing
+                               ? std::string("Falta ") + damage.entry + " en GRAFICOS/INITs.WZKR."
+                               : std::string("El archivo ") + damage.entry +
+                                     " de GRAFICOS/INITs.WZKR est\xE1 da\xF1"
+                                     "ado.";
   ASSERT_EQ(messages.texts().size(), 1u);
   EXPECT_EQ(messages.texts()[0], "Error en el Main del cliente\r\nErr: " + std::to_string(number) +
                                      " en linea: 31. Reportar a los GM\r\n" + line);
@@ -301,7 +302,8 @@ TEST_F(StartupTest, ADamagedDataArchiveEndsTheClientNamingTheArchiveOnce) {
   ASSERT_EQ(messages.texts().size(), 1u);
   EXPECT_EQ(messages.texts()[0],
             "Error en el Main del cliente\r\nErr: 62 en linea: 31. Reportar a los GM\r\n"
-            "El archivo GRAFICOS/INITs.WZKR est\xE1 da\xF1" "ado (se buscaba personajes.ind).");
+            "El archivo GRAFICOS/INITs.WZKR est\xE1 da\xF1"
+            "ado (se buscaba personajes.ind).");
   const std::string log = folder_.ReadFile("logs/Errores.log");
   EXPECT_NE(log.find("Componente: modCompression"), std::string::npos) << log;
   EXPECT_NE(log.find("GRAFICOS/INITs.WZKR: la cabecera esta cortada"), std::string::npos) << log;
@@ -314,7 +316,8 @@ TEST_F(StartupTest, ADamagedFontDescriptorIsNamedAndStartUpGoesOn) {
 
   EXPECT_EQ(MessageText(),
             "Error en el Main del cliente\r\nErr: 62 en linea: 50. Reportar a los GM\r\n"
-            "El archivo f_d.dat de GRAFICOS/INITs.WZKR est\xE1 da\xF1" "ado.");
+            "El archivo f_d.dat de GRAFICOS/INITs.WZKR est\xE1 da\xF1"
+            "ado.");
   const std::vector<LogRecord> log = Log();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].line, 50);
