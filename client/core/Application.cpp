@@ -26,12 +26,22 @@ struct WriteFailure {
   int32_t number = 0;
 };
 
+// What a number that is no run-time error number means, for the reader of the log: the
+// picture decoder's "invalid data" comes as a negative 32-bit code.
+std::string MeaningOf(int32_t number) {
+  if (number == kPictureInvalidData) {
+    return "0x88760B59, datos de imagen invalidos: la imagen no se pudo leer";
+  }
+  return std::string();
+}
+
 std::string Record(int32_t number, const std::string& description, const std::string& component,
                    int16_t line) {
   const vb::DateTime now = sys::LocalNow();
   std::string r;
   r += "Error: " + vb::CStr(static_cast<int64_t>(number)) + "\r\n";
-  r += "Descripcion: " + description + "\r\n";
+  const std::string meaning = MeaningOf(number);
+  r += "Descripcion: " + description + (meaning.empty() ? "" : " (" + meaning + ")") + "\r\n";
   r += "Componente: " + component + "\r\n";
   r += "Linea: " + vb::CStr(static_cast<int64_t>(line)) + "\r\n";
   r += "Fecha y Hora: " + vb::FormatDate(now) + "-" + vb::FormatTime(now) + "\r\n";

@@ -8,9 +8,13 @@
 
 namespace Application {
 
+// The code a picture that will not decode reports (0x88760B59 as a signed 32-bit number).
+inline constexpr int32_t kPictureInvalidData = -2005529767;
+
 // Appends one record to "\logs\Errores.log" in the client folder (the file is created, the
-// folder is not). A failing write is logged once under "ES.RegistrarError"; if that fails
-// too, the writer gives up. Never raises.
+// folder is not). A number that is no run-time error number but a known code gets its meaning
+// after the description. A failing write is logged once under "ES.RegistrarError"; if that
+// fails too, the writer gives up. Never raises.
 void RegistrarError(int32_t Number, const std::string& Description, const std::string& Componente,
                     int16_t Linea);
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/core/Application.h"
+#include "client/core/FileError.h"
 #include "client/core/Mod_General_Shared.h"
 #include "client/core/clsIniReader.h"
 #include "client/core/modCompression.h"
@@ -68,7 +70,9 @@ class ByteImage {
 // The record count after the header; a negative one raises 9 (no table can have it).
 int16_t RecordCount(const ByteImage& image) {
   const int16_t count = image.I16(kHeaderSize);
-  if (count < 0) vb::Raise(vb::kErrSubscript);
+  if (count < 0) {
+    throw VbError(vb::kErrSubscript, "la cantidad de registros es " + std::to_string(count));
+  }
   return count;
 }
 
@@ -100,18 +104,54 @@ VbArray<AnimSet4> ParseAnimSets(std::string_view bytes, bool isHeadFile) {
   return table;
 }
 
-// The entry's bytes from the INITs archive; 53 when it is missing or cannot be inflated.
+std::string InitsArchive() {
+  return modCompression::ArchiveInClientFolder(modCompression::kInits);
+}
+
+// The entry's bytes from the INITs archive; a FileError naming it and its archive when it is
+// missing or cannot be inflated (53 for a missing one).
 std::vector<uint8_t> ReadIndexEntry(const char* name) {
   std::vector<uint8_t> bytes;
   if (!modCompression::ReadArchiveEntry(modCompression::kInits, App::Path() + "\\GRAFICOS", name,
                                         bytes)) {
-    vb::Raise(vb::kErrFileNotFound);
+    modCompression::RaiseReadFailure(name);
   }
   return bytes;
 }
 
 std::string_view View(const std::vector<uint8_t>& bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// An error out of a file's parser, as the FileError of that file: the number kept, what the
+// parser found as the detail.
+[[noreturn]] void RaiseDamaged(const VbError& error, const char* name) {
+  throw FileError(error.number(), FileError::Kind::kDamaged, name, InitsArchive(),
+                  error.description());
+}
+
+// Reads an index file and hands its bytes to the parser; any failure names the file.
+template <class Parse>
+void LoadIndexFile(const char* name, Parse parse) {
+  const std::vector<uint8_t> bytes = ReadIndexEntry(name);
+  try {
+    parse(View(bytes));
+  } catch (const FileError&) {
+    throw;
+  } catch (const VbError& error) {
+    RaiseDamaged(error, name);
+  }
+}
+
+// The path an INI table was extracted to; a FileError naming the file when the extraction
+// failed.
+std::string ExtractInitsFile(const char* name) {
+  const std::string path = modCompression::ExtractToTemp(modCompression::kInits, name);
+  if (path.empty() ||
+      modCompression::LastReadFailure().Problem != modCompression::ReadProblem::kNone) {
+    modCompression::RaiseReadFailure(name);
+  }
+  return path;
 }
 
 // The leading number of an INI value as a count, or -1 when it does not fit an Integer.
@@ -208,35 +248,42 @@ void ParseMapRainFlags(std::string_view bytes) {
 }
 
 void LoadHeads() {
-  ParseHeads(View(ReadIndexEntry("cabezas.ind")));
+  LoadIndexFile("cabezas.ind", ParseHeads);
 }
 
 void LoadHelmets() {
-  ParseHelmets(View(ReadIndexEntry("cascos.ind")));
+  LoadIndexFile("cascos.ind", ParseHelmets);
 }
 
 void LoadBodies() {
-  ParseBodies(View(ReadIndexEntry("personajes.ind")));
+  LoadIndexFile("personajes.ind", ParseBodies);
 }
 
 void LoadFxs() {
-  ParseFxs(View(ReadIndexEntry("fxs.ind")));
+  LoadIndexFile("fxs.ind", ParseFxs);
 }
 
 void LoadMapRainFlags() {
-  ParseMapRainFlags(View(ReadIndexEntry("fk.ind")));
+  LoadIndexFile("fk.ind", ParseMapRainFlags);
 }
 
 // ---- INI tables.
 
 void LoadWeapons() {
-  // Weapons are optional: every failure leaves what was read so far and says nothing.
+  // Weapons are optional: every failure leaves what was read so far and shows nothing; a file
+  // that cannot be had is named in the log.
   std::string path;
   try {
-    path = modCompression::ExtractToTemp(modCompression::kInits, "armas.dat");
+    path = ExtractInitsFile("armas.dat");
+  } catch (const VbError& error) {
+    Application::RegistrarError(error.number(), error.description(), "GameIni.LoadWeapons", 0);
   } catch (const std::exception&) {
   }
   const modCompression::TempFileWipe wipe(path);
+  if (path.empty()) {
+    Data.WeaponTable.ReDim(1, 0);
+    return;
+  }
   try {
     const int64_t count = CountOrInvalid(Mod_General::ReadIniKey(path, "INIT", "NumArmas"));
     if (count < 0) {
@@ -257,24 +304,40 @@ void LoadWeapons() {
 }
 
 void LoadShields() {
-  const std::string path = modCompression::ExtractToTemp(modCompression::kInits, "escudos.dat");
+  const std::string path = ExtractInitsFile("escudos.dat");
   const modCompression::TempFileWipe wipe(path);
-  if (path.empty()) vb::Raise(vb::kErrFileNotFound);
-  clsIniReader ini;
-  ini.Initialize(path);
-  const double count = vb::Val(ini.GetValue("INIT", "NumEscudos"));
-  const int16_t shields = vb::CInt(count);
-  if (shields < 0) vb::Raise(vb::kErrOverflow);
-  VbArray<AnimSet4> table(1, shields);
-  for (int64_t n = 1; n <= shields; ++n) {
-    const std::string section = "ESC" + std::to_string(n);
-    for (int64_t d = 1; d <= 4; ++d) {
-      const std::string value = ini.GetValue(section, "Dir" + std::to_string(d));
-      Mod_TileEngine::SetGrhAnimation(table(n).Heading(d), vb::CLng(vb::Val(value)), 0);
+  try {
+    clsIniReader ini;
+    ini.Initialize(path);
+    const double count = vb::Val(ini.GetValue("INIT", "NumEscudos"));
+    int16_t shields = 0;
+    try {
+      shields = vb::CInt(count);
+    } catch (const VbError& error) {
+      throw VbError(error.number(), "[INIT] NumEscudos no cabe en un Integer");
     }
+    if (shields < 0) throw VbError(vb::kErrOverflow, "[INIT] NumEscudos es negativo");
+    VbArray<AnimSet4> table(1, shields);
+    for (int64_t n = 1; n <= shields; ++n) {
+      const std::string section = "ESC" + std::to_string(n);
+      for (int64_t d = 1; d <= 4; ++d) {
+        const std::string key = "Dir" + std::to_string(d);
+        int32_t graphic = 0;
+        try {
+          graphic = vb::CLng(vb::Val(ini.GetValue(section, key)));
+        } catch (const VbError& error) {
+          throw VbError(error.number(), "[" + section + "] " + key + " no cabe en un Long");
+        }
+        Mod_TileEngine::SetGrhAnimation(table(n).Heading(d), graphic, 0);
+      }
+    }
+    Data.ShieldTable = std::move(table);
+    Data.ShieldCount = shields;
+  } catch (const FileError&) {
+    throw;
+  } catch (const VbError& error) {
+    RaiseDamaged(error, "escudos.dat");
   }
-  Data.ShieldTable = std::move(table);
-  Data.ShieldCount = shields;
 }
 
 void LoadNickColors() {
@@ -283,7 +346,16 @@ void LoadNickColors() {
     const std::string path = modCompression::ExtractToTemp(modCompression::kInits, "colores.dat");
     const modCompression::TempFileWipe wipe(path);
     if (path.empty() || !Mod_General::PathExists(path, 0)) {
-      ui::MsgBox("ERROR: Reinstale el cliente!", ui::vbCritical);
+      // The player is told which file to put back, below the box's own text.
+      std::string line = "Falta colores.dat.";
+      try {
+        modCompression::RaiseReadFailure("colores.dat");
+      } catch (const FileError& error) {
+        Application::RegistrarError(error.number(), error.description(), "GameIni.LoadNickColors",
+                                    0);
+        line = error.Line();
+      }
+      ui::MsgBox("ERROR: Reinstale el cliente!\r\n" + line, ui::vbCritical);
       return;
     }
     for (int64_t row = 1; row <= kNickColorRows; ++row) {

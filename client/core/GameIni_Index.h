@@ -73,21 +73,25 @@ extern IndexTables Data;
 
 // ---- Loaders from the INITs archive of the client folder.
 
-// Heads, helmets, bodies, FX and rain flags: the entry is read into memory and parsed. A
-// missing or unreadable entry raises 53; a negative count 9. A file shorter than its count
-// says reads as zeros past its end.
+// Heads, helmets, bodies, FX and rain flags: the entry is read into memory and parsed. Every
+// failure raises a FileError naming the file and its archive: 53 for a missing entry or
+// archive, the reader's number for a damaged one, 9 for a negative count. A file shorter than
+// its count says reads as zeros past its end.
 void LoadHeads();
 void LoadHelmets();
 void LoadBodies();
 void LoadFxs();
 void LoadMapRainFlags();
-// "armas.dat": every failure is silent; a missing file or a count outside 0..32767 gives an
-// empty table. Every entry is initialised, a missing "DirN" as graphic 0.
+// "armas.dat": no failure raises or shows anything (a file that cannot be had is logged); a
+// missing file or a count outside 0..32767 gives an empty table. Every entry is initialised, a
+// missing "DirN" as graphic 0.
 void LoadWeapons();
-// "escudos.dat": failures raise to the caller (53 missing, 6 a count outside 0..32767).
+// "escudos.dat": failures raise a FileError naming the file (53 missing, 6 a count outside
+// 0..32767).
 void LoadShields();
-// "colores.dat": a missing file shows "ERROR: Reinstale el cliente!" once and keeps the table;
-// a component that is not a whole number 0..255 keeps its value.
+// "colores.dat": a missing file is logged and shows "ERROR: Reinstale el cliente!" once, with
+// a line naming the file, and keeps the table; a component that is not a whole number 0..255
+// keeps its value.
 void LoadNickColors();
 
 // ---- The parsers behind the index loaders, on a byte image of the whole file.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/core/Application.h"
+#include "client/core/FileError.h"
 #include "client/core/modCompression.h"
 #include "platform/paths/Paths.h"
 #include "platform/runtime/VbError.h"
@@ -113,10 +114,21 @@ bool LoadGraphicIndex() {
   std::vector<uint8_t> bytes;
   if (!modCompression::ReadArchiveEntry(modCompression::kInits, App::Path() + "\\GRAFICOS",
                                         "graficos.ind", bytes)) {
-    // Nothing of the world could be drawn: the player is told which file to put back.
-    Application::RegistrarError(vb::kErrFileNotFound, "graficos.ind: no esta en INITs.WZKR",
-                                "LoadGraphicIndex", 0);
-    ui::MsgBox("ERROR: falta el archivo graficos.ind. Reinstale el cliente!", ui::vbCritical);
+    const bool archiveLevel = modCompression::LastReadFailure().ArchiveLevel();
+    try {
+      modCompression::RaiseReadFailure("graficos.ind");
+    } catch (const FileError& error) {
+      Application::RegistrarError(error.number(), error.description(), "LoadGraphicIndex", 0);
+      // A missing or damaged archive fails every table of the view set-up after this one,
+      // and the start-up names that archive as it ends: one message for one archive.
+      if (archiveLevel) return false;
+      // Nothing of the world could be drawn: the player is told which file to put back.
+      ui::MsgBox(error.kind() == FileError::Kind::kMissing
+                     ? "ERROR: falta el archivo graficos.ind. Reinstale el cliente!"
+                     : "ERROR: el archivo graficos.ind est\xE1 da\xF1"
+                       "ado. Reinstale el cliente!",
+                 ui::vbCritical);
+    }
     return false;
   }
   int64_t badOffset = 0;

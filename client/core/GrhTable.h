@@ -56,8 +56,10 @@ inline constexpr int32_t kMaxGraphicCount = 1 << 20;
 bool ParseGraphicIndex(std::string_view bytes, int64_t* badOffset = nullptr);
 
 // Reads "graficos.ind" from the INITs archive into GrhTable; never raises. False, logged once,
-// on a bad record (the entries before it kept) and on a file shorter than its head; false with
-// a message box naming the file when the archive lacks it.
+// on a bad record (the entries before it kept) and on a file shorter than its head; false,
+// logged, with a message box naming the file when the archive lacks it or holds it damaged.
+// When the archive itself is missing or damaged only the log names it: the other tables of the
+// view set-up fail on it too, and the start-up's end names it.
 bool LoadGraphicIndex();
 
 }  // namespace Mod_TileEngine

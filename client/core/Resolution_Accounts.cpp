@@ -8,9 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
+#include "client/core/Application.h"
+#include "client/core/FileError.h"
+#include "client/core/IniTypes.h"
 #include "client/core/Resolution.h"
 #include "client/core/clsIniManager.h"
 #include "platform/paths/Paths.h"
@@ -36,10 +41,25 @@ std::string PasswordKey(int i) {
   return "CLAVE" + std::to_string(i);
 }
 
-void ShowFailure(const char* prefix, int step, const VbError& e) {
-  // Never the name or the password: only where it failed and why.
-  ui::MsgBox(std::string(prefix) + std::to_string(step) + " - " + std::to_string(e.number()) + " " +
-             e.description());
+constexpr const char* kLoadFailure =
+    "Error #3 - Debes ejecutar el juego como Administrador - Linea: ";
+constexpr const char* kSaveFailure = "Error #4 - Ejecuta el juego como Administrador - Linea: ";
+constexpr const char* kLoadComponent = "Resolution.LoadSavedAccounts";
+constexpr const char* kSaveComponent = "Resolution.SaveAccount";
+
+// The design's box: where it failed and why, then, when the failure is about the store's file,
+// a line that names it and says what became of it. Never the name or the password.
+void ShowFailure(const char* prefix, int step, int32_t number, const std::string& fileLine) {
+  std::string text = std::string(prefix) + std::to_string(step) + " - " + std::to_string(number) +
+                     " " + VbError::DescriptionFor(number);
+  if (!fileLine.empty()) text += "\r\n" + fileLine;
+  ui::MsgBox(text);
+}
+
+// A value as the log may show it: a damaged file can hold a line of any length.
+std::string Shortened(const std::string& value) {
+  constexpr size_t kShown = 24;
+  return value.size() <= kShown ? value : value.substr(0, kShown) + "...";
 }
 
 // Writes the empty store, readable by its owner only; later rewrites keep that mode.
@@ -65,14 +85,94 @@ std::string StorePath() {
   return paths::ResolveOrRaise(kAccountsStore, paths::Mode::Write);
 }
 
-// The count as a byte: 0 when missing or not a number, overflow above 255.
-uint8_t CountFrom(const std::string& text) {
-  if (text.empty()) return 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
+// A path of the store's folder as the player finds it in the client folder ("init/accts.ini"
+// when the folder is spelt so on disk).
+std::string ShownInClientFolder(const std::string& path) {
+  const std::string root = paths::ClientFolder() + "/";
+  return path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
+}
+
+// The store as messages and the log name it.
+std::string StoreShown() {
+  const std::optional<std::string> path = paths::Resolve(kAccountsStore, paths::Mode::Write);
+  return path ? ShownInClientFolder(*path) : std::string(kAccountsStore);
+}
+
+// The highest entry number (at most 255) whose name is there: the entries a count may cover.
+int EntriesPresent(const clsIniManager& store) {
+  for (int i = kMaxAccounts; i >= 1; --i) {
+    if (!store.GetValue(kAccountsSection, NameKey(i)).empty()) return i;
   }
-  if (text.size() > 3 || std::stoi(text) > 255) vb::Raise(vb::kErrOverflow);
-  return static_cast<uint8_t>(std::stoi(text));
+  return 0;
+}
+
+bool OnlyBlanks(const std::string& text) {
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+// The store's file parsed into `store`. A file that cannot be read, or whose count is missing
+// or no decimal number while it holds anything, is no store this client can read: its error
+// names the file, and the caller keeps it whole. An empty file is an empty store.
+std::optional<FileError> ReadStore(clsIniManager& store) {
+  std::string text;
+  try {
+    text = IniText::ReadWholeFile(kAccountsStore);
+    store.InitializeFromBytes(text);
+  } catch (const VbError& e) {
+    return FileError(e.number(), FileError::Kind::kDamaged, StoreShown(), "",
+                     "no se puede leer: " + e.description());
+  }
+  const std::string count = store.GetValue(kAccountsSection, "CANTIDAD");
+  bool digits = !count.empty();
+  for (const char c : count) digits = digits && c >= '0' && c <= '9';
+  if (digits || OnlyBlanks(text)) return std::nullopt;
+  return FileError(vb::kErrTypeMismatch, FileError::Kind::kDamaged, StoreShown(), "",
+                   count.empty() ? "no tiene CANTIDAD en [" + std::string(kAccountsSection) + "]"
+                                 : "CANTIDAD no es un numero: " + Shortened(count));
+}
+
+// The count to read: the stored one, but never more than the entries present, so a count
+// damaged upwards (or left at 255) neither fails the load nor fills the table with blanks that
+// leave no room for the next account. A lowered count is said in the log.
+uint8_t CountToRead(const clsIniManager& store) {
+  const std::string text = store.GetValue(kAccountsSection, "CANTIDAD");
+  const int present = EntriesPresent(store);
+  // Past three digits the number is above any count the store can hold.
+  const int stored = text.empty() ? 0 : text.size() > 3 ? kMaxAccounts + 1 : std::stoi(text);
+  if (stored <= present) return static_cast<uint8_t>(stored);
+  Application::RegistrarError(
+      vb::kErrSubscript,
+      FileError(vb::kErrSubscript, FileError::Kind::kDamaged, StoreShown(), "",
+                "CANTIDAD=" + Shortened(text) + " pero hay " + std::to_string(present) +
+                    " cuentas: se leen " + std::to_string(present))
+          .description(),
+      kLoadComponent, 3);
+  return static_cast<uint8_t>(present);
+}
+
+// Moves the store aside whole, under the first free name of "accts.ini.bad", "accts.ini.bad2"
+// and on, never over an earlier copy. The name used as the player finds it, or nullopt when
+// it could not be moved (it is then left where it is).
+std::optional<std::string> MoveStoreAside() {
+  const std::string path = StorePath();
+  for (int n = 1; n <= 99; ++n) {
+    const std::string suffix = n == 1 ? ".bad" : ".bad" + std::to_string(n);
+    const std::string target = path + suffix;
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      return ShownInClientFolder(target);
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+    // A file system without the exclusive rename: the name is checked first.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) continue;
+    if (::rename(path.c_str(), target.c_str()) == 0) return ShownInClientFolder(target);
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 std::string DataHome() {
@@ -110,6 +210,15 @@ std::string KeyForSealing() {
     vb::Raise(vb::kErrPermission);
   }
   return std::string(reinterpret_cast<const char*>(fresh), sizeof fresh);
+}
+
+// The store read for a save; a store this client cannot read is never written over (the next
+// start moves it aside): the save raises its error, naming the file.
+void OpenForSaving(clsIniManager& store) {
+  if (std::optional<FileError> unreadable = ReadStore(store)) {
+    throw FileError(unreadable->number(), FileError::Kind::kDamaged, StoreShown(), "",
+                    unreadable->detail() + "; no se escribe sobre el");
+  }
 }
 
 struct CipherCtxFree {
@@ -212,13 +321,36 @@ void LoadSavedAccounts() {
   AccountsState& state = Accounts();
   state = AccountsState{};
   int step = 1;
+  // Where a store this client could not read went; told once the new store is written.
+  std::string movedAside;
   try {
     clsIniManager store;
     step = 2;
     if (!StoreExists()) CreateEmptyStore();
     step = 3;
-    store.Initialize(StorePath());
-    const uint8_t count = CountFrom(store.GetValue(kAccountsSection, "CANTIDAD"));
+    if (std::optional<FileError> unreadable = ReadStore(store)) {
+      // What the player had is kept whole beside the new store, never written over.
+      const std::optional<std::string> copy = MoveStoreAside();
+      const std::string what =
+          copy ? "se guardo aparte como " + *copy : "no se pudo guardar aparte y se deja como esta";
+      Application::RegistrarError(unreadable->number(), unreadable->description() + "; " + what,
+                                  kLoadComponent, 3);
+      const std::string shown = StoreShown();
+      if (!copy) {
+        ShowFailure(kLoadFailure, step, unreadable->number(),
+                    shown + " no se pudo leer ni guardar aparte.");
+        return;
+      }
+      movedAside = shown + " no se pudo leer: se guard\xF3 aparte como " + *copy + ".";
+      CreateEmptyStore();
+      store.Initialize(StorePath());
+      step = 5;
+      store.ChangeValue(kAccountsSection, "SERIAL", MachineSerial());
+      store.DumpFile(StorePath());
+      ShowFailure(kLoadFailure, 3, unreadable->number(), movedAside);
+      return;
+    }
+    const uint8_t count = CountToRead(store);
     step = 4;
     const std::string serial = MachineSerial();
     if (count > 0 && store.GetValue(kAccountsSection, "SERIAL") != serial) {
@@ -247,7 +379,7 @@ void LoadSavedAccounts() {
     store.ChangeValue(kAccountsSection, "SERIAL", serial);
     store.DumpFile(StorePath());
   } catch (const VbError& e) {
-    ShowFailure("Error #3 - Debes ejecutar el juego como Administrador - Linea: ", step, e);
+    ShowFailure(kLoadFailure, step, e.number(), movedAside);
   }
 }
 
@@ -270,7 +402,7 @@ void SaveAccount(const std::string& name, const std::string& password) {
       if (state.SavedAccounts[found].Password == password) return;
       if (!StoreExists()) CreateEmptyStore();
       clsIniManager store;
-      store.Initialize(StorePath());
+      OpenForSaving(store);
       store.ChangeValue(kAccountsSection, PasswordKey(found), EncipherPassword(password));
       store.DumpFile(StorePath());
       state.SavedAccounts[found].Password = password;
@@ -285,7 +417,7 @@ void SaveAccount(const std::string& name, const std::string& password) {
     const int count = state.SavedAccountCount + 1;
     if (!StoreExists()) CreateEmptyStore();
     clsIniManager store;
-    store.Initialize(StorePath());
+    OpenForSaving(store);
     store.ChangeValue(kAccountsSection, "CANTIDAD", std::to_string(count));
     store.ChangeValue(kAccountsSection, NameKey(count), upper);
     store.ChangeValue(kAccountsSection, PasswordKey(count), EncipherPassword(password));
@@ -293,8 +425,13 @@ void SaveAccount(const std::string& name, const std::string& password) {
     // The table follows the file only once it is written, so a failure changes neither.
     state.SavedAccounts.push_back(SavedAccount{password, upper});
     state.SavedAccountCount = static_cast<uint8_t>(count);
+  } catch (const FileError& e) {
+    Application::RegistrarError(e.number(), e.description(), kSaveComponent,
+                                static_cast<int16_t>(step));
+    ShowFailure(kSaveFailure, step, e.number(),
+                StoreShown() + " no se pudo leer: no se escribe sobre \xE9l.");
   } catch (const VbError& e) {
-    ShowFailure("Error #4 - Ejecuta el juego como Administrador - Linea: ", step, e);
+    ShowFailure(kSaveFailure, step, e.number(), "");
   }
 }
 

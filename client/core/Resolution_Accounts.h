@@ -25,12 +25,17 @@ inline constexpr const char* kAccountsStore = "INIT/accts.ini";
 inline constexpr const char* kAccountsSection = "CUENTAS";
 
 // Reads the store into the table (once, near the end of start-up). A store made on another
-// machine is emptied and taken over by this one. Failures show "Error #3 ...".
+// machine is emptied and taken over by this one. A count above the entries present reads as
+// the entries present. A store this client cannot read (unreadable, or its count missing or no
+// number while it holds anything) is moved aside whole as "accts.ini.bad" (".bad2" and on when
+// taken) and a new one written; the "Error #3 ..." box then names the file and the copy.
+// Failures show "Error #3 ..."; those about the file are logged naming it.
 void LoadSavedAccounts();
 // Index of the entry whose name equals `name` upper-cased, 0 when absent.
 uint8_t FindSavedAccount(const std::string& name);
 // Adds or updates an entry and rewrites the store; the same password again changes nothing.
-// Failures (a 256th account included) show "Error #4 ..." and change nothing.
+// Failures (a 256th account included) show "Error #4 ..." and change nothing; a store this
+// client cannot read is never written over (the box and the log name it).
 void SaveAccount(const std::string& name, const std::string& password);
 
 // base64(nonce || AES-256-GCM ciphertext || tag) under the per-user key, which is made on the

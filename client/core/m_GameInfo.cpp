@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "client/core/FileError.h"
 #include "client/core/Mod_General.h"
 #include "client/core/modCompression.h"
 #include "platform/runtime/Vb.h"
@@ -120,19 +121,33 @@ void ReadFields(const clsIniManager& ini, const std::string& section,
 // The count of [INIT] CountKey: a whole number written exactly, missing or other text raising
 // 13, beyond an Integer 6, below 0 9 (as sizing a table with it would).
 int16_t ReadCount(const clsIniManager& ini, const char* countKey) {
-  const int64_t count = vb::StrictWhole(ini.GetValue("INIT", countKey), -32768, 32767);
-  if (count < 0) vb::Raise(vb::kErrSubscript);
+  int64_t count = 0;
+  try {
+    count = vb::StrictWhole(ini.GetValue("INIT", countKey), -32768, 32767);
+  } catch (const VbError& error) {
+    throw VbError(error.number(), std::string("[INIT] ") + countKey + " no es una cantidad");
+  }
+  if (count < 0)
+    throw VbError(vb::kErrSubscript, std::string("[INIT] ") + countKey + " es negativo");
   return static_cast<int16_t>(count);
 }
 
 // Sizes the table, then fills entries 1..count in place, so a failure keeps the entries before.
+// A failing entry is named by its section.
 template <class Record, class ReadEntry>
-void ReadTable(const clsIniManager& ini, const char* countKey, VbArray<Record>& table,
-               int16_t& count, ReadEntry readEntry) {
+void ReadTable(const clsIniManager& ini, const char* countKey, const char* prefix,
+               VbArray<Record>& table, int16_t& count, ReadEntry readEntry) {
   const int16_t n = ReadCount(ini, countKey);
   table.ReDim(1, n);
   count = n;
-  for (int16_t i = 1; i <= n; ++i) readEntry(i, table(i));
+  for (int16_t i = 1; i <= n; ++i) {
+    try {
+      readEntry(i, table(i));
+    } catch (const VbError& error) {
+      throw VbError(error.number(), VbError::DescriptionFor(error.number()) + " en [" + prefix +
+                                        std::to_string(i) + "]");
+    }
+  }
 }
 
 // The first class whose upper-cased name equals the upper-cased value; 0 for none or empty.
@@ -146,30 +161,43 @@ int ClassNamed(const std::string& value) {
   return 0;
 }
 
+// Extracts, parses and reads one file; every failure raises a FileError naming it.
 void LoadFile(const char* name, void (*read)(const clsIniManager&)) {
   const std::string path = modCompression::ExtractToTemp(modCompression::kInits, name);
   const modCompression::TempFileWipe wipe(path);
-  if (path.empty()) vb::Raise(vb::kErrFileNotFound);
-  clsIniManager ini;
-  ini.Initialize(path);
-  read(ini);
+  if (path.empty() ||
+      modCompression::LastReadFailure().Problem != modCompression::ReadProblem::kNone) {
+    modCompression::RaiseReadFailure(name);
+  }
+  try {
+    clsIniManager ini;
+    ini.Initialize(path);
+    read(ini);
+  } catch (const FileError&) {
+    throw;
+  } catch (const VbError& error) {
+    throw FileError(error.number(), FileError::Kind::kDamaged, name,
+                    modCompression::ArchiveInClientFolder(modCompression::kInits),
+                    error.description());
+  }
 }
 
 }  // namespace
 
 void ReadObjects(const clsIniManager& Ini) {
-  ReadTable(Ini, "NumOBJs", Tables.ObjTable, Tables.ObjCount, [&](int16_t n, ObjectDef& obj) {
-    const std::string section = "OBJ" + std::to_string(n);
-    ReadFields<ObjectDef>(Ini, section, kObjectFields, obj);
-    for (int cp = 1; cp <= kClassCount; ++cp) {
-      const int c = ClassNamed(Ini.GetValue(section, "CP" + std::to_string(cp)));
-      if (c != 0) obj.ClaseProhibida(c) = 1;
-    }
-  });
+  ReadTable(Ini, "NumOBJs", "OBJ", Tables.ObjTable, Tables.ObjCount,
+            [&](int16_t n, ObjectDef& obj) {
+              const std::string section = "OBJ" + std::to_string(n);
+              ReadFields<ObjectDef>(Ini, section, kObjectFields, obj);
+              for (int cp = 1; cp <= kClassCount; ++cp) {
+                const int c = ClassNamed(Ini.GetValue(section, "CP" + std::to_string(cp)));
+                if (c != 0) obj.ClaseProhibida(c) = 1;
+              }
+            });
 }
 
 void ReadSpells(const clsIniManager& Ini) {
-  ReadTable(Ini, "NumeroHechizos", Tables.SpellTable, Tables.SpellCount,
+  ReadTable(Ini, "NumeroHechizos", "HECHIZO", Tables.SpellTable, Tables.SpellCount,
             [&](int16_t n, SpellDef& spell) {
               const std::string section = "HECHIZO" + std::to_string(n);
               ReadFields<SpellDef>(Ini, section, kSpellFields, spell);
@@ -178,7 +206,7 @@ void ReadSpells(const clsIniManager& Ini) {
 }
 
 void ReadNpcs(const clsIniManager& Ini) {
-  ReadTable(Ini, "NumNpcs", Tables.NpcTable, Tables.NpcCount, [&](int16_t n, NpcDef& npc) {
+  ReadTable(Ini, "NumNpcs", "NPC", Tables.NpcTable, Tables.NpcCount, [&](int16_t n, NpcDef& npc) {
     const std::string section = "NPC" + std::to_string(n);
     ReadFields<NpcDef>(Ini, section, kNpcFields, npc);
     if (npc.NROEXP == 0) return;

@@ -95,7 +95,8 @@ extern GameInfoTables Tables;
 
 // Loads "obj.dat", "hechizos.dat" and "npcs.dat" from the INITs archive, in that order. Traps
 // nothing: the first failure (a missing file raises 53, a bad count 13 or 6, a value that does
-// not fit its field 6) stops the load and the tables read before it stay.
+// not fit its field 6) stops the load and the tables read before it stay. It is raised as a
+// FileError naming the file, its archive and, for a bad value, the section.
 void LoadGameInfo();
 
 // The readers behind LoadGameInfo, over a file already parsed; same failures.

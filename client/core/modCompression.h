@@ -65,9 +65,58 @@ struct BITMAPINFO {
   std::array<RGBQUAD, 256> bmiColors{};
 };
 
+// Why the last read of an archive on this thread failed.
+enum class ReadProblem : uint8_t {
+  kNone,
+  kUnknownKind,        // no archive has that kind
+  kArchiveMissing,     // the archive file is not there
+  kArchiveUnreadable,  // the archive is no regular file, or reading it failed
+  kArchiveDamaged,     // its head or directory cannot be right, or its data stop short
+  kEntryMissing,       // the directory has no such name (or it has no data)
+  kEntryDamaged,       // the entry's data do not inflate to its size
+  kBadName,            // the name is not a plain file name
+  kNoSpace,            // too little free space for the inflated size
+  kNotWritten,         // the extracted file could not be written
+};
+
+struct ReadFailure {
+  ReadProblem Problem = ReadProblem::kNone;
+  int32_t Number = 0;   // the run-time error number that fits it (53, 75, 62, ...)
+  std::string Archive;  // the archive as a path in the client folder ("GRAFICOS/INITs.WZKR")
+  std::string Entry;    // the name that was looked up
+  std::string Detail;   // what was found, for the log ("la cabecera tiene 1 bytes")
+
+  // The archive itself is missing, unreadable or damaged: every entry of it may fail.
+  bool ArchiveLevel() const;
+};
+
+// The failure of the last FindFileEntry, ReadArchiveEntry, ExtractEntryToFolder,
+// ExtractToTemp or ReadArchiveBitmap on this thread; Problem kNone when it worked. Each call
+// starts afresh.
+const ReadFailure& LastReadFailure();
+
+// The archive of a kind as a path in the client folder, as messages name it
+// ("GRAFICOS/INITs.WZKR"); "" for an unknown kind.
+std::string ArchiveInClientFolder(int16_t Kind);
+
+// Raises the FileError of the last failure for `name`: 53 for a missing file or archive, the
+// failure's own number otherwise, naming the file and its archive.
+[[noreturn]] void RaiseReadFailure(const std::string& name);
+
+// An archive found missing, unreadable or damaged is logged once per run ("modCompression",
+// the archive, what was wrong and the entry looked for); a damaged entry once per archive and
+// name (the first 256 of them). Those archives are kept until a report takes them: each comes out
+// of this once, as its first failure, in the order found, unless MarkArchiveReported took it first
+// (the caller that already named it).
+std::vector<ReadFailure> TakeUnreportedArchives();
+void MarkArchiveReported(const std::string& Archive);
+// Forgets every archive and entry logged or reported (a test's fresh start).
+void ResetArchiveReportsForTests();
+
 // The directory entry of Name (compared byte for byte, case counts, padded to 16 with spaces;
 // a longer name never matches) in the archive at ArchivePath, or the empty entry. Opens and
-// closes the archive and reads only the header and the entries the search visits.
+// closes the archive and reads only the header and the entries the search visits. An entry
+// whose data lie outside the archive (a file cut short) is not found: nothing of it can be read.
 PackedFileEntry FindFileEntry(const std::string& ArchivePath, const std::string& Name);
 
 // Inflates entry Name of the archive of kind Kind in Folder into Bytes (exactly the inflated

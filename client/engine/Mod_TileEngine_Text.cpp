@@ -2,6 +2,8 @@
 #include <cstring>
 #include <vector>
 
+#include "client/core/Application.h"
+#include "client/core/FileError.h"
 #include "client/core/modCompression.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "platform/paths/Paths.h"
@@ -33,14 +35,21 @@ std::string GraphicsFolder() {
   return App::Path() + "\\GRAFICOS";
 }
 
-// A descriptor from the INITs archive into BitmapFonts(index), keeping its texture.
+// A descriptor from the INITs archive into BitmapFonts(index), keeping its texture. A
+// descriptor that cannot be had or read raises a FileError naming it.
 void LoadFontDescriptor(int16_t index, const std::string& name) {
   std::vector<uint8_t> bytes;
   if (!modCompression::ReadArchiveEntry(modCompression::kInits, GraphicsFolder(), name, bytes)) {
-    vb::Raise(vb::kErrFileNotFound);
+    modCompression::RaiseReadFailure(name);
   }
   BitmapFont font;
-  ParseFontDescriptor(AsView(bytes), font);
+  try {
+    ParseFontDescriptor(AsView(bytes), font);
+  } catch (const VbError& error) {
+    throw FileError(error.number(), FileError::Kind::kDamaged, name,
+                    modCompression::ArchiveInClientFolder(modCompression::kInits),
+                    error.description());
+  }
   font.Texture = BitmapFonts(index).Texture;
   BitmapFonts(index) = font;
 }
@@ -48,17 +57,23 @@ void LoadFontDescriptor(int16_t index, const std::string& name) {
 }  // namespace
 
 void ParseFontDescriptor(std::string_view bytes, BitmapFont& Font) {
-  if (bytes.size() < kDescriptorHead) vb::Raise(vb::kErrPastEnd);
+  if (bytes.size() < kDescriptorHead) {
+    throw VbError(vb::kErrPastEnd, "tiene " + std::to_string(bytes.size()) + " bytes y no " +
+                                       std::to_string(kDescriptorHead));
+  }
   const int32_t bw = Long(bytes, 0);
   const int32_t bh = Long(bytes, 4);
   const int32_t cw = Long(bytes, 8);
   const int32_t ch = Long(bytes, 12);
-  if (bw == 0 || bh == 0 || cw == 0 || cw > bw) vb::Raise(vb::kErrDivisionByZero);
-  const int64_t cellsPerRow = bw / cw;
+  const std::string sizes = "imagen de " + std::to_string(bw) + " x " + std::to_string(bh) +
+                            ", celdas de " + std::to_string(cw) + " x " + std::to_string(ch);
   // A picture narrower than one cell leaves no cell to divide by.
-  if (cellsPerRow == 0) vb::Raise(vb::kErrDivisionByZero);
+  if (bw == 0 || bh == 0 || cw == 0 || cw > bw || bw / cw == 0) {
+    throw VbError(vb::kErrDivisionByZero, sizes);
+  }
+  const int64_t cellsPerRow = bw / cw;
   // LineHeight is a Byte.
-  if (ch < 4 || ch > 259) vb::Raise(vb::kErrOverflow);
+  if (ch < 4 || ch > 259) throw VbError(vb::kErrOverflow, sizes);
   BitmapFont font;
   font.BitmapWidth = bw;
   font.BitmapHeight = bh;
@@ -100,12 +115,23 @@ void LoadFontTextures() {
   static constexpr const char* kPictures[2] = {"f.bmp", "f_b.bmp"};
   for (int16_t index = 1; index <= 2; ++index) {
     std::vector<uint8_t> bytes;
-    if (!modCompression::ReadArchiveEntry(modCompression::kInterface, GraphicsFolder(),
-                                          kPictures[index - 1], bytes)) {
+    const std::string name = kPictures[index - 1];
+    const std::string archive = modCompression::ArchiveInClientFolder(modCompression::kInterface);
+    if (!modCompression::ReadArchiveEntry(modCompression::kInterface, GraphicsFolder(), name,
+                                          bytes)) {
+      // Said nowhere else but in the log: the text of the screens is not drawn without it.
+      try {
+        modCompression::RaiseReadFailure(name);
+      } catch (const VbError& error) {
+        Application::RegistrarError(error.number(), error.description(), "LoadFontTextures", 0);
+      }
       return;
     }
     std::optional<gfx::Texture> texture = device->CreateTexture(AsView(bytes));
     if (!texture) {
+      Application::RegistrarError(Application::kPictureInvalidData,
+                                  name + " (" + archive + "): " + device->LastError(),
+                                  "LoadFontTextures", 0);
       ui::MsgBox("Error en la textura utilizada de DirectX 8", ui::vbCritical);
       return;
     }

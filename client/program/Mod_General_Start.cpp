@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "client/core/AccountState.h"
 #include "client/core/Application.h"
 #include "client/core/ClsDialogsGuild.h"
+#include "client/core/FileError.h"
 #include "client/core/GameIni.h"
 #include "client/core/GameIni_Index.h"
 #include "client/core/Mod_General.h"
@@ -65,10 +67,13 @@
 #include "platform/gfx/RecordingDevice.h"
 #include "platform/gfx/SdlDevice.h"
 #include "platform/paths/Paths.h"
+#include "platform/runtime/Cp1252.h"
+#include "platform/runtime/Vb.h"
 #include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 
 namespace Mod_General {
 
@@ -114,13 +119,59 @@ int32_t ErrorNumberOf(const std::exception& error) {
   return vb::kErrInternal;
 }
 
+// The trap's message: its own text, and for a file that could not be read a line naming it
+// (the file's archive then counts as reported: it is not named again in a box of its own).
+std::string ReportText(const std::exception& error, int16_t line) {
+  std::string text = StartErrorText(ErrorNumberOf(error), line);
+  if (const auto* fileError = dynamic_cast<const FileError*>(&error)) {
+    text += "\r\n" + fileError->Line();
+    if (fileError->kind() == FileError::Kind::kArchiveMissing ||
+        fileError->kind() == FileError::Kind::kArchiveDamaged) {
+      modCompression::MarkArchiveReported(fileError->archive());
+    }
+  }
+  return text;
+}
+
 // The trap's report: the message window (its own failure ignored), then the log record.
 void Report(const std::exception& error, int16_t line) {
   try {
-    frmMensaje::ShowText(StartErrorText(ErrorNumberOf(error), line), nullptr, false);
+    frmMensaje::ShowText(ReportText(error, line), nullptr, false);
   } catch (const std::exception&) {
   }
   Application::LogTrap(error, kStartComponent, line);
+}
+
+// The report of a failure that ends the client: logged first, said on the terminal, and the
+// message waits for the player, so the end is never silent.
+void ReportEnd(const std::exception& error, int16_t line) {
+  Application::LogTrap(error, kStartComponent, line);
+  const std::string text = ReportText(error, line);
+  std::fprintf(stderr, "Brannoch: %s\n", cp1252::ToUtf8(vb::Replace(text, "\r\n", " - ")).c_str());
+  try {
+    // A message still up from an earlier step would only take the new text and not wait.
+    if (frmMensaje* shown = ui::Forms::Find<frmMensaje>(); shown != nullptr && shown->IsVisible()) {
+      shown->Hide();
+    }
+    frmMensaje::ShowText(text, nullptr, true);
+  } catch (const std::exception&) {
+  }
+}
+
+// One box for each archive found missing or damaged since the last report and not named yet,
+// so a broken archive is told once, however many pictures of it fail.
+void ReportBrokenArchives() {
+  try {
+    for (const modCompression::ReadFailure& broken : modCompression::TakeUnreportedArchives()) {
+      ui::MsgBox(broken.Problem == modCompression::ReadProblem::kArchiveMissing
+                     ? "ERROR: falta el archivo " + broken.Archive + ". Reinstale el cliente!"
+                     : "ERROR: el archivo " + broken.Archive +
+                           " est\xE1 da\xF1"
+                           "ado. Reinstale el cliente!",
+                 ui::vbCritical);
+    }
+  } catch (const std::exception&) {
+  }
 }
 
 // Runs one statement under the start-up trap; false when it raised.
@@ -280,6 +331,7 @@ std::vector<StartStep> BuildSteps() {
       31,  // 23
       [] {
         if (!Mod_TileEngine::SetupWorldView(ViewHandle(), 149, 7, 13, 17, 8, 7, 7, 0.02f)) {
+          Start.ExitCode = 1;
           ShutdownClient();
         }
       },
@@ -483,8 +535,19 @@ void InstallStartHooks() {
 void Main() {
   InstallStartHooks();
   for (const StartStep& step : StartSteps()) {
-    const bool ok = Trapped(step.Line, step.Work);
-    if (!ok && step.ShutdownOnFailure) ShutdownClient();
+    if (step.ShutdownOnFailure) {
+      try {
+        step.Work();
+      } catch (const std::exception& error) {
+        // A failed start: the player is told what failed before the client ends, and the
+        // process does not report success.
+        ReportEnd(error, step.Line);
+        Start.ExitCode = 1;
+        ShutdownClient();
+      }
+    } else {
+      Trapped(step.Line, step.Work);
+    }
     for (const uint8_t bar : step.Bars) Trapped(step.Line, [bar] { SetBar(bar); });
   }
 }
@@ -522,6 +585,7 @@ void RunLoopTurn() {
     const TilePos& own = Mod_TileEngine::View.OwnTilePos;
     if (Calls.SetListener) Calls.SetListener(static_cast<float>(own.X), static_cast<float>(own.Y));
   });
+  ReportBrokenArchives();
 }
 
 void RunMainLoop() {
@@ -554,7 +618,7 @@ void ShutdownClient() {
   // The main window refuses to close while the loop flag is up; the loop is over now.
   Start.MainLoopRunning = false;
   CloseAllForms();
-  sys::Terminate(0);
+  sys::Terminate(Start.ExitCode);
 }
 
 void SetConnected() {

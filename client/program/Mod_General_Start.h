@@ -29,6 +29,9 @@ struct StartState {
   bool ChatOpenedByKeyboard = false;  // the chat line was opened by its key
   // Loop-turn failures already reported: (number, line) -> TickCountMasked() of the report.
   std::map<std::pair<int32_t, int16_t>, int64_t> LastLoopReports;
+  // The process's exit code at the shutdown: 1 once the start-up failed, so a failed start is
+  // not reported as success.
+  int ExitCode = 0;
 
   void Reset() { *this = StartState{}; }
 };
@@ -76,21 +79,24 @@ const std::vector<StartStep>& StartSteps();
 std::string StartErrorText(int32_t Number, int16_t Line);
 
 // The start-up: every step in order under one trap. A failing step shows the message window
-// with its line and is logged under "engine.Start"; the next step runs. A view set-up that
-// fails ends the client through ShutdownClient. Leaves the start menu showing, the main
-// window loaded and hidden, and MainLoopRunning set.
+// with its line (and a line naming the file, when a file could not be read) and is logged
+// under "engine.Start"; the next step runs. A view set-up that fails is logged, said on
+// standard error and shown in the message window, which waits for the player; then the client
+// ends through ShutdownClient with exit code 1 (Start.ExitCode). Leaves the start menu
+// showing, the main window loaded and hidden, and MainLoopRunning set.
 void Main();
 
 // One main-loop turn: the frame of whichever screen shows, the window events, one kernel poll
 // and the listener. A failing statement is reported like a start-up step, at most once a
-// second for the same (number, line); the turn goes on.
+// second for the same (number, line); the turn goes on. Then an archive found missing or
+// damaged since the last turn, and not named yet, gets one message box.
 void RunLoopTurn();
 
 // Turns while MainLoopRunning holds, then clears the logged-in flag and shuts down.
 [[noreturn]] void RunMainLoop();
 
-// The orderly end: every step ignores its own failure, and the process ends with code 0.
-// Nothing after a call of it runs.
+// The orderly end: every step ignores its own failure, and the process ends with
+// Start.ExitCode (0, or 1 after a start-up that failed). Nothing after a call of it runs.
 [[noreturn]] void ShutdownClient();
 
 // The switch to the game after the server confirmed the login. Each step is trapped on its own

@@ -71,6 +71,25 @@ TEST(RegistrarError, WritesNegativeNumbersAndLinesAndTheClockOfTheCall) {
             "\r\n");
 }
 
+TEST(RegistrarError, APictureThatWouldNotDecodeIsExplainedAfterItsRawCode) {
+  testsupport::TempClientFolder client;
+  testsupport::ScopedFakeClock clock;
+  client.MakeDir("logs");
+
+  // 0x88760B59 read as a signed 32-bit number.
+  Application::RegistrarError(static_cast<int32_t>(0x88760B59u), "12.bmp: bad header",
+                              "LoadSurface", 0);
+
+  EXPECT_EQ(client.ReadFile("logs/Errores.log"),
+            "Error: -2005529767\r\n"
+            "Descripcion: 12.bmp: bad header (0x88760B59, datos de imagen invalidos: la imagen "
+            "no se pudo leer)\r\n"
+            "Componente: LoadSurface\r\n"
+            "Linea: 0\r\n"
+            "Fecha y Hora: 03-07-2024-14:05:09\r\n"
+            "\r\n");
+}
+
 TEST(RegistrarError, FindsTheLogFolderInAnyLetterCase) {
   testsupport::TempClientFolder client;
   testsupport::ScopedFakeClock clock;

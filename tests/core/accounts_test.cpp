@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "client/core/Resolution.h"
 #include "client/core/Resolution_Accounts.h"
+#include "platform/runtime/VbError.h"
 #include "tests/support/Seams.h"
 
 namespace {
@@ -24,6 +26,7 @@ class AccountsStore : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_.MakeDir("INIT");
+    folder_.MakeDir("logs");
     folder_.MakeDir("xdg");
     const char* old = std::getenv("XDG_DATA_HOME");
     if (old != nullptr) oldXdg_ = old;
@@ -183,6 +186,163 @@ TEST_F(AccountsStore, ANameWithALineBreakCannotForgeKeys) {
   EXPECT_EQ(boxes_.boxes()[0].prompt.rfind("Error #4 - ", 0), 0u);
   EXPECT_EQ(boxes_.boxes()[0].prompt.find("malo"), std::string::npos);
   EXPECT_EQ(Store().find("CANTIDAD=9"), std::string::npos);
+}
+
+// ---- A damaged store: what the player had is never lost.
+
+// Four remembered accounts in the store, as this client writes them.
+void SaveFourAccounts() {
+  Resolution::LoadSavedAccounts();
+  for (const char* name : {"uno", "dos", "tres", "cuatro"}) {
+    Resolution::SaveAccount(name, std::string("clave-") + name);
+  }
+  Resolution::Accounts() = {};
+}
+
+std::string WithCount(std::string text, const std::string& count) {
+  const size_t at = text.find("CANTIDAD=") + 9;
+  return text.replace(at, text.find("\r\n", at) - at, count);
+}
+
+TEST_F(AccountsStore, ACountAboveTheEntriesReadsTheEntriesAndTheNextAccountIsAdded) {
+  SaveFourAccounts();
+  const std::string good = Store();
+  ASSERT_TRUE(boxes_.boxes().empty());
+  const std::vector<std::string> counts = {"4294967295", "255", "5", std::string(100000, '9')};
+  for (const std::string& count : counts) {
+    SCOPED_TRACE(count.substr(0, 12));
+    folder_.WriteFile("INIT/accts.ini", WithCount(good, count));
+    ::unlink(folder_.Abs("logs/Errores.log").c_str());
+    Resolution::Accounts() = {};
+    Resolution::LoadSavedAccounts();
+    EXPECT_TRUE(boxes_.boxes().empty());
+    const Resolution::AccountsState& state = Resolution::Accounts();
+    ASSERT_EQ(state.SavedAccountCount, 4);
+    EXPECT_EQ(state.SavedAccounts[4].Name, "CUATRO");
+    EXPECT_TRUE(state.SavedAccounts[4].Password == "clave-cuatro");
+    // The maintainer reads what was wrong and with which file.
+    const std::string log = folder_.ReadFile("logs/Errores.log");
+    EXPECT_NE(log.find("INIT/accts.ini"), std::string::npos) << log;
+    EXPECT_NE(log.find("se leen 4"), std::string::npos) << log;
+
+    Resolution::SaveAccount("cinco", "clave-cinco");
+    EXPECT_TRUE(boxes_.boxes().empty());
+    Resolution::Accounts() = {};
+    Resolution::LoadSavedAccounts();
+    ASSERT_EQ(Resolution::Accounts().SavedAccountCount, 5);
+    EXPECT_EQ(Resolution::Accounts().SavedAccounts[1].Name, "UNO");
+    EXPECT_EQ(Resolution::Accounts().SavedAccounts[5].Name, "CINCO");
+  }
+}
+
+TEST_F(AccountsStore, AnAccountWhoseNameIsLostLeavesAGapAndTheOthersStay) {
+  SaveFourAccounts();
+  std::string text = WithCount(Store(), "4294967295");
+  const size_t at = text.find("NOMBRE2=") + 8;
+  text.erase(at, text.find("\r\n", at) - at);
+  folder_.WriteFile("INIT/accts.ini", text);
+  Resolution::LoadSavedAccounts();
+  const Resolution::AccountsState& state = Resolution::Accounts();
+  ASSERT_EQ(state.SavedAccountCount, 4);
+  EXPECT_EQ(state.SavedAccounts[3].Name, "TRES");
+  EXPECT_EQ(Resolution::FindSavedAccount("dos"), 0);
+}
+
+struct DamagedStore {
+  const char* what;
+  std::string bytes;
+  int number;  // in the box
+};
+
+void PrintTo(const DamagedStore& d, std::ostream* os) {
+  *os << d.what;
+}
+
+class UnreadableStore : public AccountsStore, public ::testing::WithParamInterface<DamagedStore> {};
+
+TEST_P(UnreadableStore, IsMovedAsideWholeAndANewStoreIsWritten) {
+  const DamagedStore& damaged = GetParam();
+  folder_.WriteFile("INIT/accts.ini", damaged.bytes);
+  Resolution::LoadSavedAccounts();
+
+  EXPECT_EQ(folder_.ReadFile("INIT/accts.ini.bad"), damaged.bytes);
+  EXPECT_EQ(Store(), "[CUENTAS]\r\nCANTIDAD=0\r\nSERIAL=-1234\r\n\r\n");
+  EXPECT_EQ(ModeOf(folder_.Abs("INIT/accts.ini")), 0600u);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].prompt,
+            "Error #3 - Debes ejecutar el juego como Administrador - Linea: 3 - " +
+                std::to_string(damaged.number) + " " + VbError::DescriptionFor(damaged.number) +
+                "\r\nINIT/accts.ini no se pudo leer: se guard\xF3 aparte como "
+                "INIT/accts.ini.bad.");
+  const std::string log = folder_.ReadFile("logs/Errores.log");
+  EXPECT_NE(log.find("INIT/accts.ini.bad"), std::string::npos) << log;
+
+  // A new account is remembered in the new store.
+  Resolution::SaveAccount("nuevo", "clave");
+  Resolution::Accounts() = {};
+  Resolution::LoadSavedAccounts();
+  ASSERT_EQ(Resolution::Accounts().SavedAccountCount, 1);
+  EXPECT_EQ(Resolution::Accounts().SavedAccounts[1].Name, "NUEVO");
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+}
+
+std::string Random(size_t n) {
+  std::string out;
+  uint32_t x = 12345;
+  for (size_t i = 0; i < n; ++i) {
+    x = x * 1103515245u + 12345u;
+    out.push_back(static_cast<char>(x >> 24));
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, UnreadableStore,
+    ::testing::Values(
+        DamagedStore{"random_bytes", Random(300), 13},
+        DamagedStore{"count_not_a_number",
+                     "[CUENTAS]\r\nCANTIDAD=tres\r\nSERIAL=-1234\r\nNOMBRE1=UNO\r\n", 13},
+        DamagedStore{"section_name_flipped",
+                     "[CUENTQS]\r\nCANTIDAD=1\r\nSERIAL=-1234\r\nNOMBRE1=UNO\r\nCLAVE1=x\r\n", 13},
+        DamagedStore{"cut_before_the_count", "[CUENTAS]\r\nCANT", 13},
+        DamagedStore{"a_section_of_too_many_keys",
+                     [] {
+                       std::string s = "[CUENTAS]\r\n";
+                       for (int i = 0; i < 33000; ++i) s += "K" + std::to_string(i) + "=1\r\n";
+                       return s;
+                     }(),
+                     6}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(AccountsStore, AnEarlierCopyIsNeverWrittenOver) {
+  folder_.WriteFile("INIT/accts.ini", "primero");
+  Resolution::LoadSavedAccounts();
+  folder_.WriteFile("INIT/accts.ini", "segundo");
+  Resolution::LoadSavedAccounts();
+  EXPECT_EQ(folder_.ReadFile("INIT/accts.ini.bad"), "primero");
+  EXPECT_EQ(folder_.ReadFile("INIT/accts.ini.bad2"), "segundo");
+  ASSERT_EQ(boxes_.boxes().size(), 2u);
+  EXPECT_NE(boxes_.boxes()[1].prompt.find("INIT/accts.ini.bad2."), std::string::npos);
+}
+
+TEST_F(AccountsStore, AnEmptyFileIsAnEmptyStore) {
+  folder_.WriteFile("INIT/accts.ini", "");
+  Resolution::LoadSavedAccounts();
+  EXPECT_FALSE(folder_.Exists("INIT/accts.ini.bad"));
+  EXPECT_EQ(Store(), "[CUENTAS]\r\nSERIAL=-1234\r\n\r\n");
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(AccountsStore, ASaveNeverWritesOverAStoreItCannotRead) {
+  Resolution::LoadSavedAccounts();
+  folder_.WriteFile("INIT/accts.ini", "[CUENTAS]\r\nCANTIDAD=?\r\nNOMBRE1=UNO\r\n");
+  Resolution::SaveAccount("nuevo", "clave");
+  EXPECT_EQ(Store(), "[CUENTAS]\r\nCANTIDAD=?\r\nNOMBRE1=UNO\r\n");
+  EXPECT_EQ(Resolution::Accounts().SavedAccountCount, 0);
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].prompt,
+            "Error #4 - Ejecuta el juego como Administrador - Linea: 3 - 13 Type mismatch\r\n"
+            "INIT/accts.ini no se pudo leer: no se escribe sobre \xE9l.");
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "client/core/FileError.h"
 #include "client/core/modCompression.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/MsgBox.h"
@@ -59,6 +62,8 @@ std::string SampleData(size_t size, uint32_t seed) {
 class ArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    modCompression::ResetArchiveReportsForTests();
+    client_.MakeDir("logs");
     client_.MakeDir("GRAFICOS");
     client_.MakeDir("Mapas");
     client_.MakeDir("MiniMapas");
@@ -67,7 +72,25 @@ class ArchiveTest : public ::testing::Test {
       return freeSpace_;
     });
   }
-  void TearDown() override { sys::SetFreeDiskSpaceForTests({}); }
+  void TearDown() override {
+    sys::SetFreeDiskSpaceForTests({});
+    modCompression::ResetArchiveReportsForTests();
+  }
+
+  // The error-log records the reader wrote ("Componente: modCompression"), each description.
+  std::vector<std::string> ReaderRecords() const {
+    std::vector<std::string> out;
+    const std::string log = client_.ReadFile("logs/Errores.log");
+    for (size_t at = 0; (at = log.find("Descripcion: ", at)) != std::string::npos;) {
+      const size_t end = log.find("\r\n", at);
+      const size_t component = log.find("Componente: ", end);
+      if (log.compare(component, 26, "Componente: modCompression") == 0) {
+        out.push_back(log.substr(at + 13, end - at - 13));
+      }
+      at = end;
+    }
+    return out;
+  }
 
   std::string Graphics() const { return client_.Abs("GRAFICOS"); }
   void WriteGraphics(const ArchiveWriter& w) const {
@@ -724,6 +747,169 @@ TEST_F(ArchiveTest, BitmapsThatDoNotFitTheirEntryGiveFalse) {
   BITMAPINFO info;
   std::vector<uint8_t> pixels;
   EXPECT_FALSE(modCompression::ReadArchiveBitmap(Graphics(), "missing.bmp", info, pixels));
+}
+
+// ---- What a failed read says, and how often.
+
+TEST_F(ArchiveTest, AnArchiveThatCannotBeReadIsNamedOnceWithWhatWasWrong) {
+  using modCompression::ReadProblem;
+  ArchiveWriter big;
+  for (int i = 0; i < 40; ++i) big.Add(NameAt(i), SampleData(3000, static_cast<uint32_t>(i)));
+  const std::string whole = big.Bytes();
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    ReadProblem problem;
+    const char* detail;  // a part of the logged description
+  };
+  const std::vector<Case> cases = {
+      {"no archive", [] {}, ReadProblem::kArchiveMissing, "no existe"},
+      {"a folder in its place", [&] { client_.MakeDir("GRAFICOS/Graphics.WZKR"); },
+       ReadProblem::kArchiveUnreadable, "no es un archivo"},
+      {"one byte", [&] { client_.WriteFile("GRAFICOS/Graphics.WZKR", "x"); },
+       ReadProblem::kArchiveDamaged, "la cabecera esta cortada: el archivo tiene 1 bytes"},
+      {"a negative count",
+       [&] { WriteGraphics(ArchiveWriter().Add(NameAt(0), "x").CountOverride(-1)); },
+       ReadProblem::kArchiveDamaged, "la cantidad de entradas es -1"},
+      {"a count above the directory",
+       [&] { WriteGraphics(ArchiveWriter().Add(NameAt(0), "x").CountOverride(32767)); },
+       ReadProblem::kArchiveDamaged, "el directorio de 32767 entradas no cabe"},
+      {"cut in half",
+       [&] { client_.WriteFile("GRAFICOS/Graphics.WZKR", whole.substr(0, whole.size() / 2)); },
+       ReadProblem::kArchiveDamaged, "pasan del final del archivo"},
+      {"random bytes", [&] { client_.WriteFile("GRAFICOS/Graphics.WZKR", SampleData(5000, 77)); },
+       ReadProblem::kArchiveDamaged, "Graphics.WZKR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    modCompression::ResetArchiveReportsForTests();
+    std::remove(client_.Abs("logs/Errores.log").c_str());
+    std::filesystem::remove_all(client_.Abs("GRAFICOS/Graphics.WZKR"));
+    c.damage();
+    // The last entries lie in the half that is cut away.
+    const std::string name = NameAt(39);
+    std::vector<uint8_t> bytes;
+    for (int read = 0; read < 3; ++read) {
+      EXPECT_FALSE(modCompression::ReadArchiveEntry(0, Graphics(), name, bytes));
+      EXPECT_TRUE(Find(name).EntryName.empty());
+    }
+    const modCompression::ReadFailure& failure = modCompression::LastReadFailure();
+    EXPECT_EQ(failure.Problem, c.problem);
+    EXPECT_TRUE(failure.ArchiveLevel());
+    EXPECT_EQ(failure.Archive, "GRAFICOS/Graphics.WZKR");
+    EXPECT_EQ(failure.Entry, name);
+
+    const std::vector<std::string> records = ReaderRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].find("GRAFICOS/Graphics.WZKR: "), std::string::npos) << records[0];
+    EXPECT_NE(records[0].find(c.detail), std::string::npos) << records[0];
+    EXPECT_NE(records[0].find("(se buscaba " + name + ")"), std::string::npos) << records[0];
+
+    const std::vector<modCompression::ReadFailure> reports =
+        modCompression::TakeUnreportedArchives();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Archive, "GRAFICOS/Graphics.WZKR");
+    EXPECT_EQ(reports[0].Problem, c.problem);
+    EXPECT_TRUE(modCompression::TakeUnreportedArchives().empty());
+    EXPECT_FALSE(modCompression::ReadArchiveEntry(0, Graphics(), NameAt(38), bytes));
+    EXPECT_TRUE(modCompression::TakeUnreportedArchives().empty());
+  }
+  EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(ArchiveTest, WhatACutArchiveStillHoldsIsReadAndTheRestIsNotFound) {
+  ArchiveWriter big;
+  for (int i = 0; i < 40; ++i) big.Add(NameAt(i), SampleData(3000, static_cast<uint32_t>(i)));
+  const std::string whole = big.Bytes();
+  client_.WriteFile("GRAFICOS/Graphics.WZKR", whole.substr(0, whole.size() / 2));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(modCompression::ReadArchiveEntry(0, Graphics(), NameAt(0), bytes));
+  EXPECT_EQ(bytes, AsBytes(SampleData(3000, 0)));
+  EXPECT_FALSE(Find(NameAt(0)).EntryName.empty());
+  // Its data lie past the end: the directory holds it, nothing of it can be read.
+  EXPECT_TRUE(Find(NameAt(39)).EntryName.empty());
+  // The search for the first entry passed entries of the lost half: said once, as damage.
+  const std::vector<std::string> records = ReaderRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("pasan del final"), std::string::npos) << records[0];
+  EXPECT_EQ(modCompression::TakeUnreportedArchives().size(), 1u);
+}
+
+TEST_F(ArchiveTest, AMissingEntryIsNotLoggedAndADamagedOneOnceWithItsArchive) {
+  const std::string data = SampleData(4000, 3);
+  WriteGraphics(ArchiveWriter()
+                    .Add("good.dat", data)
+                    .Add("unmasked.dat", data, Fault::kUnmaskedFirstByte)
+                    .Add("size.dat", data, Fault::kWrongInflatedSize));
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(modCompression::ReadArchiveEntry(0, Graphics(), "missing.dat", bytes));
+  EXPECT_EQ(modCompression::LastReadFailure().Problem, modCompression::ReadProblem::kEntryMissing);
+  EXPECT_TRUE(ReaderRecords().empty());
+
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_FALSE(modCompression::ReadArchiveEntry(0, Graphics(), "unmasked.dat", bytes));
+    EXPECT_FALSE(modCompression::ReadArchiveEntry(0, Graphics(), "size.dat", bytes));
+  }
+  EXPECT_EQ(modCompression::LastReadFailure().Problem, modCompression::ReadProblem::kEntryDamaged);
+  EXPECT_FALSE(modCompression::LastReadFailure().ArchiveLevel());
+  const std::vector<std::string> records = ReaderRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_NE(records[0].find("unmasked.dat (GRAFICOS/Graphics.WZKR): no se puede descomprimir"),
+            std::string::npos)
+      << records[0];
+  EXPECT_NE(records[1].find("size.dat (GRAFICOS/Graphics.WZKR)"), std::string::npos) << records[1];
+  // A damaged entry is no broken archive: no box of its own.
+  EXPECT_TRUE(modCompression::TakeUnreportedArchives().empty());
+
+  // A good read clears the last failure.
+  ASSERT_TRUE(modCompression::ReadArchiveEntry(0, Graphics(), "good.dat", bytes));
+  EXPECT_EQ(modCompression::LastReadFailure().Problem, modCompression::ReadProblem::kNone);
+}
+
+TEST_F(ArchiveTest, AnArchiveTheCallerNamedAlreadyIsNotReportedAgain) {
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(modCompression::ReadArchiveEntry(3, Graphics(), "cabezas.ind", bytes));
+  EXPECT_EQ(modCompression::LastReadFailure().Archive, "GRAFICOS/INITs.WZKR");
+  modCompression::MarkArchiveReported("GRAFICOS/INITs.WZKR");
+  EXPECT_TRUE(modCompression::TakeUnreportedArchives().empty());
+  EXPECT_EQ(ReaderRecords().size(), 1u);
+}
+
+TEST_F(ArchiveTest, TheRaisedErrorNamesTheFileAndItsArchive) {
+  WriteGraphics(
+      ArchiveWriter().Add("good.dat", "x").Add("bad.dat", "y", Fault::kUnmaskedFirstByte));
+  struct Case {
+    const char* name;
+    const char* archiveFolder;  // "" keeps the graphics archive
+    int number;
+    FileError::Kind kind;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"missing.dat", "", 53, FileError::Kind::kMissing,
+       "Falta missing.dat en GRAFICOS/Graphics.WZKR."},
+      {"bad.dat", "", 62, FileError::Kind::kDamaged,
+       "El archivo bad.dat de GRAFICOS/Graphics.WZKR est\xE1 da\xF1"
+       "ado."},
+      {"good.dat", "Mapas", 53, FileError::Kind::kArchiveMissing,
+       "Falta el archivo Mapas/Graphics.WZKR (se buscaba good.dat)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes;
+    const std::string folder = *c.archiveFolder ? client_.Abs(c.archiveFolder) : Graphics();
+    ASSERT_FALSE(modCompression::ReadArchiveEntry(0, folder, c.name, bytes));
+    try {
+      modCompression::RaiseReadFailure(c.name);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.kind(), c.kind);
+      EXPECT_EQ(e.file(), c.name);
+      EXPECT_EQ(e.Line(), c.line);
+      EXPECT_NE(e.description().find(c.name), std::string::npos) << e.description();
+    }
+  }
 }
 
 }  // namespace

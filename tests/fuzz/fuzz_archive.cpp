@@ -82,8 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (entry.EntryName.empty() || bytes.size() != static_cast<size_t>(entry.InflatedSize)) {
         abort();
       }
-    } else if (!bytes.empty()) {
-      abort();
+      if (modCompression::LastReadFailure().Problem != modCompression::ReadProblem::kNone) abort();
+    } else {
+      if (!bytes.empty()) abort();
+      // A failed read always says why.
+      if (modCompression::LastReadFailure().Problem == modCompression::ReadProblem::kNone) abort();
     }
 
     modCompression::BITMAPINFO info;

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "client/core/FileError.h"
 #include "client/core/Mod_General.h"
 #include "client/core/m_GameInfo.h"
 #include "tests/gamedata/GameDataFixture.h"
@@ -260,6 +262,50 @@ TEST_F(GameInfoTest, CountsMustBeWholeNumbersWrittenExactly) {
     Tables.Reset();
     EXPECT_EQ(RaisedError([] { m_GameInfo::LoadGameInfo(); }), c.error);
     EXPECT_EQ(Tables.ObjCount, c.error == 0 ? 1 : 0);
+    EXPECT_TRUE(TempFolderEntries().empty());
+  }
+}
+
+TEST_F(GameInfoTest, EveryFailureNamesTheFileItsArchiveAndWhere) {
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    int number;
+    const char* description;
+  };
+  const std::string muchas = "muchas";
+  const Case cases[] = {
+      {"a spell file that is not there",
+       [this] {
+         WriteArchive(ArchiveWriter()
+                          .Add("obj.dat", testsupport::ObjectsDat({}))
+                          .Add("npcs.dat", testsupport::NpcsDat({})));
+       },
+       53, "File not found: hechizos.dat (GRAFICOS/INITs.WZKR): no esta en el archivo"},
+      {"an object count that is no number",
+       [&] {
+         WriteData(testsupport::NumberedDataFile("NumOBJs", "OBJ", {}, &muchas),
+                   testsupport::SpellsDat({}), testsupport::NpcsDat({}));
+       },
+       13, "Type mismatch: obj.dat (GRAFICOS/INITs.WZKR): [INIT] NumOBJs no es una cantidad"},
+      {"an NPC value beyond its field",
+       [this] {
+         WriteData(testsupport::ObjectsDat({}), testsupport::SpellsDat({}),
+                   testsupport::NpcsDat({{}, {{"GiveEXP", "2147483648"}}}));
+       },
+       6, "Overflow: npcs.dat (GRAFICOS/INITs.WZKR): Overflow en [NPC2]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.write();
+    Tables.Reset();
+    try {
+      m_GameInfo::LoadGameInfo();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.description(), c.description);
+    }
     EXPECT_TRUE(TempFolderEntries().empty());
   }
 }

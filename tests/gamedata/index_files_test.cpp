@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "client/core/FileError.h"
 #include "client/core/GameIni_Index.h"
 #include "client/core/GrhTable.h"
 #include "platform/ui/MsgBox.h"
@@ -168,6 +170,94 @@ TEST_F(IndexFilesTest, AMissingIndexFileRaises53) {
   WriteArchive(ArchiveWriter().Add("other.ind", testsupport::HeadsIndex({{1, 1, 1, 1}})));
   for (const auto& load : loaders) EXPECT_EQ(RaisedError(load), 53);
   EXPECT_TRUE(TempFolderEntries().empty());
+}
+
+// The FileError a call raises; nullopt when it raises none (any other error fails the test).
+std::optional<FileError> CaughtFileError(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const FileError& e) {
+    return e;
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "not a FileError: " << e.what();
+  }
+  return std::nullopt;
+}
+
+TEST_F(IndexFilesTest, EveryFailureNamesTheFileAndItsArchive) {
+  struct Loader {
+    const char* file;
+    std::function<void()> load;
+  };
+  const Loader loaders[] = {{"cabezas.ind", GameIni::LoadHeads},
+                            {"cascos.ind", GameIni::LoadHelmets},
+                            {"personajes.ind", GameIni::LoadBodies},
+                            {"fxs.ind", GameIni::LoadFxs},
+                            {"fk.ind", GameIni::LoadMapRainFlags}};
+  struct Damage {
+    const char* what;
+    std::function<void(const std::string& file)> make;
+    int number;
+    FileError::Kind kind;
+    const char* detail;  // a part of the description
+  };
+  const std::string counted = testsupport::IndexFile(-1, std::string(64, '\1'));
+  const Damage damages[] = {
+      {"no archive", [this](const std::string&) { client_.MakeDir("GRAFICOS"); }, 53,
+       FileError::Kind::kArchiveMissing, "no existe el archivo"},
+      {"not in the archive",
+       [this](const std::string&) { WriteArchive(ArchiveWriter().Add("otro.ind", "x")); }, 53,
+       FileError::Kind::kMissing, "no esta en el archivo"},
+      {"a record count of FF FF",
+       [&](const std::string& file) { WriteArchive(ArchiveWriter().Add(file, counted)); }, 9,
+       FileError::Kind::kDamaged, "la cantidad de registros es -1"},
+      {"the archive cut to one byte",
+       [this](const std::string&) {
+         client_.MakeDir("GRAFICOS");
+         client_.WriteFile("GRAFICOS/INITs.WZKR", "x");
+       },
+       62, FileError::Kind::kArchiveDamaged, "la cabecera esta cortada"},
+  };
+  for (const Damage& damage : damages) {
+    for (const Loader& loader : loaders) {
+      SCOPED_TRACE(std::string(damage.what) + ", " + loader.file);
+      std::filesystem::remove_all(client_.Abs("GRAFICOS"));
+      damage.make(loader.file);
+      const std::optional<FileError> error = CaughtFileError(loader.load);
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->number(), damage.number);
+      EXPECT_EQ(error->kind(), damage.kind);
+      EXPECT_EQ(error->file(), loader.file);
+      EXPECT_EQ(error->archive(), "GRAFICOS/INITs.WZKR");
+      const std::string& description = error->description();
+      EXPECT_EQ(description.rfind(VbError::DescriptionFor(damage.number) + ": " + loader.file +
+                                      " (GRAFICOS/INITs.WZKR): ",
+                                  0),
+                0u)
+          << description;
+      EXPECT_NE(description.find(damage.detail), std::string::npos) << description;
+      EXPECT_TRUE(TempFolderEntries().empty());
+    }
+  }
+}
+
+TEST_F(IndexFilesTest, ShieldAndWeaponFilesThatCannotBeReadAreNamed) {
+  client_.MakeDir("logs");
+  const std::string count = "40000";
+  WriteArchive(ArchiveWriter().Add("escudos.dat",
+                                   testsupport::NumberedDataFile("NumEscudos", "ESC", {}, &count)));
+  const std::optional<FileError> tooMany = CaughtFileError([] { GameIni::LoadShields(); });
+  ASSERT_TRUE(tooMany.has_value());
+  EXPECT_EQ(tooMany->number(), 6);
+  EXPECT_EQ(tooMany->file(), "escudos.dat");
+  EXPECT_NE(tooMany->description().find("NumEscudos"), std::string::npos) << tooMany->description();
+
+  // Weapons stay silent, but the log says which file was not there.
+  WriteArchive(ArchiveWriter().Add("otro.dat", "x"));
+  GameIni::LoadWeapons();
+  EXPECT_TRUE(boxes_.boxes().empty());
+  const std::string log = client_.ReadFile("logs/Errores.log");
+  EXPECT_NE(log.find("armas.dat (GRAFICOS/INITs.WZKR)"), std::string::npos) << log;
 }
 
 TEST_F(IndexFilesTest, LookupsGiveNothingForNumbersOutsideTheirTables) {
@@ -332,7 +422,8 @@ TEST_F(IndexFilesTest, AMissingColourFileShowsOneMessageAndKeepsTheColours) {
   GameIni::LoadNickColors();
 
   ASSERT_EQ(boxes_.boxes().size(), 1u);
-  EXPECT_EQ(boxes_.boxes()[0].prompt, "ERROR: Reinstale el cliente!");
+  EXPECT_EQ(boxes_.boxes()[0].prompt,
+            "ERROR: Reinstale el cliente!\r\nFalta colores.dat en GRAFICOS/INITs.WZKR.");
   EXPECT_EQ(boxes_.boxes()[0].flags & ui::vbCritical, ui::vbCritical);
   EXPECT_EQ(Data.NickColors(7).R, 1);
   EXPECT_EQ(Data.NickColors(7).G, 2);

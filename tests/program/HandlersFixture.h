@@ -14,6 +14,7 @@
 #include "client/core/GameIni_Index.h"
 #include "client/core/Mod_General.h"
 #include "client/core/clsDialogs.h"
+#include "client/core/modCompression.h"
 #include "client/core/mod_Strings.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/WorldState.h"
@@ -26,6 +27,7 @@
 #include "platform/kernel/MessageReader.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Form.h"
+#include "tests/support/ArchiveWriter.h"
 #include "tests/support/KernelEnvironment.h"
 #include "tests/support/MapWriter.h"
 #include "tests/support/SceneBuilder.h"
@@ -63,6 +65,15 @@ class HandlersTest : public ::testing::Test {
     // The world's own map names: 1 the village, 191 a duel arena, 233 a tournament arena.
     mod_Strings::InitStrings();
     folder_.MakeDir("logs");
+    // The other archives a client folder holds, empty: pictures a handler asks for are missing
+    // entries, not missing archives (which the reader logs).
+    modCompression::ResetArchiveReportsForTests();
+    folder_.MakeDir("GRAFICOS");
+    folder_.MakeDir("MiniMapas");
+    for (const char* archive :
+         {"GRAFICOS/Graphics.WZKR", "GRAFICOS/Interface.WZKR", "MiniMapas/minimapa.wzkr"}) {
+      testsupport::ArchiveWriter().WriteTo(folder_.Abs(archive));
+    }
     testsupport::MapFileWriter one;
     testsupport::MapTileSpec ground;
     ground.l1 = 1;

@@ -23,6 +23,7 @@
 #include "client/core/clsDialogs.h"
 #include "client/core/clsTeclas.h"
 #include "client/core/clsTimer.h"
+#include "client/core/modCompression.h"
 #include "client/engine/InventoryGrid.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "client/engine/PreGameScreens.h"
@@ -141,6 +142,7 @@ class StartupTest : public ::testing::Test {
     Mod_TileEngine::PreGameFrontEnd.Reset();
     Mod_TileEngine::PreGame.Reset();
     GameIni::Data.Reset();
+    modCompression::ResetArchiveReportsForTests();
     UserStatus.Reset();
     MainWindow.Reset();
     Session.Reset();

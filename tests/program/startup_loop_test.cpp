@@ -139,6 +139,39 @@ TEST_F(LoopTurn, ARepeatedFailureIsReportedOnceASecondPerLine) {
   EXPECT_NE(MessageText().find("Err: 5 en linea: "), std::string::npos) << MessageText();
 }
 
+// An archive found damaged while playing (the maps archive, read at a map change inside the
+// kernel's poll) is told at the end of the turn, in one box, however often it fails after.
+TEST_F(LoopTurn, AnArchiveFoundDamagedIsToldOnceAtTheEndOfTheTurn) {
+  folder_.WriteFile("Mapas/MapsWZK.WZKR", std::string("\x05\x00\x00\x00\x40\x00", 6));
+  Mod_General::Calls.PollKernel = [this] {
+    std::vector<uint8_t> bytes;
+    modCompression::ReadArchiveEntry(modCompression::kMaps, folder_.Abs("Mapas"), "mapa1.map",
+                                     bytes);
+  };
+  Mod_General::RunLoopTurn();
+  ASSERT_EQ(boxes_.boxes().size(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].prompt,
+            "ERROR: el archivo Mapas/MapsWZK.WZKR est\xE1 da\xF1"
+            "ado. Reinstale el cliente!");
+  for (int turn = 0; turn < 3; ++turn) Mod_General::RunLoopTurn();
+  EXPECT_EQ(boxes_.boxes().size(), 1u);
+  const std::vector<LogRecord> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].component, "modCompression");
+
+  // A missing one is said so.
+  ASSERT_EQ(::unlink(folder_.Abs("MiniMapas/minimapa.wzkr").c_str()), 0);
+  Mod_General::Calls.PollKernel = [this] {
+    std::vector<uint8_t> bytes;
+    modCompression::ReadArchiveEntry(modCompression::kMinimap, folder_.Abs("MiniMapas"),
+                                     "mapa1.bmp", bytes);
+  };
+  Mod_General::RunLoopTurn();
+  ASSERT_EQ(boxes_.boxes().size(), 2u);
+  EXPECT_EQ(boxes_.boxes()[1].prompt,
+            "ERROR: falta el archivo MiniMapas/minimapa.wzkr. Reinstale el cliente!");
+}
+
 TEST_F(LoopTurn, ClearingTheLoopFlagInAHandlerEndsAfterTheTurnThroughTheShutdown) {
   Mod_General::Calls.PollKernel = [this] {
     ++polls_;

@@ -17,6 +17,7 @@
 #include "client/windows/frmComerciar.h"
 #include "client/windows/frmComerciarUsu.h"
 #include "client/windows/frmConnect.h"
+#include "client/windows/frmMensaje.h"
 #include "client/windows/frmScreenshots.h"
 #include "tests/program/StartupFixture.h"
 #include "tools/samplegen/Palette.h"
@@ -169,9 +170,14 @@ TEST_P(MissingGameData, IsShownOnceWithItsLineAndStartUpGoesOn) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].component, "engine.Start");
   EXPECT_EQ(log[0].line, GetParam().line);
+  EXPECT_NE(folder_.ReadFile("logs/Errores.log")
+                .find(std::string(GetParam().entry) + " (GRAFICOS/INITs.WZKR)"),
+            std::string::npos);
+  // The design's text, then the file to put back.
   EXPECT_EQ(MessageText(), "Error en el Main del cliente\r\nErr: " + std::to_string(log[0].number) +
                                " en linea: " + std::to_string(GetParam().line) +
-                               ". Reportar a los GM");
+                               ". Reportar a los GM\r\nFalta " + GetParam().entry +
+                               " en GRAFICOS/INITs.WZKR.");
   EXPECT_TRUE(boxes_.boxes().empty());
   EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
   EXPECT_EQ(bars_, (std::vector<uint8_t>{10, 20, 30, 40, 50, 51, 52, 53, 54, 60, 70, 80, 90, 100}));
@@ -191,27 +197,134 @@ TEST_F(StartupTest, MissingNameColoursShowOneBoxOfTheirOwnAndStartUpGoesOn) {
   EXPECT_EQ(RunMain(), std::nullopt);
 
   ASSERT_EQ(boxes_.boxes().size(), 1u);
-  EXPECT_EQ(boxes_.boxes()[0].prompt, "ERROR: Reinstale el cliente!");
+  EXPECT_EQ(boxes_.boxes()[0].prompt,
+            "ERROR: Reinstale el cliente!\r\nFalta colores.dat en GRAFICOS/INITs.WZKR.");
   EXPECT_EQ(MessageText(), "");
-  EXPECT_FALSE(folder_.Exists("logs/Errores.log"));
+  const std::vector<LogRecord> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].component, "GameIni.LoadNickColors");
+  EXPECT_NE(folder_.ReadFile("logs/Errores.log").find("colores.dat (GRAFICOS/INITs.WZKR)"),
+            std::string::npos);
   EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
 }
 
-TEST_F(StartupTest, AMissingHeadIndexEndsTheClientThroughTheShutdown) {
-  RemoveInitEntry("cabezas.ind");
-  EXPECT_EQ(RunMain(), 0);
+// The message window's texts as each was shown, and whether it waited for the player.
+class ShownMessages {
+ public:
+  ShownMessages()
+      : connection_(
+            ui::App::Get().Notice.Connect([this](const ui::Form& form, ui::FormNotice notice) {
+              if (notice != ui::FormNotice::Shown || form.Name() != "frmMensaje") return;
+              const auto* box = dynamic_cast<const frmMensaje*>(&form);
+              texts_.push_back(box != nullptr ? box->msg().Caption() : "<not frmMensaje>");
+              modal_.push_back(ui::App::Get().ModalDepth() > 0);
+            })) {}
+  const std::vector<std::string>& texts() const { return texts_; }
+  const std::vector<bool>& modal() const { return modal_; }
 
+ private:
+  std::vector<std::string> texts_;
+  std::vector<bool> modal_;
+  ui::Connection connection_;
+};
+
+struct ViewFileDamage {
+  const char* entry;
+  bool missing;  // else its record count is FF FF
+};
+
+void PrintTo(const ViewFileDamage& d, std::ostream* os) {
+  *os << d.entry << (d.missing ? " missing" : " count FFFF");
+}
+
+class ViewFileDamaged : public StartupTest, public ::testing::WithParamInterface<ViewFileDamage> {};
+
+// The design ends the client when the view set-up fails; the end says which file, waits for
+// the player and does not report success.
+TEST_P(ViewFileDamaged, EndsTheClientThroughTheShutdownSayingWhichFile) {
+  const ViewFileDamage& damage = GetParam();
+  if (damage.missing) {
+    RemoveInitEntry(damage.entry);
+  } else {
+    std::string bytes = samplegen::InitEntries().at(damage.entry);
+    bytes[263] = '\xFF';
+    bytes[264] = '\xFF';
+    ReplaceInitEntry(damage.entry, bytes);
+  }
+  ShownMessages messages;
+  EXPECT_EQ(RunMain(), 1);
+
+  const int number = damage.missing ? 53 : 9;
   const std::vector<LogRecord> log = Log();
   ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].number, number);
   EXPECT_EQ(log[0].component, "engine.Start");
   EXPECT_EQ(log[0].line, 31);
-  // The message was up when the shutdown closed every window.
-  EXPECT_TRUE(WasShown("frmMensaje"));
+  EXPECT_NE(folder_.ReadFile("logs/Errores.log")
+                .find(std::string(damage.entry) + " (GRAFICOS/INITs.WZKR)"),
+            std::string::npos);
+  const std::string line = damage.missing
+                               ? std::string("Falta ") + damage.entry + " en GRAFICOS/INITs.WZKR."
+                               : std::string("El archivo ") + damage.entry +
+                                     " de GRAFICOS/INITs.WZKR est\xE1 da\xF1"
+                                     "ado.";
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(messages.texts()[0], "Error en el Main del cliente\r\nErr: " + std::to_string(number) +
+                                     " en linea: 31. Reportar a los GM\r\n" + line);
+  EXPECT_TRUE(messages.modal()[0]);
+  EXPECT_TRUE(boxes_.boxes().empty());
   EXPECT_EQ(folder_.ReadFile("init/vo.dat").size(), 32u);
   EXPECT_FALSE(WasShown("frmConnect"));
   EXPECT_TRUE(ui::Forms::Loaded().empty());
   // The bars stop where the view set-up failed.
   EXPECT_EQ(bars_, (std::vector<uint8_t>{10, 20, 30, 40}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ViewFileDamaged,
+    ::testing::Values(ViewFileDamage{"cabezas.ind", true}, ViewFileDamage{"cascos.ind", true},
+                      ViewFileDamage{"personajes.ind", true}, ViewFileDamage{"fxs.ind", true},
+                      ViewFileDamage{"cabezas.ind", false}, ViewFileDamage{"cascos.ind", false},
+                      ViewFileDamage{"personajes.ind", false}, ViewFileDamage{"fxs.ind", false}),
+    [](const auto& info) {
+      std::string name = info.param.entry;
+      name = name.substr(0, name.find('.'));
+      return name + (info.param.missing ? "_missing" : "_count_FFFF");
+    });
+
+TEST_F(StartupTest, ADamagedDataArchiveEndsTheClientNamingTheArchiveOnce) {
+  folder_.WriteFile("GRAFICOS/INITs.WZKR", std::string("\x01\x02\x03", 3));
+  ShownMessages messages;
+  EXPECT_EQ(RunMain(), 1);
+
+  // Not the graphic table's "missing graphic index" box: the archive is what is damaged.
+  EXPECT_TRUE(boxes_.boxes().empty());
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(messages.texts()[0],
+            "Error en el Main del cliente\r\nErr: 62 en linea: 31. Reportar a los GM\r\n"
+            "El archivo GRAFICOS/INITs.WZKR est\xE1 da\xF1"
+            "ado (se buscaba personajes.ind).");
+  const std::string log = folder_.ReadFile("logs/Errores.log");
+  EXPECT_NE(log.find("Componente: modCompression"), std::string::npos) << log;
+  EXPECT_NE(log.find("GRAFICOS/INITs.WZKR: la cabecera esta cortada"), std::string::npos) << log;
+  EXPECT_NE(log.find("Componente: engine.Start"), std::string::npos) << log;
+}
+
+TEST_F(StartupTest, ADamagedFontDescriptorIsNamedAndStartUpGoesOn) {
+  ReplaceInitEntry("f_d.dat", std::string(40, '\x07'));
+  EXPECT_EQ(RunMain(), std::nullopt);
+
+  EXPECT_EQ(MessageText(),
+            "Error en el Main del cliente\r\nErr: 62 en linea: 50. Reportar a los GM\r\n"
+            "El archivo f_d.dat de GRAFICOS/INITs.WZKR est\xE1 da\xF1"
+            "ado.");
+  const std::vector<LogRecord> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].line, 50);
+  EXPECT_NE(folder_.ReadFile("logs/Errores.log")
+                .find("Input past end of file: f_d.dat (GRAFICOS/INITs.WZKR): tiene 40 bytes"),
+            std::string::npos);
+  EXPECT_TRUE(ui::Forms::IsVisible<frmConnect>());
 }
 
 // Where each record of a graphic index file starts, and the graphic it holds, read apart from

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client/core/FileError.h"
 #include "client/engine/Mod_TileEngine.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/GraphicsWriters.h"
@@ -244,6 +245,39 @@ TEST_F(Text, CorruptPictureGivesTheMessageOnce) {
   EXPECT_FALSE(BitmapFonts(1).Texture);
   // A missing descriptor is an error for start-up to log.
   EXPECT_EQ(testsupport::RaisedError([] { LoadNormalFont(); }), 53);
+}
+
+TEST_F(Text, ADescriptorThatCannotBeReadIsNamedWithWhatWasWrong) {
+  struct Case {
+    const char* what;
+    std::string normal;  // "" leaves "f_d.dat" out
+    int number;
+    const char* description;
+  };
+  FontGeometry narrow = Geometry();
+  narrow.bitmapWidth = 8;  // narrower than one cell
+  const Case cases[] = {
+      {"missing", "", 53, "File not found: f_d.dat (GRAFICOS/INITs.WZKR): no esta en el archivo"},
+      {"cut short", FontDescriptorBytes(Geometry()).substr(0, 100), 62,
+       "Input past end of file: f_d.dat (GRAFICOS/INITs.WZKR): tiene 100 bytes y no 273"},
+      {"no cell fits", FontDescriptorBytes(narrow), 11,
+       "Division by zero: f_d.dat (GRAFICOS/INITs.WZKR): imagen de 8 x 128, celdas de 16 x 16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ArchiveWriter inits;
+    inits.Add("f_b_d.dat", FontDescriptorBytes(Geometry()));
+    if (!c.normal.empty()) inits.Add("f_d.dat", c.normal);
+    WriteInits(inits);
+    try {
+      LoadNormalFont();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.file(), "f_d.dat");
+      EXPECT_EQ(e.description(), c.description);
+    }
+  }
 }
 
 }  // namespace
