@@ -1,18 +1,21 @@
 // The client standing still in the world on a virtual display: the real program on the sample
 // client folder (whose settings limit the frame rate), logged in to the demo server, touched by
-// nothing, its processor time measured second by second from the kernel's own count. Beside it,
-// the floor: a program linking only SDL2 that presents a whole 800 x 600 picture as often on the
-// same display. The report ends with both as shares of one core, the goal and their ratio.
+// nothing, the processor time of the whole process (every thread) measured second by second
+// from the kernel's own count. Beside it, the floor: a program linking only SDL2 that presents
+// a whole 800 x 600 picture as often on the same display, measured the same way. The report
+// ends with both as shares of one core, the goal and their ratio.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -33,12 +36,15 @@ constexpr double kGoalShare = 0.25;
 // Each iteration: one second of the program's life.
 constexpr auto kWindow = std::chrono::seconds(1);
 
-// Processor time of a process so far, in seconds: the scheduler's nanoseconds on a processor,
-// or user and system ticks where the kernel keeps no scheduler statistics.
+// Processor time of a whole process so far, in seconds: every thread it runs and every thread
+// that has ended, which a renderer's worker threads are. The kernel's process clock counts it in
+// nanoseconds; /proc/<pid>/stat keeps the same sum in clock ticks where the clock is refused.
 std::optional<double> CpuSeconds(pid_t pid) {
-  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long ns = 0;
-  if (sched >> ns) return static_cast<double>(ns) / 1e9;
+  clockid_t clock{};
+  timespec now{};
+  if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &now) == 0) {
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  }
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   if (!std::getline(stat, line)) return std::nullopt;
@@ -75,10 +81,14 @@ void BM_StandingStillInTheWorld(benchmark::State& state) {
   }
   e2e::DemoThread demo;
   e2e::ClientHarness client(demo.port());
-  // A real window on the virtual display, with the renderer the client picks there itself.
-  if (!client.Error().empty() || !client.Start({{"DISPLAY", display.Display()},
-                                                {"SDL_VIDEODRIVER", "x11"},
-                                                {"SDL_RENDER_DRIVER", ""}})) {
+  // A real window on the virtual display, with the renderer the client picks there itself, or
+  // the one SDL_RENDER_DRIVER names in the benchmark's own environment (OpenGL on the
+  // processor, say, to see what its threads cost).
+  const char* named = std::getenv("SDL_RENDER_DRIVER");
+  if (!client.Error().empty() ||
+      !client.Start({{"DISPLAY", display.Display()},
+                     {"SDL_VIDEODRIVER", "x11"},
+                     {"SDL_RENDER_DRIVER", named != nullptr ? named : ""}})) {
     state.SkipWithError(client.Error().c_str());
     return;
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/gfx/GlRendererProbe.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/StretchBlend.h"
 
@@ -130,18 +131,31 @@ SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
 
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_Renderer* r =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   // An "accelerated" renderer that rasterizes on the processor (a virtual display, a virtual
   // machine, a remote desktop without a GPU) spends several cores on what SDL's own software
   // renderer draws on one. A renderer the user named keeps its word.
   const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (r != nullptr && (chosen == nullptr || *chosen == '\0') &&
-      IsSoftwareRasterizer(GlRendererName(r))) {
-    SDL_DestroyRenderer(r);
+  const bool choose = chosen == nullptr || *chosen == '\0';
+  // Asked first on a connection of its own, so that a processor rasterizer is never loaded
+  // into the program: making the OpenGL renderer only to read its name cost start-up time and
+  // left the rasterizer's idle worker threads for the program's life.
+  const std::optional<std::string> probed = choose ? ProbeGlRenderer(window) : std::nullopt;
+  const auto toSoftware = [&] {
     // The window's surface straight through the display, not through the same rasterizer.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    r = CreateSoftwareRenderer(window);
+    return CreateSoftwareRenderer(window);
+  };
+  SDL_Renderer* r = nullptr;
+  if (probed && IsSoftwareRasterizer(*probed)) {
+    r = toSoftware();
+  } else {
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // Where the probe could not tell (another video driver, another vendor's OpenGL), the
+    // renderer's own name decides.
+    if (r != nullptr && choose && IsSoftwareRasterizer(GlRendererName(r))) {
+      SDL_DestroyRenderer(r);
+      r = toSoftware();
+    }
   }
   if (r == nullptr) {
     r = CreateSoftwareRenderer(window);

@@ -16,8 +16,9 @@ namespace gfx {
 // The window's renderer: accelerated with target textures, never vsync (the frame limiter
 // expects a present that does not wait); the software renderer when that fails, or when the
 // accelerated one is an OpenGL rasterizer that runs on the processor and SDL_RENDER_DRIVER does
-// not name a renderer. Sets nearest filtering as the scale-quality hint first. nullptr when both
-// fail (SDL_GetError() says why).
+// not name a renderer. On X11 that is learnt beforehand from ProbeGlRenderer, so the OpenGL
+// renderer is not made at all; elsewhere it is made and its name read. Sets nearest filtering
+// as the scale-quality hint first. nullptr when both fail (SDL_GetError() says why).
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window);
 
 // Whether an OpenGL renderer name (GL_RENDERER) is one of Mesa's processor rasterizers.

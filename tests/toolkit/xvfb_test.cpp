@@ -1,9 +1,10 @@
 // One real window: Xvfb on a free display, the toolkit's window opened with the x11 driver in a
 // child process, and the capture of a known picture checked: with SDL's software renderer, which
-// the window takes where OpenGL rasterizes on the processor (as on Xvfb), and with the
-// accelerated one when SDL_RENDER_DRIVER names it; then a dropped combo list and a popup menu
-// drawn in that window and chosen by real X pointer events.
+// the window takes where OpenGL rasterizes on the processor (as on Xvfb) without keeping any of
+// that rasterizer's threads, and with the accelerated one when SDL_RENDER_DRIVER names it; then
+// a dropped combo list and a popup menu drawn in that window and chosen by real X pointer events.
 #include <SDL.h>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
@@ -52,11 +53,24 @@ enum ChildResult {
   kWrongDriver,
   kNotShown,
   kPixels,
-  kNotSoftware
+  kNotSoftware,
+  kThreadsLeft
 };
+
+int ThreadCount() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int n = 0;
+  while (const dirent* e = readdir(tasks)) {
+    if (e->d_name[0] != '.') ++n;
+  }
+  closedir(tasks);
+  return n;
+}
 
 // `named`: SDL_RENDER_DRIVER names the OpenGL renderer, which the window must then keep.
 int RunWindowCheck(bool named) {
+  const int threadsBefore = ThreadCount();
   ui::App& app = ui::App::Get();
   if (!app.Init("Brannoch", 800, 600)) {
     std::fprintf(stderr, "Init: %s\n", SDL_GetError());
@@ -70,6 +84,17 @@ int RunWindowCheck(bool named) {
   if (named && !(info.flags & SDL_RENDERER_ACCELERATED)) return kNotAccelerated;
   // Xvfb has no GPU: its OpenGL is Mesa's processor rasterizer, or none at all.
   if (!named && !(info.flags & SDL_RENDERER_SOFTWARE)) return kNotSoftware;
+  if (!named) {
+    // Nothing of the processor's OpenGL stays in the program; a thread that was joined may
+    // leave the task list a moment after.
+    int threads = ThreadCount();
+    for (int i = 0; i < 400 && threads > threadsBefore; ++i) {
+      SDL_Delay(5);
+      threads = ThreadCount();
+    }
+    std::fprintf(stderr, "threads: %d before the window, %d after\n", threadsBefore, threads);
+    if (threads != threadsBefore) return kThreadsLeft;
+  }
   ui::Forms::Get<Quarters>().Show();
   ui::DoEvents();  // a real present into the window
   if (!(SDL_GetWindowFlags(app.Window()) & SDL_WINDOW_SHOWN)) return kNotShown;
@@ -303,6 +328,7 @@ const char* WindowCheckMeaning(int result) {
          : result == kWrongDriver ? "the x11 driver was not used"
          : result == kNotShown    ? "the window was not shown"
          : result == kPixels      ? "the capture's pixels are wrong"
+         : result == kThreadsLeft ? "threads of the processor's OpenGL stayed in the program"
                                   : "the child failed";
 }
 
