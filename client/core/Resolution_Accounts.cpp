@@ -153,26 +153,32 @@ uint8_t CountToRead(const clsIniManager& store) {
   return static_cast<uint8_t>(present);
 }
 
-// Moves the store aside whole, under the first free name of "accts.ini.bad", "accts.ini.bad2"
-// and on, never over an earlier copy. The name used as the player finds it, or nullopt when
-// it could not be moved (it is then left where it is).
-std::optional<std::string> MoveStoreAside() {
-  const std::string path = StorePath();
+// Moves `path` aside whole, under the first free name of "<path>.bad", "<path>.bad2" and on,
+// never over an earlier copy. The name used, or nullopt when it could not be moved (it is then
+// left where it is).
+std::optional<std::string> MoveAside(const std::string& path) {
   for (int n = 1; n <= 99; ++n) {
     const std::string suffix = n == 1 ? ".bad" : ".bad" + std::to_string(n);
     const std::string target = path + suffix;
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-      return ShownInClientFolder(target);
+      return target;
     }
     if (errno == EEXIST) continue;
     if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
     // A file system without the exclusive rename: the name is checked first.
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) continue;
-    if (::rename(path.c_str(), target.c_str()) == 0) return ShownInClientFolder(target);
+    if (::rename(path.c_str(), target.c_str()) == 0) return target;
     return std::nullopt;
   }
   return std::nullopt;
+}
+
+// The store moved aside, named as the player finds it in the client folder.
+std::optional<std::string> MoveStoreAside() {
+  const std::optional<std::string> moved = MoveAside(StorePath());
+  if (!moved) return std::nullopt;
+  return ShownInClientFolder(*moved);
 }
 
 std::string DataHome() {
@@ -194,6 +200,18 @@ bool ReadKey(std::string* key) {
 std::string KeyForSealing() {
   std::string key;
   if (ReadKey(&key)) return key;
+  // Something there that is no key (cut short, unreadable, not a file) could never seal or open
+  // a password again: it is moved aside, so that a new key can be made instead of every save
+  // failing until the player finds and removes it.
+  struct stat st;
+  if (::lstat(AccountsKeyPath().c_str(), &st) == 0) {
+    const std::optional<std::string> moved = MoveAside(AccountsKeyPath());
+    if (!moved) vb::Raise(vb::kErrPermission);
+    Application::RegistrarError(vb::kErrPermission,
+                                AccountsKeyPath() + " no era una clave: se guard\xF3 aparte como " +
+                                    *moved + " y se hace una nueva",
+                                kSaveComponent, 0);
+  }
   // A fresh account may have no data folder at all yet: every missing level is made.
   if (!sys::MakeFolders(DataHome() + "/brannoch", 0700)) vb::Raise(vb::ErrorForErrno(errno));
   unsigned char fresh[kKeyBytes];
@@ -376,6 +394,11 @@ void LoadSavedAccounts() {
       return;
     }
     step = 5;
+    // An empty file reads as an empty store; it gets its count, or the next save would take
+    // it for a store it cannot read.
+    if (store.GetValue(kAccountsSection, "CANTIDAD").empty()) {
+      store.ChangeValue(kAccountsSection, "CANTIDAD", "0");
+    }
     store.ChangeValue(kAccountsSection, "SERIAL", serial);
     store.DumpFile(StorePath());
   } catch (const VbError& e) {

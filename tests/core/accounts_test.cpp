@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -164,6 +165,45 @@ TEST_F(AccountsStore, UnreadableValuesCountAsNotRemembered) {
   EXPECT_EQ(Resolution::Accounts().SavedAccounts[1].Password, "");
   EXPECT_EQ(Resolution::DecipherPassword("not base64!"), "");
   EXPECT_TRUE(boxes_.boxes().empty());
+}
+
+TEST_F(AccountsStore, AKeyFileThatIsNoKeyIsMovedAsideAndANewOneMade) {
+  // A key cut short (a full disk, a copy gone wrong) or a folder in its place: either way no
+  // password could be sealed again until the player found the file.
+  struct Damage {
+    const char* what;
+    bool folder;
+  };
+  for (const Damage damage : {Damage{"short", false}, Damage{"folder", true}}) {
+    SCOPED_TRACE(damage.what);
+    const std::string key = Resolution::AccountsKeyPath();
+    std::filesystem::remove_all(folder_.Abs("xdg/brannoch"));
+    folder_.MakeDir("xdg/brannoch");
+    if (damage.folder) {
+      folder_.MakeDir("xdg/brannoch/accounts.key");
+    } else {
+      folder_.WriteFile("xdg/brannoch/accounts.key", "cut");
+    }
+    folder_.WriteFile("INIT/accts.ini", "");
+    Resolution::Accounts() = {};
+    Resolution::LoadSavedAccounts();
+    Resolution::SaveAccount("Tester", "secreto");
+    EXPECT_TRUE(boxes_.boxes().empty());
+    EXPECT_EQ(ModeOf(key), 0600u);
+    struct stat st {};
+    ASSERT_EQ(::stat((key + ".bad").c_str(), &st), 0);
+    EXPECT_EQ(S_ISDIR(st.st_mode), damage.folder);
+    if (!damage.folder) {
+      EXPECT_EQ(folder_.ReadFile("xdg/brannoch/accounts.key.bad"), "cut");
+    }
+    EXPECT_NE(folder_.ReadFile("logs/Errores.log").find("accounts.key.bad"), std::string::npos);
+
+    Resolution::Accounts() = {};
+    Resolution::LoadSavedAccounts();
+    const uint8_t n = Resolution::FindSavedAccount("TESTER");
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(Resolution::Accounts().SavedAccounts[n].Password, "secreto");
+  }
 }
 
 TEST_F(AccountsStore, TheTwoHundredFiftySixthAccountIsRefused) {
@@ -329,7 +369,11 @@ TEST_F(AccountsStore, AnEmptyFileIsAnEmptyStore) {
   folder_.WriteFile("INIT/accts.ini", "");
   Resolution::LoadSavedAccounts();
   EXPECT_FALSE(folder_.Exists("INIT/accts.ini.bad"));
-  EXPECT_EQ(Store(), "[CUENTAS]\r\nSERIAL=-1234\r\n\r\n");
+  EXPECT_EQ(Store(), "[CUENTAS]\r\nCANTIDAD=0\r\nSERIAL=-1234\r\n\r\n");
+  // and it takes the next account
+  Resolution::SaveAccount("Tester", "secreto");
+  EXPECT_EQ(Resolution::Accounts().SavedAccountCount, 1);
+  EXPECT_NE(Store().find("NOMBRE1=TESTER\r\n"), std::string::npos);
   EXPECT_TRUE(boxes_.boxes().empty());
 }
 
