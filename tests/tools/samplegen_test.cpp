@@ -93,7 +93,8 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
       {"3.bmp", 96, 192},      {"4.bmp", 64, 32},          {"5.bmp", 12 * 32, 32},
       {"6.bmp", 7 * 32, 32},   {"7.bmp", 23 * 32, 64},     {"8.bmp", 5 * 64, 96},
       {"9.bmp", 512, 512},     {"10.bmp", 512, 512},       {"11.bmp", 128, 64},
-      {"12.bmp", 96, 96},      {"13.bmp", 5 * 96, 3 * 192}};
+      {"12.bmp", 96, 96},      {"13.bmp", 5 * 96, 3 * 192}, {"14.bmp", 5 * 96, 3 * 192},
+      {"15.bmp", 4 * 96, 192}};
   std::vector<std::string> names;  // kept alive for the rows below
   auto range = [&](int first, int last, int w, int h) {
     for (int n = first; n <= last; ++n) names.push_back(std::to_string(n) + ".bmp");
@@ -109,7 +110,7 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
   for (Sized& row : rows) {
     if (row.name == nullptr) row.name = names[named++].c_str();
   }
-  ASSERT_EQ(rows.size(), 23u + 5 + 15 + 15 + 5 + 4 + 4);
+  ASSERT_EQ(rows.size(), 25u + 5 + 15 + 15 + 5 + 4 + 4);
   for (const Sized& row : rows) {
     const std::string bytes = Entry(modCompression::kGraphics, "GRAFICOS", row.name);
     ASSERT_FALSE(bytes.empty()) << row.name;
@@ -439,42 +440,91 @@ TEST_F(SampleFolder, EveryObjectHasItsOwnPictureInTheItemsTexture) {
   }
 }
 
-// A character's class shows in the world: each class's body walks, in every heading, on
-// frames of the class sheet whose middle is that class's own colour, no two classes alike and
-// none like the creation preview's bodies.
-TEST_F(SampleFolder, EveryClassWearsABodyOfItsOwn) {
+// A character's class and gender show in the world: each class's body for a man and for a
+// woman walks, in every heading, on frames of its own sheet whose middle is that class's own
+// colour, no two classes alike and none like the creation preview's bodies; a woman's frames are
+// drawn apart from a man's, and no body takes a number the client draws in ways of its own.
+TEST_F(SampleFolder, EveryClassWearsABodyOfItsOwnForEachGender) {
   const std::string bodies = Entry(modCompression::kInits, "GRAFICOS", "personajes.ind");
   const GraphicRecords records =
       ReadGraphics(Entry(modCompression::kInits, "GRAFICOS", "graficos.ind"));
-  const gfx::Picture sheet = Picture(modCompression::kGraphics, "GRAFICOS",
-                                     std::to_string(samplegen::kTexClassBodies) + ".bmp");
+  std::map<int, gfx::Picture> sheets;
+  for (int texture : {samplegen::kTexClassBodies, samplegen::kTexWomanClassBodies}) {
+    sheets[texture] = Picture(modCompression::kGraphics, "GRAFICOS", std::to_string(texture) + ".bmp");
+  }
+  auto frameOf = [&](int body, int heading, size_t frame) -> std::vector<int32_t> {
+    const int32_t walk =
+        Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + static_cast<size_t>(heading - 1) * 2, 2);
+    if (records.animations.count(walk) == 0) return {};
+    const std::vector<int32_t>& frames = records.animations.at(walk);
+    if (frames.size() != 3 || records.stills.count(frames[frame]) == 0) return {};
+    return records.stills.at(frames[frame]);
+  };
   std::set<uint32_t> colours;
+  std::set<int> numbers;
   for (int cls = 1; cls <= samplegen::kClassCount; ++cls) {
     SCOPED_TRACE(cls);
-    const int body = samplegen::ClassBody(cls);
     const uint32_t colour = samplegen::ClassBodyColour(cls);
     colours.insert(colour);
-    for (int heading = 1; heading <= 4; ++heading) {
-      const int32_t walk =
-          Le(bodies,
-             265 + static_cast<size_t>(body - 1) * 12 + static_cast<size_t>(heading - 1) * 2, 2);
-      ASSERT_EQ(records.animations.count(walk), 1u) << heading;
-      const std::vector<int32_t>& frames = records.animations.at(walk);
-      ASSERT_EQ(frames.size(), 3u);
-      for (int32_t frame : frames) {
-        ASSERT_EQ(records.stills.count(frame), 1u);
-        const std::vector<int32_t>& still = records.stills.at(frame);
-        EXPECT_EQ(still[0], samplegen::kTexClassBodies);
-        EXPECT_EQ((std::vector<int32_t>{still[3], still[4]}), (std::vector<int32_t>{32, 48}));
-        EXPECT_EQ(Rgb(sheet, still[1] + 16, still[2] + 32), colour) << heading;
-        EXPECT_EQ(sheet.argb[static_cast<size_t>((still[2] + 8) * sheet.width + still[1] + 16)], 0u)
-            << "the head's place is keyed away";
+    for (int gender = 1; gender <= 2; ++gender) {
+      SCOPED_TRACE(gender);
+      const int body = samplegen::ClassBody(cls, gender);
+      numbers.insert(body);
+      EXPECT_TRUE(body < 84 || body > 87) << body;
+      for (int heading = 1; heading <= 4; ++heading) {
+        for (size_t frame = 0; frame < 3; ++frame) {
+          const std::vector<int32_t> still = frameOf(body, heading, frame);
+          ASSERT_EQ(still.size(), 5u) << heading << " " << frame;
+          ASSERT_EQ(sheets.count(still[0]), 1u);
+          const gfx::Picture& sheet = sheets.at(still[0]);
+          EXPECT_EQ((std::vector<int32_t>{still[3], still[4]}), (std::vector<int32_t>{32, 48}));
+          EXPECT_EQ(Rgb(sheet, still[1] + 16, still[2] + 32), colour) << heading;
+          EXPECT_EQ(sheet.argb[static_cast<size_t>((still[2] + 8) * sheet.width + still[1] + 16)], 0u)
+              << "the head's place is keyed away";
+        }
       }
     }
-    EXPECT_EQ(Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + 10, 2), -32) << "head";
+    // The same class's man and woman: other frames, and other pictures in them.
+    const std::vector<int32_t> man = frameOf(samplegen::ClassBody(cls, 1), 3, 0);
+    const std::vector<int32_t> woman = frameOf(samplegen::ClassBody(cls, 2), 3, 0);
+    ASSERT_EQ(man.size(), 5u);
+    ASSERT_EQ(woman.size(), 5u);
+    int differ = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        differ += sheets.at(man[0]).argb[static_cast<size_t>((man[2] + y) * sheets.at(man[0]).width +
+                                                             man[1] + x)] !=
+                          sheets.at(woman[0]).argb[static_cast<size_t>(
+                              (woman[2] + y) * sheets.at(woman[0]).width + woman[1] + x)]
+                      ? 1
+                      : 0;
+      }
+    }
+    EXPECT_GT(differ, 48) << "a woman looks like a man";
   }
   EXPECT_EQ(colours.size(), static_cast<size_t>(samplegen::kClassCount));
   EXPECT_EQ(colours.count(P::kBodyA) + colours.count(P::kBodyB), 0u);
+  EXPECT_EQ(numbers.size(), static_cast<size_t>(2 * samplegen::kClassCount));
+}
+
+// The class picture of the creation screen is the class's own figure: its body colour at the
+// middle of the figure, and no two classes' pictures alike.
+TEST_F(SampleFolder, EachClassPictureShowsTheClassesOwnFigure) {
+  std::set<std::string> pictures;
+  for (int cls = 1; cls <= samplegen::kClassCount; ++cls) {
+    SCOPED_TRACE(cls);
+    const gfx::Picture card =
+        Picture(modCompression::kGraphics, "GRAFICOS", std::to_string(10294 + cls) + ".bmp");
+    ASSERT_EQ(card.width, 168);
+    int body = 0;
+    for (int y = 60; y < 140; ++y) {
+      for (int x = 60; x < 108; ++x) body += Rgb(card, x, y) == samplegen::ClassBodyColour(cls) ? 1 : 0;
+    }
+    EXPECT_GT(body, 40 * 40) << "the figure's tunic or robe";
+    pictures.insert(std::string(reinterpret_cast<const char*>(card.argb.data()),
+                                card.argb.size() * sizeof(uint32_t)));
+  }
+  EXPECT_EQ(pictures.size(), static_cast<size_t>(samplegen::kClassCount));
 }
 
 // The item windows' skins draw their buttons and the frames of their grids at the places the
@@ -712,16 +762,20 @@ TEST_F(SampleFolder, TheViewsStatusTextsFitTheViewInTheBoldFont) {
 // count, then the records.
 TEST_F(SampleFolder, IndexFilesHoldTheSampleBodiesAndHeads) {
   const std::string bodies = Entry(modCompression::kInits, "GRAFICOS", "personajes.ind");
-  ASSERT_EQ(bodies.size(), 263u + 2 + 75 * 12);
-  EXPECT_EQ(Le(bodies, 263, 2), 75);
+  const int count = samplegen::ClassBody(samplegen::kClassCount, 2);
+  ASSERT_EQ(bodies.size(), 263u + 2 + static_cast<size_t>(count) * 12);
+  EXPECT_EQ(Le(bodies, 263, 2), count);
   auto body = [&](int n, int field) { return Le(bodies, 265 + (n - 1) * 12 + field * 2, 2); };
-  for (int n : {1, 21, 32, 53}) {
-    EXPECT_EQ(body(n, 0), 22) << n;
-    EXPECT_EQ(body(n, 3), 25) << n;
-    EXPECT_EQ(body(n, 5), -32) << n;
-  }
-  for (int n : {2, 39, 40, 60}) EXPECT_EQ(body(n, 0), 42) << n;
-  for (int n : {3, 20, 59}) EXPECT_EQ(body(n, 0), 0) << n;
+  EXPECT_EQ(body(1, 0), samplegen::kGrhBodyAWalk);
+  EXPECT_EQ(body(1, 3), samplegen::kGrhBodyAWalk + 3);
+  EXPECT_EQ(body(2, 0), samplegen::kGrhBodyBWalk);
+  // The creation preview's bodies: a man's look and a woman's each shared by two races.
+  EXPECT_EQ(body(21, 0), body(32, 0));
+  EXPECT_EQ(body(39, 0), body(40, 0));
+  for (int n : {21, 39, 53, 60}) EXPECT_NE(body(n, 0), 0) << n;
+  std::set<int> previews = {body(21, 0), body(39, 0), body(53, 0), body(60, 0)};
+  EXPECT_EQ(previews.size(), 4u);
+  for (int n : {3, 20, 59, 76, 84, 87, 90}) EXPECT_EQ(body(n, 0), 0) << n;
 
   const std::string heads = Entry(modCompression::kInits, "GRAFICOS", "cabezas.ind");
   ASSERT_EQ(heads.size(), 263u + 2 + 501 * 8);
@@ -749,6 +803,88 @@ TEST_F(SampleFolder, IndexFilesHoldTheSampleBodiesAndHeads) {
   EXPECT_EQ(Le(grh, 8, 4), 2);
   EXPECT_EQ(Le(grh, 12, 2), 1);
   EXPECT_EQ(Le(grh, 14, 4), 1);  // texture 1
+}
+
+// A head and its body meet, with no gap and no overlap, in every heading and step, wherever the
+// client puts the head: in the world and the face dialog the head's cell ends its body's head
+// offset plus 32 rows below the body frame's top (16 + offset above the tile the body stands
+// on); the creation preview draws the body frame's top at y 124 and the head's cell's top at
+// y 118 (races 1 to 3) or 128 (races 4 and 5), whatever the body.
+TEST_F(SampleFolder, EveryHeadMeetsItsBodyInTheWorldAndInTheCreationPreview) {
+  const std::string bodies = Entry(modCompression::kInits, "GRAFICOS", "personajes.ind");
+  const std::string heads = Entry(modCompression::kInits, "GRAFICOS", "cabezas.ind");
+  const GraphicRecords records =
+      ReadGraphics(Entry(modCompression::kInits, "GRAFICOS", "graficos.ind"));
+  std::map<int32_t, gfx::Picture> textures;
+  auto texture = [&](int32_t n) -> const gfx::Picture& {
+    if (textures.count(n) == 0) {
+      textures[n] = Picture(modCompression::kGraphics, "GRAFICOS", std::to_string(n) + ".bmp");
+    }
+    return textures.at(n);
+  };
+  auto opaque = [&](const std::vector<int32_t>& still, int x, int y) {
+    const gfx::Picture& t = texture(still[0]);
+    return (t.argb[static_cast<size_t>((still[2] + y) * t.width + still[1] + x)] >> 24) != 0;
+  };
+  // The head's last opaque row in its cell's middle column, per heading.
+  auto headBottom = [&](int number, int heading) {
+    const int32_t grh = Le(heads, 265 + static_cast<size_t>(number - 1) * 8 +
+                                      static_cast<size_t>(heading - 1) * 2, 2);
+    const std::vector<int32_t>& still = records.stills.at(grh);
+    EXPECT_EQ(still[4], 16);
+    int bottom = -1;
+    for (int y = 0; y < still[4]; ++y) bottom = opaque(still, 8, y) ? y : bottom;
+    return bottom;
+  };
+  // The body's first opaque row in its frame's middle column (what it holds is off to a side).
+  auto bodyTop = [&](const std::vector<int32_t>& still) {
+    for (int y = 0; y < still[4]; ++y) {
+      if (opaque(still, 16, y)) return y;
+    }
+    return -1;
+  };
+  auto walkFrames = [&](int body, int heading) {
+    const int32_t walk =
+        Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + static_cast<size_t>(heading - 1) * 2, 2);
+    std::vector<std::vector<int32_t>> out;
+    if (records.animations.count(walk) == 0) return out;
+    for (int32_t frame : records.animations.at(walk)) out.push_back(records.stills.at(frame));
+    return out;
+  };
+  const int count = Le(bodies, 263, 2);
+  int worn = 0;
+  for (int body = 1; body <= count; ++body) {
+    const int offset = Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + 10, 2);
+    for (int heading = 1; heading <= 4; ++heading) {
+      for (const std::vector<int32_t>& frame : walkFrames(body, heading)) {
+        ++worn;
+        for (int head : {1, 72}) {  // heads A and B
+          EXPECT_EQ(offset + 32 + headBottom(head, heading) + 1, bodyTop(frame))
+              << "body " << body << " heading " << heading << " head " << head;
+        }
+      }
+    }
+  }
+  EXPECT_GE(worn, (2 + 6 + 2 * samplegen::kClassCount) * 4 * 3);
+  // The preview's table: [race - 1] = {a man's body and head, a woman's body and head}.
+  const std::pair<int, int> preview[5][2] = {{{21, 1}, {39, 72}},
+                                             {{21, 102}, {39, 170}},
+                                             {{32, 201}, {40, 270}},
+                                             {{53, 401}, {60, 470}},
+                                             {{53, 301}, {60, 371}}};
+  for (int race = 1; race <= 5; ++race) {
+    const int headTop = race > 3 ? 128 : 118;
+    for (const auto& [body, head] : preview[race - 1]) {
+      for (int heading = 1; heading <= 4; ++heading) {
+        const auto frames = walkFrames(body, heading);
+        ASSERT_EQ(frames.size(), 3u) << body;
+        for (const std::vector<int32_t>& frame : frames) {
+          EXPECT_EQ(headTop + headBottom(head, heading) + 1, 124 + bodyTop(frame))
+              << "race " << race << " body " << body << " heading " << heading;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SampleFolder, IniTablesAndOptionFilesReadBack) {

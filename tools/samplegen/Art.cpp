@@ -53,23 +53,6 @@ Canvas BodySheet(uint32_t rgb) {
   return c;
 }
 
-// Heads A (top row) and B (bottom row), headings 1..4 across, 16 x 16 each.
-Canvas HeadSheet() {
-  Canvas c(4 * 16, 2 * 16, P::kTransparent);
-  for (int row = 0; row < 2; ++row) {
-    const uint32_t rgb = row == 0 ? P::kHeadA : P::kHeadB;
-    for (int heading = 1; heading <= 4; ++heading) {
-      const int x = (heading - 1) * 16;
-      const int y = row * 16;
-      c.Fill({x + 3, y + 2, 10, 13}, rgb);
-      const Rect eyes[] = {
-          {x + 5, y + 3, 6, 1}, {x + 10, y + 6, 2, 2}, {x + 5, y + 6, 6, 2}, {x + 4, y + 6, 2, 2}};
-      c.Fill(eyes[heading - 1], P::kBodyMark);
-    }
-  }
-  return c;
-}
-
 Canvas RedKeyed(int w, int h) {
   return Canvas(w, h, P::kKeyRed);
 }
@@ -431,7 +414,9 @@ Entries GraphicsEntries() {
   add(kTexBodyA, BodySheet(P::kBodyA));
   add(kTexBodyB, BodySheet(P::kBodyB));
   add(kTexHeads, HeadSheet());
-  add(kTexClassBodies, ClassBodySheet());
+  add(kTexClassBodies, ClassBodySheet(1));
+  add(kTexWomanClassBodies, ClassBodySheet(2));
+  add(kTexPreviewBodies, PreviewBodySheet());
   add(9995, [] {
     Canvas c(32, 32, P::kTransparent);
     c.Frame({0, 0, 32, 32}, P::kSelection);

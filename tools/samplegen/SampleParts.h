@@ -42,7 +42,7 @@ Canvas DataPanel();              // 10009
 Canvas BottomBar(uint32_t rgb);  // 10010, 10011
 Canvas RacePicture(int race);    // 10011 + race
 Canvas RaceTitle(int race);      // 10328 + race
-Canvas ClassPicture(int cls);    // 10294 + class
+Canvas ClassPicture(int cls);    // 10294 + class: the class's figure (ClassBodies.cpp)
 Canvas ClassTitle(int cls);      // 10311 + class
 // The gender buttons' pictures 10334..10337, by texture number.
 Canvas GenderPicture(int number);
@@ -68,9 +68,14 @@ uint32_t MinimapColour(const MapTile& tile);
 // A map file ("mapa<n>.map"): the header, then every tile, Y outer, X inner.
 std::string MapFileBytes(const SampleMapData& map);
 
-// The class bodies' sheet (texture kTexClassBodies): each class in its own colours, carrying
-// what its work or fight needs.
-Canvas ClassBodySheet();
+// The class bodies' sheets, the men's (gender 1, texture kTexClassBodies) and the women's (2,
+// kTexWomanClassBodies): each class in its own colours, carrying what its work or fight needs.
+Canvas ClassBodySheet(int gender);
+// The creation preview's bodies (texture kTexPreviewBodies), one block per kPreviewBodies entry.
+Canvas PreviewBodySheet();
+// Heads A (top row) and B (bottom row), headings 1..4 across, 16 x 16 each, the neck reaching
+// the cell's last row.
+Canvas HeadSheet();
 // The body colour of a class's figure, the middle of its lower 32 rows in every frame.
 uint32_t ClassBodyColour(int cls);
 

@@ -270,21 +270,6 @@ Canvas RacePicture(int race) {
   return c;
 }
 
-Canvas ClassPicture(int cls) {
-  Canvas c(168, 210, Shade(P::kClassPicture, cls * 6));
-  const uint32_t colour = Shade(P::kClassPicture, cls * 6);
-  c.Frame({0, 0, 168, 210}, Shade(colour, 40), 2);
-  // A figure: head, cloak, and a tool held by the class (a staff for the first ones, a blade or
-  // a tool after them).
-  c.Disc(84, 52, 18, Shade(P::kHeadA, -10));
-  c.Triangle(84, 70, 44, 100, Shade(colour, -35));
-  c.Fill({62, 90, 44, 70}, Shade(colour, 25));
-  c.Fill({128, 56 + cls % 3 * 6, 5, 110}, cls <= 7 ? P::kWood : P::kIron);
-  c.Disc(130, 54 + cls % 3 * 6, 6, cls <= 7 ? Shade(P::kMenuLight, -20) : P::kIron);
-  c.TextCentred({0, 178, 168, 24}, ClassName(cls), P::kCaption, 13);
-  return c;
-}
-
 // A framed plate of that size and colour with its name centred.
 Canvas TitlePlate(int w, int h, uint32_t colour, const std::string& name, int px) {
   Canvas c(w, h, colour);
