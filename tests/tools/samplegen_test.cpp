@@ -176,23 +176,47 @@ TEST_F(SampleFolder, TheStartMenuPictureHoldsNoControl) {
   EXPECT_EQ(looks, 0);
 }
 
-// The sliding panel carries the menu's four faces inside it: each in its hit area and clear of
-// the panel's frame, so none is cut at the panel's edges.
-TEST_F(SampleFolder, TheMenuPanelsFacesLieInsideThePanel) {
+// The sliding panel carries the menu's four plaques: one column, alike in width, height and
+// spacing, each inside its button's hit area, so every pixel of a plaque presses its button; the
+// panel's frame round them holds no plaque.
+TEST_F(SampleFolder, TheMenuPanelsPlaquesAreOneColumnInsideTheirHitAreas) {
   const gfx::Picture panel = Picture(modCompression::kGraphics, "GRAFICOS", "9998.bmp");
   ASSERT_EQ(panel.width, L::kMenuPanelWidth);
   ASSERT_EQ(panel.height, L::kMenuPanelHeight);
-  for (const L::Rect& hit : {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir}) {
-    SCOPED_TRACE(hit.y);
-    const int x = hit.x - L::kMenuPanelX;
-    EXPECT_EQ(Rgb(panel, x + 6, hit.y + 6), P::kMenuButton);
-    EXPECT_NE(Rgb(panel, x + 6, hit.y - 1), P::kMenuButton);
+  const L::Rect hits[] = {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir};
+  const L::Rect first = samplegen::MenuPlaque(0);
+  EXPECT_GE(first.h, 20) << "a plaque tall enough for its caption";
+  const int step = samplegen::MenuPlaque(1).y - first.y;
+  EXPECT_GT(step, first.h);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const L::Rect plaque = samplegen::MenuPlaque(i);
+    const L::Rect hit = hits[i];
+    EXPECT_EQ(plaque.x, first.x);
+    EXPECT_EQ(plaque.w, first.w);
+    EXPECT_EQ(plaque.h, first.h);
+    EXPECT_EQ(plaque.y, first.y + i * step);
+    EXPECT_GE(plaque.x, hit.x);
+    EXPECT_GE(plaque.y, hit.y);
+    EXPECT_LE(plaque.x + plaque.w, hit.x + hit.w);
+    EXPECT_LE(plaque.y + plaque.h, hit.y + hit.h);
+    // Inside the panel, clear of its frame.
+    EXPECT_GE(plaque.x - L::kMenuPanelX, 8);
+    EXPECT_LE(plaque.x + plaque.w, L::kMenuPanelX + L::kMenuPanelWidth - 8);
+    EXPECT_LE(plaque.y + plaque.h, L::kMenuPanelHeight - 6);
+    EXPECT_EQ(Rgb(panel, plaque.x - L::kMenuPanelX + 6, plaque.y + 4), P::kMenuButton);
   }
-  // The frame round the panel holds no face colour: nothing reaches its edges.
+  // Every pixel of the plaques' colour lies on a plaque.
   for (int y = 0; y < panel.height; ++y) {
     for (int x = 0; x < panel.width; ++x) {
-      if (x >= 6 && x < panel.width - 6 && y < panel.height - 6) continue;
-      ASSERT_NE(Rgb(panel, x, y), P::kMenuButton) << x << "," << y;
+      if (Rgb(panel, x, y) != P::kMenuButton) continue;
+      bool onPlaque = false;
+      for (int i = 0; i < 4; ++i) {
+        const L::Rect r = samplegen::MenuPlaque(i);
+        const int sx = x + L::kMenuPanelX;
+        onPlaque = onPlaque || (sx >= r.x && sx < r.x + r.w && y >= r.y && y < r.y + r.h);
+      }
+      ASSERT_TRUE(onPlaque) << x << "," << y;
     }
   }
   const gfx::Picture exit = Picture(modCompression::kGraphics, "GRAFICOS", "10006.bmp");
@@ -310,15 +334,12 @@ std::vector<FaceRow> FaceRows() {
       {i, "976.bmp", "imgAceptar", L::kPasswordAceptar, P::kItemButton},
       {i, "988.bmp", "lblCerrar", L::kStatsClose, P::kItemButton},
   };
-  for (const L::Rect& r : {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir}) {
-    // Within the panel: its places are the screen's, the panel's x is kMenuPanelX.
-    const int right = std::min(r.x + r.w, L::kMenuPanelX + L::kMenuPanelWidth - 8);
-    const int bottom = std::min(r.y + r.h, L::kMenuPanelHeight - 8);
-    rows.push_back({g,
-                    "9998.bmp",
-                    "menu button",
-                    {r.x - L::kMenuPanelX, r.y, right - r.x, bottom - r.y},
-                    P::kMenuButton});
+  for (int button = 0; button < 4; ++button) {
+    // The plaques lie inside the buttons' areas (TheMenuPanelsPlaquesAreOneColumnInsideTheir-
+    // HitAreas); the panel's x is kMenuPanelX.
+    const L::Rect r = samplegen::MenuPlaque(button);
+    rows.push_back(
+        {g, "9998.bmp", "menu button", {r.x - L::kMenuPanelX, r.y, r.w, r.h}, P::kMenuButton});
   }
   for (int index = 0; index < 2 * L::kSkillsInView; ++index) {
     rows.push_back({g, "10007.bmp", "command1", L::SkillButton(index), P::kCreationButton});

@@ -34,6 +34,10 @@ Rect BitmapTextBox(int x, int y, const std::string& text, bool bold);
 // interface picture), each face where ScreenLayout puts its control.
 Canvas StartMenuBackground();    // 9997
 Canvas MenuPanel();              // 9998
+// The plaque the menu panel draws for button 0..3 (Conectarse, Crear personaje, Opciones, Salir)
+// in screen pixels with the panel down: one left edge, width, height and spacing for all four,
+// each inside its button's hit area.
+Rect MenuPlaque(int button);
 Canvas TopBand();                // 9999
 Canvas ExitQuestion();           // 10006
 Canvas LoginPanel();             // "12174.png", red where the menu shows through
