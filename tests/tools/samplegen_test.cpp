@@ -671,10 +671,12 @@ TEST_F(SampleFolder, ButtonPicturesAreJpegFilesAtTheirControlsSizes) {
   EXPECT_EQ(graphicsFolders, 1);
 }
 
-// The updater's background fills its window: the trough the bar grows in is dark inside a
-// lighter frame and reaches the window's lower edge, the status label has a dark plate under
-// its white letters, and the title is the only text, above both.
-TEST_F(SampleFolder, TheUpdaterPictureFramesTheBarAndTheStatusLabel) {
+// The updater's background fills its window. The bar lies on the window's lower edge, so its
+// trough is a dark well sunk into a sill across the window's foot: the sill's brass rule runs
+// whole from edge to edge above the trough and the status well, and no brass runs into the
+// lower edge (a frame round the trough would be cut there). The status label has a dark well
+// under its white letters, and the title is the only text, above both.
+TEST_F(SampleFolder, TheUpdaterPictureSinksTheBarsTroughIntoAWholeSill) {
   namespace U = UpdaterLayout;
   std::string error;
   const std::optional<gfx::Picture> p =
@@ -683,20 +685,37 @@ TEST_F(SampleFolder, TheUpdaterPictureFramesTheBarAndTheStatusLabel) {
   ASSERT_EQ(p->width, U::kClientWidth);
   ASSERT_EQ(p->height, U::kClientHeight);
   const U::Rect bar = U::kBar;
-  ASSERT_EQ(bar.y + bar.h, U::kClientHeight);
-  for (int x = bar.x; x < bar.x + bar.w; ++x) {
-    EXPECT_EQ(Rgb(*p, x, bar.y), P::kUpdaterTrough) << x;
-    EXPECT_EQ(Rgb(*p, x, U::kClientHeight - 1), P::kUpdaterTrough) << x;
-  }
-  for (int y = bar.y; y < U::kClientHeight; ++y) {
-    EXPECT_EQ(Rgb(*p, bar.x - 2, y), P::kUpdaterFrame) << y;
-    EXPECT_EQ(Rgb(*p, bar.x + bar.w + 1, y), P::kUpdaterFrame) << y;
-  }
   const U::Rect status = U::kStatus;
-  for (int x = status.x; x < status.x + status.w; x += 8) {
-    for (int y = status.y; y < status.y + status.h; ++y) {
-      EXPECT_EQ(Rgb(*p, x, y), P::kUpdaterTrough) << x << "," << y;
+  ASSERT_EQ(bar.y + bar.h, U::kClientHeight);
+  for (int y = bar.y; y < U::kClientHeight; ++y) {
+    for (int x = bar.x; x < bar.x + bar.w; ++x) {
+      ASSERT_EQ(Rgb(*p, x, y), P::kUpdaterTrough) << x << "," << y;
     }
+  }
+  for (int y = status.y; y < status.y + status.h; ++y) {
+    for (int x = status.x; x < status.x + status.w; ++x) {
+      ASSERT_EQ(Rgb(*p, x, y), P::kUpdaterTrough) << x << "," << y;
+    }
+  }
+  // The brass: whole rows, from the left edge to the right, above the status well.
+  std::set<int> brassRows;
+  for (int y = 0; y < p->height; ++y) {
+    int brass = 0;
+    for (int x = 0; x < p->width; ++x) brass += Rgb(*p, x, y) == P::kUpdaterFrame ? 1 : 0;
+    if (brass == 0) continue;
+    EXPECT_EQ(brass, p->width) << "a brass row cut short: " << y;
+    brassRows.insert(y);
+  }
+  ASSERT_FALSE(brassRows.empty());
+  EXPECT_LT(*brassRows.rbegin(), status.y - 3);
+  EXPECT_GT(*brassRows.begin(), status.y - 40) << "the sill holds the status well";
+  // Below the rule the sill is one band: the trough and the status well are sunk into it, and
+  // beside the trough at the lower edge the sill runs on to the window's sides.
+  const int sill = *brassRows.rbegin() + 2;
+  const uint32_t band = Rgb(*p, 2, sill + 4);
+  for (int y = sill; y < U::kClientHeight; ++y) {
+    EXPECT_EQ(Rgb(*p, 0, y), band) << y;
+    EXPECT_EQ(Rgb(*p, U::kClientWidth - 1, y), band) << y;
   }
   const samplegen::Canvas art = samplegen::UpdaterBackground();
   ASSERT_EQ(art.Texts().size(), 2u);
