@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,10 +21,13 @@
 #include "client/windows/MainLayout.h"
 #include "client/windows/SocialLayout.h"
 #include "platform/gfx/Picture.h"
+#include "platform/runtime/Cp1252.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ani.h"
 #include "tests/support/SampleWorld.h"
 #include "tests/support/Seams.h"
+#include "tools/demoserver/DemoData.h"
+#include "tools/demoserver/Game.h"
 #include "tools/samplegen/Palette.h"
 #include "tools/samplegen/SampleClient.h"
 #include "tools/samplegen/SampleItems.h"
@@ -1129,8 +1133,91 @@ TEST_F(SampleFolder, TheVillageReachesEveryPlaceOfTheDemo) {
   EXPECT_TRUE(reach.count({sg::kBankDoor.x, sg::kBankDoor.y + 1})) << "inside the bank";
   EXPECT_EQ(tiles.At(sg::kBankDoor.x, sg::kBankDoor.y + 1).trigger, 1);
   for (const sg::GroundObject& o : sg::kGroundObjects) {
-    if (o.map == 1) EXPECT_TRUE(reach.count({o.at.x, o.at.y})) << o.at.x << "," << o.at.y;
+    if (o.map == 1) {
+      EXPECT_TRUE(reach.count({o.at.x, o.at.y})) << o.at.x << "," << o.at.y;
+    }
   }
+}
+
+// A name is drawn centred under its character (17 pixels right of the tile's left edge, 30 below
+// its top) in the bold bitmap face, with its shadow two pixels left and one up. The village's
+// people (the guard on every tile of its walk) stand where no two names run into each other, each
+// inside the view from the start with its head below the view's top; and wherever the trainer's
+// creature appears (beside a player who stands within reach of the trainer) its name runs into
+// no one's.
+TEST_F(SampleFolder, TheVillagesPeopleStandWithRoomForTheirNames) {
+  namespace sg = samplegen;
+  namespace ds = demoserver;
+  struct Named {
+    sg::TilePos at;
+    std::string name;
+  };
+  auto box = [](const Named& p) {
+    const L::Rect text = sg::BitmapTextBox(0, 0, p.name, true);
+    const int centre = p.at.x * 32 + 17;
+    return L::Rect{centre - text.w / 2 - 2, p.at.y * 32 + 30 - 1, text.w + 3, text.h + 1};
+  };
+  auto meet = [](const L::Rect& a, const L::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  std::vector<Named> people;
+  for (const ds::ResidentData& r : ds::kResidents) {
+    people.push_back({r.pos, cp1252::FromUtf8(r.name)});
+  }
+  sg::TilePos guard = sg::kNpcTile;
+  for (int heading : ds::kNpcRoute) {
+    people.push_back({guard, testsupport::SampleWorld::kNpcName});
+    guard = testsupport::StepFrom(guard, heading);
+  }
+  ASSERT_EQ(guard, sg::kNpcTile) << "the guard's walk goes round";
+
+  const L::Rect view{(sg::kStartTile.x - 8) * 32, (sg::kStartTile.y - 6) * 32, 17 * 32, 13 * 32};
+  for (size_t i = 0; i < people.size(); ++i) {
+    const Named& a = people[i];
+    SCOPED_TRACE(a.name + " at " + std::to_string(a.at.x) + "," + std::to_string(a.at.y));
+    const L::Rect name = box(a);
+    EXPECT_GT(a.at.y * 32, view.y) << "the head shows";
+    EXPECT_GE(name.x, view.x);
+    EXPECT_LE(name.x + name.w, view.x + view.w);
+    EXPECT_LE(name.y + name.h, view.y + view.h);
+    for (size_t j = i + 1; j < people.size(); ++j) {
+      const Named& b = people[j];
+      if (a.name == b.name) continue;  // the guard against itself
+      EXPECT_FALSE(meet(name, box(b))) << "over " << b.name << " at " << b.at.x << "," << b.at.y;
+    }
+  }
+
+  const testsupport::SampleWorld world;
+  auto free = [&](int x, int y) {
+    if (!world.Walkable(x, y)) return false;
+    for (const Named& p : people) {
+      if (p.at == sg::TilePos{x, y}) return false;
+    }
+    return true;
+  };
+  const sg::TilePos trainer = sg::kTrainerTile;
+  int spots = 0;
+  for (int y = trainer.y - ds::kReach - 1; y <= trainer.y + ds::kReach + 1; ++y) {
+    for (int x = trainer.x - ds::kReach - 1; x <= trainer.x + ds::kReach + 1; ++x) {
+      bool besidePlayer = false;
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int px = x + dx, py = y + dy;
+        besidePlayer = besidePlayer || (free(px, py) && std::abs(px - trainer.x) <= ds::kReach &&
+                                        std::abs(py - trainer.y) <= ds::kReach);
+      }
+      if (!besidePlayer || !free(x, y)) continue;
+      ++spots;
+      for (const char* creature : ds::kCreatures) {
+        const L::Rect name = box({{x, y}, cp1252::FromUtf8(creature)});
+        for (const Named& p : people) {
+          EXPECT_FALSE(meet(name, box(p)))
+              << creature << " at " << x << "," << y << " over " << p.name << " at " << p.at.x
+              << "," << p.at.y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(spots, 4);
 }
 
 TEST_F(SampleFolder, TheSecondMapIsReachedThroughItsGateAndPlaysItsOwnMusic) {
@@ -1143,7 +1230,9 @@ TEST_F(SampleFolder, TheSecondMapIsReachedThroughItsGateAndPlaysItsOwnMusic) {
     EXPECT_TRUE(reach.count({p.x, p.y})) << p.x << "," << p.y;
   }
   for (const sg::GroundObject& o : sg::kGroundObjects) {
-    if (o.map == sg::kSecondMap) EXPECT_TRUE(reach.count({o.at.x, o.at.y}));
+    if (o.map == sg::kSecondMap) {
+      EXPECT_TRUE(reach.count({o.at.x, o.at.y}));
+    }
   }
   // The forest round the edge keeps the player in.
   for (int i = 7; i <= 94; ++i) {

@@ -171,11 +171,14 @@ inline constexpr TilePos kPondTopLeft{55, 54};
 inline constexpr TilePos kPondBottomRight{59, 56};
 
 // Where the demo's characters stand on map 1, all inside the view from the start tile (17 x 13
-// tiles around it); the map keeps these tiles and one neighbour of each walkable.
+// tiles around it, each a row below the view's top so that its head shows, and with room for its
+// name inside the view); the map keeps these tiles and one neighbour of each walkable. A name is
+// drawn centred under its character, so people on one row stand far enough apart for both names,
+// the guard's walk round its square included.
 inline constexpr TilePos kMerchantTile{45, 48};  // in front of the market stall
 inline constexpr TilePos kBankerTile{45, 52};    // before the bank
-inline constexpr TilePos kSmithTile{55, 52};     // by the anvil and the forge
-inline constexpr TilePos kTrainerTile{55, 48};   // at the training yard
+inline constexpr TilePos kSmithTile{56, 52};     // by the anvil and the forge
+inline constexpr TilePos kTrainerTile{57, 45};   // in the training yard's line of racks and dummies
 inline constexpr TilePos kSecondPlayerTile{47, 51};
 
 // The exits between map 1 and the forest: stepping on an exit tile lands on the other map's
