@@ -115,8 +115,8 @@ struct Figure {
 };
 
 // One frame of a figure, its top-left at (x, y), 32 x 48. Every figure stays within the 20
-// columns 6..25 but for what it holds, and keeps the middle of its lower 32 rows its body's
-// colour.
+// columns 6..25 (a man's robe within 4..27) but for what it holds, and keeps the middle of its
+// lower 32 rows its body's colour.
 void DrawFigure(Canvas& c, const Figure& f, int x, int y, int heading, int frame) {
   const int top = y + f.top;
   const int belt = y + f.top + (48 - f.top) * 2 / 3;

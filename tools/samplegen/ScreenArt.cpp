@@ -118,10 +118,7 @@ Canvas MenuPanel() {
   Canvas c(panel.w, panel.h, P::kMenuPanel);
   c.Frame({0, 0, panel.w, panel.h}, Shade(P::kMenuPanel, -30), 4);
   c.Frame({4, 4, panel.w - 8, panel.h - 8}, Shade(P::kMenuPanel, 24), 1);
-  const std::array<std::pair<Rect, const char*>, 4> buttons{{{L::kConectarse, "Conectarse"},
-                                                             {L::kCrearPj, "Crear personaje"},
-                                                             {L::kOpciones, "Opciones"},
-                                                             {L::kSalir, "Salir"}}};
+  const std::array<const char*, 4> captions{"Conectarse", "Crear personaje", "Opciones", "Salir"};
   const Rect column = MenuPlaque(0);
   const int left = column.x - panel.x;
   const int right = left + column.w;
@@ -160,13 +157,13 @@ Canvas MenuPanel() {
     }
   };
   int above = field.y + 2;
-  for (size_t i = 0; i < buttons.size(); ++i) {
+  for (size_t i = 0; i < captions.size(); ++i) {
     const Rect plaque = Offset(MenuPlaque(static_cast<int>(i)), -panel.x, -panel.y);
     chain(above, plaque.y);
     above = plaque.y + plaque.h;
     c.Fill(Offset(plaque, 1, 1), Shade(P::kMenuPanel, -40));  // its shadow on the field
     c.Button(plaque, P::kMenuButton, "");
-    c.TextCentred(plaque, buttons[i].second, P::kCaption, 12);
+    c.TextCentred(plaque, captions[i], P::kCaption, 12);
     c.Frame(Grow(plaque, -2), Shade(P::kMenuButton, -22), 1);
     for (int x : {plaque.x + 4, plaque.x + plaque.w - 6}) {
       c.Fill({x, plaque.y + plaque.h / 2 - 1, 2, 2}, P::kIron);  // its nails
