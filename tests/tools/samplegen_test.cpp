@@ -211,15 +211,15 @@ TEST_F(SampleFolder, TheMenuPanelsPlaquesAreOneColumnInsideTheirHitAreas) {
     EXPECT_EQ(Rgb(panel, plaque.x - L::kMenuPanelX + 6, plaque.y + 4), P::kMenuButton);
   }
   // Every pixel of the plaques' colour lies on a plaque.
+  std::vector<L::Rect> plaques;
+  for (int i = 0; i < 4; ++i) plaques.push_back(samplegen::MenuPlaque(i));
   for (int y = 0; y < panel.height; ++y) {
     for (int x = 0; x < panel.width; ++x) {
       if (Rgb(panel, x, y) != P::kMenuButton) continue;
-      bool onPlaque = false;
-      for (int i = 0; i < 4; ++i) {
-        const L::Rect r = samplegen::MenuPlaque(i);
-        const int sx = x + L::kMenuPanelX;
-        onPlaque = onPlaque || (sx >= r.x && sx < r.x + r.w && y >= r.y && y < r.y + r.h);
-      }
+      const int sx = x + L::kMenuPanelX;
+      const bool onPlaque = std::any_of(plaques.begin(), plaques.end(), [&](const L::Rect& r) {
+        return sx >= r.x && sx < r.x + r.w && y >= r.y && y < r.y + r.h;
+      });
       ASSERT_TRUE(onPlaque) << x << "," << y;
     }
   }

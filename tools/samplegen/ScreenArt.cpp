@@ -75,14 +75,22 @@ Canvas StartMenuBackground() {
 
 namespace {
 
-// The menu panel's field ends two rows above this one (the panel's own frame starts below it).
+// The menu panel's field ends on the row above this one (the panel's own frame starts below it).
 constexpr int kMenuFieldBottom = L::kMenuPanelHeight - 5;
 // The title band (9999) drawn over the top of the menu and its panel.
 constexpr int kTopBandHeight = 170;
 
 }  // namespace
 
-Rect MenuPlaque(int button) {
+namespace {
+
+// The column's first plaque and the spacing down to the next.
+struct PlaqueColumn {
+  Rect first;
+  int step = 0;
+};
+
+PlaqueColumn FindPlaqueColumn() {
   const std::array<Rect, 4> hits{L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir};
   int left = 0;
   int right = L::kScreenWidth;
@@ -90,22 +98,29 @@ Rect MenuPlaque(int button) {
     left = std::max(left, hit.x);
     right = std::min(right, hit.x + hit.w);
   }
-  // The tallest plaques that fit each in its area at one spacing, the last ending two rows above
-  // the field's foot (its frame and the plaque's shadow).
-  const int lowest = kMenuFieldBottom - 3;
+  // The tallest plaques that fit each in its area at one spacing, the last with its one-row
+  // shadow above the field's two-row frame.
+  const int lowest = kMenuFieldBottom - 4;
   for (int h = hits[3].h; h > 0; --h) {
-    for (int step = 1; step < L::kMenuPanelHeight; ++step) {
-      for (int top = hits[0].y; top + h <= hits[0].y + hits[0].h; ++top) {
-        bool fits = top + 3 * step + h - 1 <= lowest;
+    for (int top = hits[0].y; top + h <= hits[0].y + hits[0].h; ++top) {
+      for (int step = h + 1; top + 3 * step + h - 1 <= lowest; ++step) {
+        bool fits = true;
         for (size_t i = 0; fits && i < hits.size(); ++i) {
           const int y = top + static_cast<int>(i) * step;
           fits = y >= hits[i].y && y + h <= hits[i].y + hits[i].h;
         }
-        if (fits) return {left, top + button * step, right - left, h};
+        if (fits) return {{left, top, right - left, h}, step};
       }
     }
   }
   throw std::runtime_error("the menu's hit areas leave no room for a column of plaques");
+}
+
+}  // namespace
+
+Rect MenuPlaque(int button) {
+  static const PlaqueColumn column = FindPlaqueColumn();
+  return Offset(column.first, 0, button * column.step);
 }
 
 // The panel that drops in. Its four plaques are alike, one column at one width and one spacing,
