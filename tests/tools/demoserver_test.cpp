@@ -564,7 +564,7 @@ TEST_F(DemoServerTest, TheGuardWaitsForAPlayerInItsWay) {
 }
 
 MessageWriter Creation(const std::string& name, int32_t race, int32_t cls = 4,
-                       const std::string& skills = "3-10") {
+                       const std::string& skills = "3-10", int32_t gender = 1) {
   MessageWriter w;
   w.WriteInt32(10);
   w.WriteString(name);
@@ -574,7 +574,7 @@ MessageWriter Creation(const std::string& name, int32_t race, int32_t cls = 4,
   w.WriteInt32(1);
   w.WriteInt32(0);
   w.WriteInt32(race);
-  w.WriteInt32(1);  // gender
+  w.WriteInt32(gender);
   w.WriteInt32(cls);
   w.WriteString("a@b.c");
   w.WriteInt32(1);  // home
@@ -614,19 +614,22 @@ TEST_F(DemoServerTest, ACreatedCharacterKeepsItsChosenSkillsAndWearsItsClassesBo
   const struct {
     const char* name;
     int32_t cls;
+    int32_t gender;
     const char* skills;
     std::vector<std::pair<int, int32_t>> chosen;  // skill, points
-  } created[] = {{"Maga", 1, "1-6|5-4", {{1, 6}, {5, 4}}},
-                 {"Minero", 13, "13-10", {{13, 10}}},
-                 {"Pirata", 15, "3-1|9-2|20-7", {{3, 1}, {9, 2}, {20, 7}}}};
+  } created[] = {{"Maga", 1, 2, "1-6|5-4", {{1, 6}, {5, 4}}},
+                 {"Minero", 13, 1, "13-10", {{13, 10}}},
+                 {"Pirata", 15, 1, "3-1|9-2|20-7", {{3, 1}, {9, 2}, {20, 7}}},
+                 {"Pirata Roja", 15, 2, "3-10", {{3, 10}}}};
   for (const auto& row : created) {
     SCOPED_TRACE(row.name);
     Client c(server_);
-    c.Send(Creation(row.name, 1, row.cls, row.skills));
+    c.Send(Creation(row.name, 1, row.cls, row.skills, row.gender));
     const std::vector<Received> got = c.Drain();
     const auto own = First<ServerMsg::CharacterCreate>(got);
     ASSERT_TRUE(own.has_value());
-    EXPECT_EQ(own->body, sg::ClassBody(row.cls));
+    // A woman wears her class's woman's body, a man his class's man's.
+    EXPECT_EQ(own->body, sg::ClassBody(row.cls, row.gender));
     const auto sent = First<ServerMsg::SendSkills>(got);
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(sent->classNumber, row.cls);
@@ -638,13 +641,15 @@ TEST_F(DemoServerTest, ACreatedCharacterKeepsItsChosenSkillsAndWearsItsClassesBo
     // Logging in again finds the same character.
     Client again(server_);
     const std::vector<Received> login = LogIn(again, row.name);
-    EXPECT_EQ(First<ServerMsg::CharacterCreate>(login)->body, sg::ClassBody(row.cls));
+    EXPECT_EQ(First<ServerMsg::CharacterCreate>(login)->body, sg::ClassBody(row.cls, row.gender));
     EXPECT_EQ(Own(row.name).fig.skills, want);
   }
-  // Every class has a body of its own.
+  // Every class has a body of its own for each gender.
   std::set<int32_t> bodies;
-  for (int cls = 1; cls <= 15; ++cls) bodies.insert(sg::ClassBody(cls));
-  EXPECT_EQ(bodies.size(), 15u);
+  for (int cls = 1; cls <= 15; ++cls) {
+    for (int gender = 1; gender <= 2; ++gender) bodies.insert(sg::ClassBody(cls, gender));
+  }
+  EXPECT_EQ(bodies.size(), 30u);
 
   // Skills the creation screen cannot give are refused like any other bad data.
   for (const char* skills : {"3-11", "3-5|7-6", "22-5", "0-5", "3-0", "3-5|3-5", "3-5|", "|3-5",

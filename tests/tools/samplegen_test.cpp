@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,10 +21,13 @@
 #include "client/windows/MainLayout.h"
 #include "client/windows/SocialLayout.h"
 #include "platform/gfx/Picture.h"
+#include "platform/runtime/Cp1252.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Ani.h"
 #include "tests/support/SampleWorld.h"
 #include "tests/support/Seams.h"
+#include "tools/demoserver/DemoData.h"
+#include "tools/demoserver/Game.h"
 #include "tools/samplegen/Palette.h"
 #include "tools/samplegen/SampleClient.h"
 #include "tools/samplegen/SampleItems.h"
@@ -93,7 +97,8 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
       {"3.bmp", 96, 192},      {"4.bmp", 64, 32},          {"5.bmp", 12 * 32, 32},
       {"6.bmp", 7 * 32, 32},   {"7.bmp", 23 * 32, 64},     {"8.bmp", 5 * 64, 96},
       {"9.bmp", 512, 512},     {"10.bmp", 512, 512},       {"11.bmp", 128, 64},
-      {"12.bmp", 96, 96},      {"13.bmp", 5 * 96, 3 * 192}};
+      {"12.bmp", 96, 96},      {"13.bmp", 5 * 96, 3 * 192}, {"14.bmp", 5 * 96, 3 * 192},
+      {"15.bmp", 4 * 96, 192}};
   std::vector<std::string> names;  // kept alive for the rows below
   auto range = [&](int first, int last, int w, int h) {
     for (int n = first; n <= last; ++n) names.push_back(std::to_string(n) + ".bmp");
@@ -109,7 +114,7 @@ TEST_F(SampleFolder, EveryGraphicsTextureDecodesAtItsSize) {
   for (Sized& row : rows) {
     if (row.name == nullptr) row.name = names[named++].c_str();
   }
-  ASSERT_EQ(rows.size(), 23u + 5 + 15 + 15 + 5 + 4 + 4);
+  ASSERT_EQ(rows.size(), 25u + 5 + 15 + 15 + 5 + 4 + 4);
   for (const Sized& row : rows) {
     const std::string bytes = Entry(modCompression::kGraphics, "GRAFICOS", row.name);
     ASSERT_FALSE(bytes.empty()) << row.name;
@@ -175,23 +180,47 @@ TEST_F(SampleFolder, TheStartMenuPictureHoldsNoControl) {
   EXPECT_EQ(looks, 0);
 }
 
-// The sliding panel carries the menu's four faces inside it: each in its hit area and clear of
-// the panel's frame, so none is cut at the panel's edges.
-TEST_F(SampleFolder, TheMenuPanelsFacesLieInsideThePanel) {
+// The sliding panel carries the menu's four plaques: one column, alike in width, height and
+// spacing, each inside its button's hit area, so every pixel of a plaque presses its button; the
+// panel's frame round them holds no plaque.
+TEST_F(SampleFolder, TheMenuPanelsPlaquesAreOneColumnInsideTheirHitAreas) {
   const gfx::Picture panel = Picture(modCompression::kGraphics, "GRAFICOS", "9998.bmp");
   ASSERT_EQ(panel.width, L::kMenuPanelWidth);
   ASSERT_EQ(panel.height, L::kMenuPanelHeight);
-  for (const L::Rect& hit : {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir}) {
-    SCOPED_TRACE(hit.y);
-    const int x = hit.x - L::kMenuPanelX;
-    EXPECT_EQ(Rgb(panel, x + 6, hit.y + 6), P::kMenuButton);
-    EXPECT_NE(Rgb(panel, x + 6, hit.y - 1), P::kMenuButton);
+  const L::Rect hits[] = {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir};
+  const L::Rect first = samplegen::MenuPlaque(0);
+  EXPECT_GE(first.h, 20) << "a plaque tall enough for its caption";
+  const int step = samplegen::MenuPlaque(1).y - first.y;
+  EXPECT_GT(step, first.h);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const L::Rect plaque = samplegen::MenuPlaque(i);
+    const L::Rect hit = hits[i];
+    EXPECT_EQ(plaque.x, first.x);
+    EXPECT_EQ(plaque.w, first.w);
+    EXPECT_EQ(plaque.h, first.h);
+    EXPECT_EQ(plaque.y, first.y + i * step);
+    EXPECT_GE(plaque.x, hit.x);
+    EXPECT_GE(plaque.y, hit.y);
+    EXPECT_LE(plaque.x + plaque.w, hit.x + hit.w);
+    EXPECT_LE(plaque.y + plaque.h, hit.y + hit.h);
+    // Inside the panel, clear of its frame.
+    EXPECT_GE(plaque.x - L::kMenuPanelX, 8);
+    EXPECT_LE(plaque.x + plaque.w, L::kMenuPanelX + L::kMenuPanelWidth - 8);
+    EXPECT_LE(plaque.y + plaque.h, L::kMenuPanelHeight - 6);
+    EXPECT_EQ(Rgb(panel, plaque.x - L::kMenuPanelX + 6, plaque.y + 4), P::kMenuButton);
   }
-  // The frame round the panel holds no face colour: nothing reaches its edges.
+  // Every pixel of the plaques' colour lies on a plaque.
+  std::vector<L::Rect> plaques;
+  for (int i = 0; i < 4; ++i) plaques.push_back(samplegen::MenuPlaque(i));
   for (int y = 0; y < panel.height; ++y) {
     for (int x = 0; x < panel.width; ++x) {
-      if (x >= 6 && x < panel.width - 6 && y < panel.height - 6) continue;
-      ASSERT_NE(Rgb(panel, x, y), P::kMenuButton) << x << "," << y;
+      if (Rgb(panel, x, y) != P::kMenuButton) continue;
+      const int sx = x + L::kMenuPanelX;
+      const bool onPlaque = std::any_of(plaques.begin(), plaques.end(), [&](const L::Rect& r) {
+        return sx >= r.x && sx < r.x + r.w && y >= r.y && y < r.y + r.h;
+      });
+      ASSERT_TRUE(onPlaque) << x << "," << y;
     }
   }
   const gfx::Picture exit = Picture(modCompression::kGraphics, "GRAFICOS", "10006.bmp");
@@ -309,15 +338,12 @@ std::vector<FaceRow> FaceRows() {
       {i, "976.bmp", "imgAceptar", L::kPasswordAceptar, P::kItemButton},
       {i, "988.bmp", "lblCerrar", L::kStatsClose, P::kItemButton},
   };
-  for (const L::Rect& r : {L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir}) {
-    // Within the panel: its places are the screen's, the panel's x is kMenuPanelX.
-    const int right = std::min(r.x + r.w, L::kMenuPanelX + L::kMenuPanelWidth - 8);
-    const int bottom = std::min(r.y + r.h, L::kMenuPanelHeight - 8);
-    rows.push_back({g,
-                    "9998.bmp",
-                    "menu button",
-                    {r.x - L::kMenuPanelX, r.y, right - r.x, bottom - r.y},
-                    P::kMenuButton});
+  for (int button = 0; button < 4; ++button) {
+    // The plaques lie inside the buttons' areas (TheMenuPanelsPlaquesAreOneColumnInsideTheir-
+    // HitAreas); the panel's x is kMenuPanelX.
+    const L::Rect r = samplegen::MenuPlaque(button);
+    rows.push_back(
+        {g, "9998.bmp", "menu button", {r.x - L::kMenuPanelX, r.y, r.w, r.h}, P::kMenuButton});
   }
   for (int index = 0; index < 2 * L::kSkillsInView; ++index) {
     rows.push_back({g, "10007.bmp", "command1", L::SkillButton(index), P::kCreationButton});
@@ -439,42 +465,91 @@ TEST_F(SampleFolder, EveryObjectHasItsOwnPictureInTheItemsTexture) {
   }
 }
 
-// A character's class shows in the world: each class's body walks, in every heading, on
-// frames of the class sheet whose middle is that class's own colour, no two classes alike and
-// none like the creation preview's bodies.
-TEST_F(SampleFolder, EveryClassWearsABodyOfItsOwn) {
+// A character's class and gender show in the world: each class's body for a man and for a
+// woman walks, in every heading, on frames of its own sheet whose middle is that class's own
+// colour, no two classes alike and none like the creation preview's bodies; a woman's frames are
+// drawn apart from a man's, and no body takes a number the client draws in ways of its own.
+TEST_F(SampleFolder, EveryClassWearsABodyOfItsOwnForEachGender) {
   const std::string bodies = Entry(modCompression::kInits, "GRAFICOS", "personajes.ind");
   const GraphicRecords records =
       ReadGraphics(Entry(modCompression::kInits, "GRAFICOS", "graficos.ind"));
-  const gfx::Picture sheet = Picture(modCompression::kGraphics, "GRAFICOS",
-                                     std::to_string(samplegen::kTexClassBodies) + ".bmp");
+  std::map<int, gfx::Picture> sheets;
+  for (int texture : {samplegen::kTexClassBodies, samplegen::kTexWomanClassBodies}) {
+    sheets[texture] = Picture(modCompression::kGraphics, "GRAFICOS", std::to_string(texture) + ".bmp");
+  }
+  auto frameOf = [&](int body, int heading, size_t frame) -> std::vector<int32_t> {
+    const int32_t walk =
+        Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + static_cast<size_t>(heading - 1) * 2, 2);
+    if (records.animations.count(walk) == 0) return {};
+    const std::vector<int32_t>& frames = records.animations.at(walk);
+    if (frames.size() != 3 || records.stills.count(frames[frame]) == 0) return {};
+    return records.stills.at(frames[frame]);
+  };
   std::set<uint32_t> colours;
+  std::set<int> numbers;
   for (int cls = 1; cls <= samplegen::kClassCount; ++cls) {
     SCOPED_TRACE(cls);
-    const int body = samplegen::ClassBody(cls);
     const uint32_t colour = samplegen::ClassBodyColour(cls);
     colours.insert(colour);
-    for (int heading = 1; heading <= 4; ++heading) {
-      const int32_t walk =
-          Le(bodies,
-             265 + static_cast<size_t>(body - 1) * 12 + static_cast<size_t>(heading - 1) * 2, 2);
-      ASSERT_EQ(records.animations.count(walk), 1u) << heading;
-      const std::vector<int32_t>& frames = records.animations.at(walk);
-      ASSERT_EQ(frames.size(), 3u);
-      for (int32_t frame : frames) {
-        ASSERT_EQ(records.stills.count(frame), 1u);
-        const std::vector<int32_t>& still = records.stills.at(frame);
-        EXPECT_EQ(still[0], samplegen::kTexClassBodies);
-        EXPECT_EQ((std::vector<int32_t>{still[3], still[4]}), (std::vector<int32_t>{32, 48}));
-        EXPECT_EQ(Rgb(sheet, still[1] + 16, still[2] + 32), colour) << heading;
-        EXPECT_EQ(sheet.argb[static_cast<size_t>((still[2] + 8) * sheet.width + still[1] + 16)], 0u)
-            << "the head's place is keyed away";
+    for (int gender = 1; gender <= 2; ++gender) {
+      SCOPED_TRACE(gender);
+      const int body = samplegen::ClassBody(cls, gender);
+      numbers.insert(body);
+      EXPECT_TRUE(body < 84 || body > 87) << body;
+      for (int heading = 1; heading <= 4; ++heading) {
+        for (size_t frame = 0; frame < 3; ++frame) {
+          const std::vector<int32_t> still = frameOf(body, heading, frame);
+          ASSERT_EQ(still.size(), 5u) << heading << " " << frame;
+          ASSERT_EQ(sheets.count(still[0]), 1u);
+          const gfx::Picture& sheet = sheets.at(still[0]);
+          EXPECT_EQ((std::vector<int32_t>{still[3], still[4]}), (std::vector<int32_t>{32, 48}));
+          EXPECT_EQ(Rgb(sheet, still[1] + 16, still[2] + 32), colour) << heading;
+          EXPECT_EQ(sheet.argb[static_cast<size_t>((still[2] + 8) * sheet.width + still[1] + 16)], 0u)
+              << "the head's place is keyed away";
+        }
       }
     }
-    EXPECT_EQ(Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + 10, 2), -32) << "head";
+    // The same class's man and woman: other frames, and other pictures in them.
+    const std::vector<int32_t> man = frameOf(samplegen::ClassBody(cls, 1), 3, 0);
+    const std::vector<int32_t> woman = frameOf(samplegen::ClassBody(cls, 2), 3, 0);
+    ASSERT_EQ(man.size(), 5u);
+    ASSERT_EQ(woman.size(), 5u);
+    int differ = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        differ += sheets.at(man[0]).argb[static_cast<size_t>((man[2] + y) * sheets.at(man[0]).width +
+                                                             man[1] + x)] !=
+                          sheets.at(woman[0]).argb[static_cast<size_t>(
+                              (woman[2] + y) * sheets.at(woman[0]).width + woman[1] + x)]
+                      ? 1
+                      : 0;
+      }
+    }
+    EXPECT_GT(differ, 48) << "a woman looks like a man";
   }
   EXPECT_EQ(colours.size(), static_cast<size_t>(samplegen::kClassCount));
   EXPECT_EQ(colours.count(P::kBodyA) + colours.count(P::kBodyB), 0u);
+  EXPECT_EQ(numbers.size(), static_cast<size_t>(2 * samplegen::kClassCount));
+}
+
+// The class picture of the creation screen is the class's own figure: its body colour at the
+// middle of the figure, and no two classes' pictures alike.
+TEST_F(SampleFolder, EachClassPictureShowsTheClassesOwnFigure) {
+  std::set<std::string> pictures;
+  for (int cls = 1; cls <= samplegen::kClassCount; ++cls) {
+    SCOPED_TRACE(cls);
+    const gfx::Picture card =
+        Picture(modCompression::kGraphics, "GRAFICOS", std::to_string(10294 + cls) + ".bmp");
+    ASSERT_EQ(card.width, 168);
+    int body = 0;
+    for (int y = 60; y < 140; ++y) {
+      for (int x = 60; x < 108; ++x) body += Rgb(card, x, y) == samplegen::ClassBodyColour(cls) ? 1 : 0;
+    }
+    EXPECT_GT(body, 40 * 40) << "the figure's tunic or robe";
+    pictures.insert(std::string(reinterpret_cast<const char*>(card.argb.data()),
+                                card.argb.size() * sizeof(uint32_t)));
+  }
+  EXPECT_EQ(pictures.size(), static_cast<size_t>(samplegen::kClassCount));
 }
 
 // The item windows' skins draw their buttons and the frames of their grids at the places the
@@ -600,10 +675,12 @@ TEST_F(SampleFolder, ButtonPicturesAreJpegFilesAtTheirControlsSizes) {
   EXPECT_EQ(graphicsFolders, 1);
 }
 
-// The updater's background fills its window: the trough the bar grows in is dark inside a
-// lighter frame and reaches the window's lower edge, the status label has a dark plate under
-// its white letters, and the title is the only text, above both.
-TEST_F(SampleFolder, TheUpdaterPictureFramesTheBarAndTheStatusLabel) {
+// The updater's background fills its window. The bar lies on the window's lower edge, so its
+// trough is a dark well sunk into a sill across the window's foot: the sill's brass rule runs
+// whole from edge to edge above the trough and the status well, and no brass runs into the
+// lower edge (a frame round the trough would be cut there). The status label has a dark well
+// under its white letters, and the title is the only text, above both.
+TEST_F(SampleFolder, TheUpdaterPictureSinksTheBarsTroughIntoAWholeSill) {
   namespace U = UpdaterLayout;
   std::string error;
   const std::optional<gfx::Picture> p =
@@ -612,20 +689,37 @@ TEST_F(SampleFolder, TheUpdaterPictureFramesTheBarAndTheStatusLabel) {
   ASSERT_EQ(p->width, U::kClientWidth);
   ASSERT_EQ(p->height, U::kClientHeight);
   const U::Rect bar = U::kBar;
-  ASSERT_EQ(bar.y + bar.h, U::kClientHeight);
-  for (int x = bar.x; x < bar.x + bar.w; ++x) {
-    EXPECT_EQ(Rgb(*p, x, bar.y), P::kUpdaterTrough) << x;
-    EXPECT_EQ(Rgb(*p, x, U::kClientHeight - 1), P::kUpdaterTrough) << x;
-  }
-  for (int y = bar.y; y < U::kClientHeight; ++y) {
-    EXPECT_EQ(Rgb(*p, bar.x - 2, y), P::kUpdaterFrame) << y;
-    EXPECT_EQ(Rgb(*p, bar.x + bar.w + 1, y), P::kUpdaterFrame) << y;
-  }
   const U::Rect status = U::kStatus;
-  for (int x = status.x; x < status.x + status.w; x += 8) {
-    for (int y = status.y; y < status.y + status.h; ++y) {
-      EXPECT_EQ(Rgb(*p, x, y), P::kUpdaterTrough) << x << "," << y;
+  ASSERT_EQ(bar.y + bar.h, U::kClientHeight);
+  for (int y = bar.y; y < U::kClientHeight; ++y) {
+    for (int x = bar.x; x < bar.x + bar.w; ++x) {
+      ASSERT_EQ(Rgb(*p, x, y), P::kUpdaterTrough) << x << "," << y;
     }
+  }
+  for (int y = status.y; y < status.y + status.h; ++y) {
+    for (int x = status.x; x < status.x + status.w; ++x) {
+      ASSERT_EQ(Rgb(*p, x, y), P::kUpdaterTrough) << x << "," << y;
+    }
+  }
+  // The brass: whole rows, from the left edge to the right, above the status well.
+  std::set<int> brassRows;
+  for (int y = 0; y < p->height; ++y) {
+    int brass = 0;
+    for (int x = 0; x < p->width; ++x) brass += Rgb(*p, x, y) == P::kUpdaterFrame ? 1 : 0;
+    if (brass == 0) continue;
+    EXPECT_EQ(brass, p->width) << "a brass row cut short: " << y;
+    brassRows.insert(y);
+  }
+  ASSERT_FALSE(brassRows.empty());
+  EXPECT_LT(*brassRows.rbegin(), status.y - 3);
+  EXPECT_GT(*brassRows.begin(), status.y - 40) << "the sill holds the status well";
+  // Below the rule the sill is one band: the trough and the status well are sunk into it, and
+  // beside the trough at the lower edge the sill runs on to the window's sides.
+  const int sill = *brassRows.rbegin() + 2;
+  const uint32_t band = Rgb(*p, 2, sill + 4);
+  for (int y = sill; y < U::kClientHeight; ++y) {
+    EXPECT_EQ(Rgb(*p, 0, y), band) << y;
+    EXPECT_EQ(Rgb(*p, U::kClientWidth - 1, y), band) << y;
   }
   const samplegen::Canvas art = samplegen::UpdaterBackground();
   ASSERT_EQ(art.Texts().size(), 2u);
@@ -712,16 +806,20 @@ TEST_F(SampleFolder, TheViewsStatusTextsFitTheViewInTheBoldFont) {
 // count, then the records.
 TEST_F(SampleFolder, IndexFilesHoldTheSampleBodiesAndHeads) {
   const std::string bodies = Entry(modCompression::kInits, "GRAFICOS", "personajes.ind");
-  ASSERT_EQ(bodies.size(), 263u + 2 + 75 * 12);
-  EXPECT_EQ(Le(bodies, 263, 2), 75);
+  const int count = samplegen::ClassBody(samplegen::kClassCount, 2);
+  ASSERT_EQ(bodies.size(), 263u + 2 + static_cast<size_t>(count) * 12);
+  EXPECT_EQ(Le(bodies, 263, 2), count);
   auto body = [&](int n, int field) { return Le(bodies, 265 + (n - 1) * 12 + field * 2, 2); };
-  for (int n : {1, 21, 32, 53}) {
-    EXPECT_EQ(body(n, 0), 22) << n;
-    EXPECT_EQ(body(n, 3), 25) << n;
-    EXPECT_EQ(body(n, 5), -32) << n;
-  }
-  for (int n : {2, 39, 40, 60}) EXPECT_EQ(body(n, 0), 42) << n;
-  for (int n : {3, 20, 59}) EXPECT_EQ(body(n, 0), 0) << n;
+  EXPECT_EQ(body(1, 0), samplegen::kGrhBodyAWalk);
+  EXPECT_EQ(body(1, 3), samplegen::kGrhBodyAWalk + 3);
+  EXPECT_EQ(body(2, 0), samplegen::kGrhBodyBWalk);
+  // The creation preview's bodies: a man's look and a woman's each shared by two races.
+  EXPECT_EQ(body(21, 0), body(32, 0));
+  EXPECT_EQ(body(39, 0), body(40, 0));
+  for (int n : {21, 39, 53, 60}) EXPECT_NE(body(n, 0), 0) << n;
+  std::set<int> previews = {body(21, 0), body(39, 0), body(53, 0), body(60, 0)};
+  EXPECT_EQ(previews.size(), 4u);
+  for (int n : {3, 20, 59, 76, 84, 87, 90}) EXPECT_EQ(body(n, 0), 0) << n;
 
   const std::string heads = Entry(modCompression::kInits, "GRAFICOS", "cabezas.ind");
   ASSERT_EQ(heads.size(), 263u + 2 + 501 * 8);
@@ -749,6 +847,88 @@ TEST_F(SampleFolder, IndexFilesHoldTheSampleBodiesAndHeads) {
   EXPECT_EQ(Le(grh, 8, 4), 2);
   EXPECT_EQ(Le(grh, 12, 2), 1);
   EXPECT_EQ(Le(grh, 14, 4), 1);  // texture 1
+}
+
+// A head and its body meet, with no gap and no overlap, in every heading and step, wherever the
+// client puts the head: in the world and the face dialog the head's cell ends its body's head
+// offset plus 32 rows below the body frame's top (16 + offset above the tile the body stands
+// on); the creation preview draws the body frame's top at y 124 and the head's cell's top at
+// y 118 (races 1 to 3) or 128 (races 4 and 5), whatever the body.
+TEST_F(SampleFolder, EveryHeadMeetsItsBodyInTheWorldAndInTheCreationPreview) {
+  const std::string bodies = Entry(modCompression::kInits, "GRAFICOS", "personajes.ind");
+  const std::string heads = Entry(modCompression::kInits, "GRAFICOS", "cabezas.ind");
+  const GraphicRecords records =
+      ReadGraphics(Entry(modCompression::kInits, "GRAFICOS", "graficos.ind"));
+  std::map<int32_t, gfx::Picture> textures;
+  auto texture = [&](int32_t n) -> const gfx::Picture& {
+    if (textures.count(n) == 0) {
+      textures[n] = Picture(modCompression::kGraphics, "GRAFICOS", std::to_string(n) + ".bmp");
+    }
+    return textures.at(n);
+  };
+  auto opaque = [&](const std::vector<int32_t>& still, int x, int y) {
+    const gfx::Picture& t = texture(still[0]);
+    return (t.argb[static_cast<size_t>((still[2] + y) * t.width + still[1] + x)] >> 24) != 0;
+  };
+  // The head's last opaque row in its cell's middle column, per heading.
+  auto headBottom = [&](int number, int heading) {
+    const int32_t grh = Le(heads, 265 + static_cast<size_t>(number - 1) * 8 +
+                                      static_cast<size_t>(heading - 1) * 2, 2);
+    const std::vector<int32_t>& still = records.stills.at(grh);
+    EXPECT_EQ(still[4], 16);
+    int bottom = -1;
+    for (int y = 0; y < still[4]; ++y) bottom = opaque(still, 8, y) ? y : bottom;
+    return bottom;
+  };
+  // The body's first opaque row in its frame's middle column (what it holds is off to a side).
+  auto bodyTop = [&](const std::vector<int32_t>& still) {
+    for (int y = 0; y < still[4]; ++y) {
+      if (opaque(still, 16, y)) return y;
+    }
+    return -1;
+  };
+  auto walkFrames = [&](int body, int heading) {
+    const int32_t walk =
+        Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + static_cast<size_t>(heading - 1) * 2, 2);
+    std::vector<std::vector<int32_t>> out;
+    if (records.animations.count(walk) == 0) return out;
+    for (int32_t frame : records.animations.at(walk)) out.push_back(records.stills.at(frame));
+    return out;
+  };
+  const int count = Le(bodies, 263, 2);
+  int worn = 0;
+  for (int body = 1; body <= count; ++body) {
+    const int offset = Le(bodies, 265 + static_cast<size_t>(body - 1) * 12 + 10, 2);
+    for (int heading = 1; heading <= 4; ++heading) {
+      for (const std::vector<int32_t>& frame : walkFrames(body, heading)) {
+        ++worn;
+        for (int head : {1, 72}) {  // heads A and B
+          EXPECT_EQ(offset + 32 + headBottom(head, heading) + 1, bodyTop(frame))
+              << "body " << body << " heading " << heading << " head " << head;
+        }
+      }
+    }
+  }
+  EXPECT_GE(worn, (2 + 6 + 2 * samplegen::kClassCount) * 4 * 3);
+  // The preview's table: [race - 1] = {a man's body and head, a woman's body and head}.
+  const std::pair<int, int> preview[5][2] = {{{21, 1}, {39, 72}},
+                                             {{21, 102}, {39, 170}},
+                                             {{32, 201}, {40, 270}},
+                                             {{53, 401}, {60, 470}},
+                                             {{53, 301}, {60, 371}}};
+  for (int race = 1; race <= 5; ++race) {
+    const int headTop = race > 3 ? 128 : 118;
+    for (const auto& [body, head] : preview[race - 1]) {
+      for (int heading = 1; heading <= 4; ++heading) {
+        const auto frames = walkFrames(body, heading);
+        ASSERT_EQ(frames.size(), 3u) << body;
+        for (const std::vector<int32_t>& frame : frames) {
+          EXPECT_EQ(headTop + headBottom(head, heading) + 1, 124 + bodyTop(frame))
+              << "race " << race << " body " << body << " heading " << heading;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SampleFolder, IniTablesAndOptionFilesReadBack) {
@@ -957,6 +1137,87 @@ TEST_F(SampleFolder, TheVillageReachesEveryPlaceOfTheDemo) {
       EXPECT_TRUE(reach.count({o.at.x, o.at.y})) << o.at.x << "," << o.at.y;
     }
   }
+}
+
+// A name is drawn centred under its character (17 pixels right of the tile's left edge, 30 below
+// its top) in the bold bitmap face, with its shadow two pixels left and one up. The village's
+// people (the guard on every tile of its walk) stand where no two names run into each other, each
+// inside the view from the start with its head below the view's top; and wherever the trainer's
+// creature appears (beside a player who stands within reach of the trainer) its name runs into
+// no one's.
+TEST_F(SampleFolder, TheVillagesPeopleStandWithRoomForTheirNames) {
+  namespace sg = samplegen;
+  namespace ds = demoserver;
+  struct Named {
+    sg::TilePos at;
+    std::string name;
+  };
+  auto box = [](const Named& p) {
+    const L::Rect text = sg::BitmapTextBox(0, 0, p.name, true);
+    const int centre = p.at.x * 32 + 17;
+    return L::Rect{centre - text.w / 2 - 2, p.at.y * 32 + 30 - 1, text.w + 3, text.h + 1};
+  };
+  auto meet = [](const L::Rect& a, const L::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  std::vector<Named> people;
+  for (const ds::ResidentData& r : ds::kResidents) {
+    people.push_back({r.pos, cp1252::FromUtf8(r.name)});
+  }
+  sg::TilePos guard = sg::kNpcTile;
+  for (int heading : ds::kNpcRoute) {
+    people.push_back({guard, testsupport::SampleWorld::kNpcName});
+    guard = testsupport::StepFrom(guard, heading);
+  }
+  ASSERT_EQ(guard, sg::kNpcTile) << "the guard's walk goes round";
+
+  const L::Rect view{(sg::kStartTile.x - 8) * 32, (sg::kStartTile.y - 6) * 32, 17 * 32, 13 * 32};
+  for (size_t i = 0; i < people.size(); ++i) {
+    const Named& a = people[i];
+    SCOPED_TRACE(a.name + " at " + std::to_string(a.at.x) + "," + std::to_string(a.at.y));
+    const L::Rect name = box(a);
+    EXPECT_GT(a.at.y * 32, view.y) << "the head shows";
+    EXPECT_GE(name.x, view.x);
+    EXPECT_LE(name.x + name.w, view.x + view.w);
+    EXPECT_LE(name.y + name.h, view.y + view.h);
+    for (size_t j = i + 1; j < people.size(); ++j) {
+      const Named& b = people[j];
+      if (a.name == b.name) continue;  // the guard against itself
+      EXPECT_FALSE(meet(name, box(b))) << "over " << b.name << " at " << b.at.x << "," << b.at.y;
+    }
+  }
+
+  const testsupport::SampleWorld world;
+  auto free = [&](int x, int y) {
+    if (!world.Walkable(x, y)) return false;
+    for (const Named& p : people) {
+      if (p.at == sg::TilePos{x, y}) return false;
+    }
+    return true;
+  };
+  const sg::TilePos trainer = sg::kTrainerTile;
+  int spots = 0;
+  for (int y = trainer.y - ds::kReach - 1; y <= trainer.y + ds::kReach + 1; ++y) {
+    for (int x = trainer.x - ds::kReach - 1; x <= trainer.x + ds::kReach + 1; ++x) {
+      bool besidePlayer = false;
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int px = x + dx, py = y + dy;
+        besidePlayer = besidePlayer || (free(px, py) && std::abs(px - trainer.x) <= ds::kReach &&
+                                        std::abs(py - trainer.y) <= ds::kReach);
+      }
+      if (!besidePlayer || !free(x, y)) continue;
+      ++spots;
+      for (const char* creature : ds::kCreatures) {
+        const L::Rect name = box({{x, y}, cp1252::FromUtf8(creature)});
+        for (const Named& p : people) {
+          EXPECT_FALSE(meet(name, box(p)))
+              << creature << " at " << x << "," << y << " over " << p.name << " at " << p.at.x
+              << "," << p.at.y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(spots, 4);
 }
 
 TEST_F(SampleFolder, TheSecondMapIsReachedThroughItsGateAndPlaysItsOwnMusic) {

@@ -114,7 +114,7 @@ void DoubleClick(Game& game, Player& p, const Request& r) {
 std::vector<ServerMsg::Any> MapArrival(Game& game, const Player& p) {
   std::vector<ServerMsg::Any> out{
       ServerMsg::ChangeMap{p.map}, ServerMsg::AreaChanged{p.pos.x, p.pos.y},
-      CharacterOf(kOwnIndex, samplegen::ClassBody(p.classNumber), p.pos, p.heading,
+      CharacterOf(kOwnIndex, samplegen::ClassBody(p.classNumber, p.gender), p.pos, p.heading,
                   p.name + guild::ClanTag(game, p), p.staff ? kStaffStatusLevel : 1)};
   for (ServerMsg::Any& m : InView(game, p)) out.push_back(std::move(m));
   out.push_back(ServerMsg::UserCharIndexInServer{kOwnIndex});

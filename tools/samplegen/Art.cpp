@@ -53,23 +53,6 @@ Canvas BodySheet(uint32_t rgb) {
   return c;
 }
 
-// Heads A (top row) and B (bottom row), headings 1..4 across, 16 x 16 each.
-Canvas HeadSheet() {
-  Canvas c(4 * 16, 2 * 16, P::kTransparent);
-  for (int row = 0; row < 2; ++row) {
-    const uint32_t rgb = row == 0 ? P::kHeadA : P::kHeadB;
-    for (int heading = 1; heading <= 4; ++heading) {
-      const int x = (heading - 1) * 16;
-      const int y = row * 16;
-      c.Fill({x + 3, y + 2, 10, 13}, rgb);
-      const Rect eyes[] = {
-          {x + 5, y + 3, 6, 1}, {x + 10, y + 6, 2, 2}, {x + 5, y + 6, 6, 2}, {x + 4, y + 6, 2, 2}};
-      c.Fill(eyes[heading - 1], P::kBodyMark);
-    }
-  }
-  return c;
-}
-
 Canvas RedKeyed(int w, int h) {
   return Canvas(w, h, P::kKeyRed);
 }
@@ -431,7 +414,9 @@ Entries GraphicsEntries() {
   add(kTexBodyA, BodySheet(P::kBodyA));
   add(kTexBodyB, BodySheet(P::kBodyB));
   add(kTexHeads, HeadSheet());
-  add(kTexClassBodies, ClassBodySheet());
+  add(kTexClassBodies, ClassBodySheet(1));
+  add(kTexWomanClassBodies, ClassBodySheet(2));
+  add(kTexPreviewBodies, PreviewBodySheet());
   add(9995, [] {
     Canvas c(32, 32, P::kTransparent);
     c.Frame({0, 0, 32, 32}, P::kSelection);
@@ -603,13 +588,25 @@ Canvas UpdaterBackground() {
   c.Fill({314, 110, 10, 48}, near);
   c.Fill({298, 140, 6, 9}, Shade(P::kMenuLight, -60));
   c.Ellipse(190, 212, 220, 50, near);
-  // A plate under the status label, so its white letters read over the hills.
+  // The sill: a band across the window's foot, as the title band runs across its head, under
+  // a brass rule from edge to edge. The bar lies on the window's lower edge, so its trough is a
+  // well sunk into the sill, open to that edge as the sill is; the status label has a well of its
+  // own above it, so its white letters read.
   const UpdaterLayout::Rect s = U::kStatus;
-  c.Fill({s.x - 8, s.y - 3, s.w + 16, s.h + 3}, P::kUpdaterTrough);
-  // The trough the bar grows in, framed; the bar reaches the window's lower edge.
   const UpdaterLayout::Rect b = U::kBar;
-  c.Fill({b.x - 3, b.y - 3, b.w + 6, b.h + 3}, P::kUpdaterFrame);
-  c.Fill({b.x - 1, b.y - 1, b.w + 2, b.h + 1}, P::kUpdaterTrough);
+  const int sill = s.y - 9;
+  c.Fill({0, sill, U::kClientWidth, U::kClientHeight - sill}, P::kUpdaterBand);
+  c.Fill({0, sill, U::kClientWidth, 2}, P::kUpdaterFrame);
+  c.Fill({0, sill + 2, U::kClientWidth, 1}, Shade(P::kUpdaterFrame, -70));
+  // A well: shadowed along its top and left, lit along its right and bottom.
+  auto well = [&](const UpdaterLayout::Rect& r) {
+    c.Fill({r.x - 1, r.y - 1, r.w + 2, r.h + 2}, Shade(P::kUpdaterBand, 30));
+    c.Fill({r.x - 1, r.y - 1, r.w + 1, 1}, Shade(P::kUpdaterBand, -24));
+    c.Fill({r.x - 1, r.y - 1, 1, r.h + 1}, Shade(P::kUpdaterBand, -24));
+    c.Fill({r.x, r.y, r.w, r.h}, P::kUpdaterTrough);
+  };
+  well({s.x - 8, s.y - 3, s.w + 16, s.h + 3});
+  well(b);
   return c;
 }
 

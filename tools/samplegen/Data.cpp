@@ -21,11 +21,17 @@ using testsupport::FieldMap;
 // The item graphics follow the heads and fit the table.
 static_assert(kGrhItemFirst > kGrhHeadB + 3);
 static_assert(kGrhItemFirst + static_cast<int32_t>(kSampleObjects.size()) <= kGrhFlowers);
-// The class bodies lie between the world's things and its trees.
+// The men's class bodies and the preview's lie between the world's things and its trees, the
+// women's between the trees and the grass edges.
 static_assert(ClassBodyFrames(1) > kGrhRoofPieces + 8);
-static_assert(ClassBodyWalk(kClassCount) + 3 < kGrhOak);
-// Their body numbers follow the creation preview's.
+static_assert(ClassBodyWalk(kClassCount) + 3 < kGrhPreviewBodies);
+static_assert(kGrhPreviewBodies + 16 * kPreviewBodyCount <= kGrhOak);
+static_assert(ClassBodyFrames(1, 2) > kGrhAutumnTree);
+static_assert(ClassBodyWalk(kClassCount, 2) + 3 < kGrhGrassEdges);
+// Their body numbers follow the creation preview's, and the women's the men's, clear of the
+// bodies the client draws in ways of their own (84 to 87).
 static_assert(kClassBodyFirst > 60);
+static_assert(ClassBody(kClassCount) < 84 && ClassBody(1, 2) > 87);
 
 // Stills first: an animation's frames must come before it.
 std::string GraphicIndex() {
@@ -43,10 +49,18 @@ std::string GraphicIndex() {
   };
   std::vector<BodySheetPlace> bodies = {{kGrhBodyAFrames, kGrhBodyAWalk, kTexBodyA, 0, 0},
                                         {kGrhBodyBFrames, kGrhBodyBWalk, kTexBodyB, 0, 0}};
-  for (int cls = 1; cls <= kClassCount; ++cls) {
-    bodies.push_back({ClassBodyFrames(cls), ClassBodyWalk(cls), kTexClassBodies,
-                      static_cast<int16_t>((cls - 1) % 5 * 96),
-                      static_cast<int16_t>((cls - 1) / 5 * 192)});
+  for (int i = 0; i < kPreviewBodyCount; ++i) {
+    const auto first = static_cast<int16_t>(kGrhPreviewBodies + 16 * i);
+    bodies.push_back({first, static_cast<int16_t>(first + 12), kTexPreviewBodies,
+                      static_cast<int16_t>(i * 96), 0});
+  }
+  for (int gender = 1; gender <= 2; ++gender) {
+    for (int cls = 1; cls <= kClassCount; ++cls) {
+      bodies.push_back({ClassBodyFrames(cls, gender), ClassBodyWalk(cls, gender),
+                        gender == 2 ? kTexWomanClassBodies : kTexClassBodies,
+                        static_cast<int16_t>((cls - 1) % 5 * 96),
+                        static_cast<int16_t>((cls - 1) / 5 * 192)});
+    }
   }
   for (const auto& body : bodies) {
     for (int heading = 1; heading <= 4; ++heading) {
@@ -79,13 +93,26 @@ std::array<int16_t, 4> Four(int16_t first) {
           static_cast<int16_t>(first + 3)};
 }
 
-// The creation preview's bodies (by race and gender) in two looks, then one body per class.
+// The world's two plain looks (1 and 2), the creation preview's bodies (by race and gender),
+// then one body per class and gender. Each body's head offset puts its head's cell just above
+// its figure.
 std::string Bodies() {
-  std::vector<testsupport::BodyRecord> bodies(static_cast<size_t>(ClassBody(kClassCount)));
-  for (int n : {1, 21, 32, 53}) bodies[static_cast<size_t>(n - 1)] = {Four(kGrhBodyAWalk), 0, -32};
-  for (int n : {2, 39, 40, 60}) bodies[static_cast<size_t>(n - 1)] = {Four(kGrhBodyBWalk), 0, -32};
-  for (int cls = 1; cls <= kClassCount; ++cls) {
-    bodies[static_cast<size_t>(ClassBody(cls) - 1)] = {Four(ClassBodyWalk(cls)), 0, -32};
+  std::vector<testsupport::BodyRecord> bodies(static_cast<size_t>(ClassBody(kClassCount, 2)));
+  auto set = [&](int32_t number, int16_t walk, int top) {
+    bodies[static_cast<size_t>(number - 1)] = {Four(walk), 0, HeadOffsetFor(top)};
+  };
+  set(1, kGrhBodyAWalk, kBodyTop);
+  set(2, kGrhBodyBWalk, kBodyTop);
+  for (int i = 0; i < kPreviewBodyCount; ++i) {
+    const PreviewBody& b = kPreviewBodies[static_cast<size_t>(i)];
+    for (int32_t n : b.numbers) {
+      if (n != 0) set(n, static_cast<int16_t>(kGrhPreviewBodies + 16 * i + 12), b.top);
+    }
+  }
+  for (int gender = 1; gender <= 2; ++gender) {
+    for (int cls = 1; cls <= kClassCount; ++cls) {
+      set(ClassBody(cls, gender), ClassBodyWalk(cls, gender), kBodyTop);
+    }
   }
   return testsupport::BodiesIndex(bodies);
 }

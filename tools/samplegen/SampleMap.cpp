@@ -253,16 +253,20 @@ SampleMapData BuildVillage() {
   b.Put({kBankDoor.x - 1, kBankDoor.y}, kGrhBankSign);
 
   // The smithy east of the square: the anvil and the forge by the smith, wood to burn.
-  b.Fill({54, 51}, {58, 52}, Ground::Path);
-  b.Put({56, 52}, kGrhAnvil);
-  b.Put({57, 51}, kGrhForge);
-  b.Put({58, 52}, kGrhLogs);
+  b.Fill({kSmithTile.x - 1, 51}, {kSmithTile.x + 3, 52}, Ground::Path);
+  b.Put({kSmithTile.x + 1, kSmithTile.y}, kGrhAnvil);
+  b.Put({kSmithTile.x + 2, kSmithTile.y - 1}, kGrhForge);
+  b.Put({kSmithTile.x + 3, kSmithTile.y}, kGrhLogs);
 
-  // The training yard north-east of the square.
+  // The training yard north-east of the square. The trainer stands in the line of racks and
+  // dummies along its north side: no one stands within two tiles of him on his row, where a
+  // name would run into his (the creature he calls appears beside the player).
   b.Fill({55, 44}, {60, 48}, Ground::Sand);
-  b.Put({57, 45}, kGrhDummy);
+  b.Put({kTrainerTile.x - 2, kTrainerTile.y}, kGrhWeaponRack);
+  b.Put({kTrainerTile.x - 1, kTrainerTile.y}, kGrhWeaponRack);
+  b.Put({kTrainerTile.x + 1, kTrainerTile.y}, kGrhDummy);
+  b.Put({kTrainerTile.x + 2, kTrainerTile.y}, kGrhDummy);
   b.Put({58, 47}, kGrhDummy);
-  b.Put({56, 44}, kGrhWeaponRack);
 
   // The pond south-east of the square.
   Lake(b, {57, 55}, 2, 1);

@@ -27,21 +27,52 @@ inline constexpr int16_t kGrhBodyBFrames = 30;
 inline constexpr int16_t kGrhBodyBWalk = 42;
 inline constexpr int16_t kGrhHeadA = 50;  // headings 1..4
 inline constexpr int16_t kGrhHeadB = 54;
-// The fifteen class bodies: class c has 16 graphics from kGrhClassBodies + 16 (c - 1), its 12
-// frames (heading-major, 3 per heading) and then its four walk animations.
+// The fifteen class bodies, a man's and a woman's: class c has 16 graphics from the first number
+// of its gender + 16 (c - 1), its 12 frames (heading-major, 3 per heading) and then its four
+// walk animations.
 inline constexpr int16_t kGrhClassBodies = 200;
+inline constexpr int16_t kGrhWomanClassBodies = 740;
 inline constexpr int kClassCount = 15;
-constexpr int16_t ClassBodyFrames(int cls) {
-  return static_cast<int16_t>(kGrhClassBodies + 16 * (cls - 1));
+constexpr int16_t ClassBodyFrames(int cls, int gender = 1) {
+  return static_cast<int16_t>((gender == 2 ? kGrhWomanClassBodies : kGrhClassBodies) +
+                              16 * (cls - 1));
 }
-constexpr int16_t ClassBodyWalk(int cls) {
-  return static_cast<int16_t>(ClassBodyFrames(cls) + 12);
+constexpr int16_t ClassBodyWalk(int cls, int gender = 1) {
+  return static_cast<int16_t>(ClassBodyFrames(cls, gender) + 12);
 }
-// The body number of "personajes.ind" a character of class 1..15 wears in the world.
+// The body number of "personajes.ind" a character of class 1..15 and gender 1 (a man) or 2 (a
+// woman) wears in the world. The women's numbers start past 84..87, bodies the client draws in
+// ways of their own.
 inline constexpr int32_t kClassBodyFirst = 61;
-constexpr int32_t ClassBody(int cls) {
-  return kClassBodyFirst + cls - 1;
+inline constexpr int32_t kWomanClassBodyFirst = 91;
+constexpr int32_t ClassBody(int cls, int gender = 1) {
+  return (gender == 2 ? kWomanClassBodyFirst : kClassBodyFirst) + cls - 1;
 }
+// Where a body's figure starts in its 32 x 48 frame: its head's 16-row cell ends on the row above
+// when the body's head offset is the figure's top - 48 (the world and the face dialog place the
+// head by that offset).
+inline constexpr int kBodyTop = 16;
+constexpr int16_t HeadOffsetFor(int top) {
+  return static_cast<int16_t>(top - 48);
+}
+// The creation preview's bodies. The preview draws the head at a place of its own above the
+// body, lower for races 4 and 5, so the figures under it start higher for races 1 to 3 and lower
+// for races 4 and 5 (taller and shorter folk); the man's look (1) is the body A colour, the
+// woman's (2) the body B colour. Each has 16 graphics from kGrhPreviewBodies + 16 x its place in
+// the list, laid out like a class body, on texture kTexPreviewBodies.
+struct PreviewBody {
+  int look;
+  int top;
+  std::array<int32_t, 2> numbers;  // the body numbers that wear it; 0 = none
+};
+inline constexpr int kPreviewBodyCount = 4;
+inline constexpr std::array<PreviewBody, kPreviewBodyCount> kPreviewBodies{{
+    {1, 10, {21, 32}},
+    {2, 10, {39, 40}},
+    {1, 20, {53, 0}},
+    {2, 20, {60, 0}},
+}};
+inline constexpr int16_t kGrhPreviewBodies = 440;
 // More ground kinds (layer 1).
 inline constexpr int16_t kGrhFlowers = 100;     // grass with flowers
 inline constexpr int16_t kGrhCobbles = 101;     // the square's paving
@@ -115,6 +146,8 @@ inline constexpr int kTexSandEdges = 10;
 inline constexpr int kTexAnimated = 11;
 inline constexpr int kTexRoofs = 12;
 inline constexpr int kTexClassBodies = 13;  // 5 across, 3 down, one 96 x 192 block per class
+inline constexpr int kTexWomanClassBodies = 14;  // laid out as the men's
+inline constexpr int kTexPreviewBodies = 15;     // one 96 x 192 block per preview body
 
 struct TilePos {
   int x = 0;
@@ -138,11 +171,14 @@ inline constexpr TilePos kPondTopLeft{55, 54};
 inline constexpr TilePos kPondBottomRight{59, 56};
 
 // Where the demo's characters stand on map 1, all inside the view from the start tile (17 x 13
-// tiles around it); the map keeps these tiles and one neighbour of each walkable.
+// tiles around it, each a row below the view's top so that its head shows, and with room for its
+// name inside the view); the map keeps these tiles and one neighbour of each walkable. A name is
+// drawn centred under its character, so people on one row stand far enough apart for both names,
+// the guard's walk round its square included.
 inline constexpr TilePos kMerchantTile{45, 48};  // in front of the market stall
 inline constexpr TilePos kBankerTile{45, 52};    // before the bank
-inline constexpr TilePos kSmithTile{55, 52};     // by the anvil and the forge
-inline constexpr TilePos kTrainerTile{55, 48};   // at the training yard
+inline constexpr TilePos kSmithTile{56, 52};     // by the anvil and the forge
+inline constexpr TilePos kTrainerTile{57, 45};   // in the training yard's line of racks and dummies
 inline constexpr TilePos kSecondPlayerTile{47, 51};
 
 // The exits between map 1 and the forest: stepping on an exit tile lands on the other map's

@@ -34,6 +34,10 @@ Rect BitmapTextBox(int x, int y, const std::string& text, bool bold);
 // interface picture), each face where ScreenLayout puts its control.
 Canvas StartMenuBackground();    // 9997
 Canvas MenuPanel();              // 9998
+// The plaque the menu panel draws for button 0..3 (Conectarse, Crear personaje, Opciones, Salir)
+// in screen pixels with the panel down: one left edge, width, height and spacing for all four,
+// each inside its button's hit area.
+Rect MenuPlaque(int button);
 Canvas TopBand();                // 9999
 Canvas ExitQuestion();           // 10006
 Canvas LoginPanel();             // "12174.png", red where the menu shows through
@@ -42,7 +46,7 @@ Canvas DataPanel();              // 10009
 Canvas BottomBar(uint32_t rgb);  // 10010, 10011
 Canvas RacePicture(int race);    // 10011 + race
 Canvas RaceTitle(int race);      // 10328 + race
-Canvas ClassPicture(int cls);    // 10294 + class
+Canvas ClassPicture(int cls);    // 10294 + class: the class's figure (ClassBodies.cpp)
 Canvas ClassTitle(int cls);      // 10311 + class
 // The gender buttons' pictures 10334..10337, by texture number.
 Canvas GenderPicture(int number);
@@ -68,9 +72,14 @@ uint32_t MinimapColour(const MapTile& tile);
 // A map file ("mapa<n>.map"): the header, then every tile, Y outer, X inner.
 std::string MapFileBytes(const SampleMapData& map);
 
-// The class bodies' sheet (texture kTexClassBodies): each class in its own colours, carrying
-// what its work or fight needs.
-Canvas ClassBodySheet();
+// The class bodies' sheets, the men's (gender 1, texture kTexClassBodies) and the women's (2,
+// kTexWomanClassBodies): each class in its own colours, carrying what its work or fight needs.
+Canvas ClassBodySheet(int gender);
+// The creation preview's bodies (texture kTexPreviewBodies), one block per kPreviewBodies entry.
+Canvas PreviewBodySheet();
+// Heads A (top row) and B (bottom row), headings 1..4 across, 16 x 16 each, the neck reaching
+// the cell's last row.
+Canvas HeadSheet();
 // The body colour of a class's figure, the middle of its lower 32 rows in every frame.
 uint32_t ClassBodyColour(int cls);
 

@@ -21,15 +21,6 @@ namespace {
 namespace L = ScreenLayout;
 namespace P = palette;
 
-// The part of `r` inside `box` shrunk by `margin` on every side.
-Rect Within(const Rect& r, const Rect& box, int margin) {
-  const int left = std::max(r.x, box.x + margin);
-  const int top = std::max(r.y, box.y + margin);
-  const int right = std::min(r.x + r.w, box.x + box.w - margin);
-  const int bottom = std::min(r.y + r.h, box.y + box.h - margin);
-  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
 // The client's own names (races, classes, skills, attributes) in Windows-1252.
 std::vector<std::string> NameSlice(size_t from, size_t count) {
   const std::vector<std::string_view> texts = Mod_General::NameTableSourceTexts();
@@ -82,34 +73,125 @@ Canvas StartMenuBackground() {
   return c;
 }
 
-// The panel that drops in: its buttons' faces inside the panel, each where its hit area and the
-// panel meet, and the chains it hangs from above the first one.
+namespace {
+
+// The menu panel's field ends on the row above this one (the panel's own frame starts below it).
+constexpr int kMenuFieldBottom = L::kMenuPanelHeight - 5;
+// The title band (9999) drawn over the top of the menu and its panel.
+constexpr int kTopBandHeight = 170;
+
+}  // namespace
+
+namespace {
+
+// The column's first plaque and the spacing down to the next.
+struct PlaqueColumn {
+  Rect first;
+  int step = 0;
+};
+
+PlaqueColumn FindPlaqueColumn() {
+  const std::array<Rect, 4> hits{L::kConectarse, L::kCrearPj, L::kOpciones, L::kSalir};
+  int left = 0;
+  int right = L::kScreenWidth;
+  for (const Rect& hit : hits) {
+    left = std::max(left, hit.x);
+    right = std::min(right, hit.x + hit.w);
+  }
+  // The tallest plaques that fit each in its area at one spacing, the last with its one-row
+  // shadow above the field's two-row frame.
+  const int lowest = kMenuFieldBottom - 4;
+  for (int h = hits[3].h; h > 0; --h) {
+    for (int top = hits[0].y; top + h <= hits[0].y + hits[0].h; ++top) {
+      for (int step = h + 1; top + 3 * step + h - 1 <= lowest; ++step) {
+        bool fits = true;
+        for (size_t i = 0; fits && i < hits.size(); ++i) {
+          const int y = top + static_cast<int>(i) * step;
+          fits = y >= hits[i].y && y + h <= hits[i].y + hits[i].h;
+        }
+        if (fits) return {{left, top, right - left, h}, step};
+      }
+    }
+  }
+  throw std::runtime_error("the menu's hit areas leave no room for a column of plaques");
+}
+
+}  // namespace
+
+Rect MenuPlaque(int button) {
+  static const PlaqueColumn column = FindPlaqueColumn();
+  return Offset(column.first, 0, button * column.step);
+}
+
+// The panel that drops in. Its four plaques are alike, one column at one width and one spacing,
+// each inside its button's hit area: the column is as wide as the narrowest area and starts
+// where that one does, so every pixel of a plaque presses its button, and the plaques are as
+// tall as the room the lowest area leaves above the panel's foot. The plaques hang one from
+// another inside a framed field centred on them; a carved post fills the strip beside it.
 Canvas MenuPanel() {
   const Rect panel{L::kMenuPanelX, 0, L::kMenuPanelWidth, L::kMenuPanelHeight};
   Canvas c(panel.w, panel.h, P::kMenuPanel);
   c.Frame({0, 0, panel.w, panel.h}, Shade(P::kMenuPanel, -30), 4);
   c.Frame({4, 4, panel.w - 8, panel.h - 8}, Shade(P::kMenuPanel, 24), 1);
-  for (int x : {40, panel.w - 46}) {
-    for (int y = 0; y < L::kConectarse.y - 8; y += 12) {
-      c.Frame({x, y, 6, 10}, P::kIron, 2);
-    }
+  const std::array<const char*, 4> captions{"Conectarse", "Crear personaje", "Opciones", "Salir"};
+  const Rect column = MenuPlaque(0);
+  const int left = column.x - panel.x;
+  const int right = left + column.w;
+  // The field: as far beyond the plaques on the left as on the right, inside the panel's frame.
+  const int margin = std::min(left - 40, panel.w - 8 - right);
+  const Rect field{left - margin, 8, column.w + 2 * margin, kMenuFieldBottom - 8};
+  c.Fill(field, Shade(P::kMenuPanel, -10));
+  c.Frame(field, Shade(P::kMenuPanel, -34), 1);
+  c.Frame(Grow(field, -1), Shade(P::kMenuPanel, 14), 1);
+  // The post: a darker inlay with iron studs down it.
+  const Rect post{10, 8, field.x - 16, field.h};
+  c.Fill(post, Shade(P::kMenuPanel, -22));
+  c.Frame(post, Shade(P::kMenuPanel, 12), 1);
+  c.Fill({post.x + post.w / 2 - 1, post.y + 4, 2, post.h - 8}, Shade(P::kMenuPanel, -34));
+  for (int y = post.y + 180; y < post.y + post.h - 8; y += 40) {
+    c.Disc(post.x + post.w / 2, y, 3, P::kIron);
+    c.Set(post.x + post.w / 2 - 1, y - 1, Shade(P::kIron, 50));
   }
-  const std::pair<Rect, const char*> buttons[] = {{L::kConectarse, "Conectarse"},
-                                                  {L::kCrearPj, "Crear personaje"},
-                                                  {L::kOpciones, "Opciones"},
-                                                  {L::kSalir, "Salir"}};
-  for (const auto& [hit, caption] : buttons) {
-    const Rect face = Within(hit, panel, 8);
-    c.Button(Offset(face, -panel.x, -panel.y), P::kMenuButton, caption);
+  // A medallion with the keep of the menu's far hills, above the plaques, below the title band.
+  const int centre = (left + right) / 2;
+  const int medallion = (kTopBandHeight + MenuPlaque(0).y) / 2;
+  c.Disc(centre, medallion, 30, Shade(P::kMenuPanel, -34));
+  c.Disc(centre, medallion, 28, Shade(P::kMenuButton, -10));
+  c.Disc(centre, medallion, 24, Shade(P::kMenuBackground, 10));
+  const uint32_t keep = Shade(P::kMenuBackground, -26);
+  c.Fill({centre - 10, medallion - 4, 20, 18}, keep);
+  c.Fill({centre - 15, medallion - 12, 8, 26}, keep);
+  c.Fill({centre + 7, medallion - 9, 7, 23}, keep);
+  for (int i = 0; i < 3; ++i) c.Fill({centre - 15 + i * 3, medallion - 14, 2, 2}, keep);
+  c.Fill({centre - 2, medallion + 4, 3, 5}, Shade(P::kMenuLight, -60));
+  // Chains from the top to the first plaque and between the plaques, near each plaque's ends,
+  // each ending on the plaque it holds.
+  auto chain = [&](int from, int to) {
+    for (int x : {left + 14, right - 20}) {
+      for (int y = to - 10; y >= from; y -= 10) c.Frame({x, y, 6, 10}, P::kIron, 2);
+    }
+  };
+  int above = field.y + 2;
+  for (size_t i = 0; i < captions.size(); ++i) {
+    const Rect plaque = Offset(MenuPlaque(static_cast<int>(i)), -panel.x, -panel.y);
+    chain(above, plaque.y);
+    above = plaque.y + plaque.h;
+    c.Fill(Offset(plaque, 1, 1), Shade(P::kMenuPanel, -40));  // its shadow on the field
+    c.Button(plaque, P::kMenuButton, "");
+    c.TextCentred(plaque, captions[i], P::kCaption, 12);
+    c.Frame(Grow(plaque, -2), Shade(P::kMenuButton, -22), 1);
+    for (int x : {plaque.x + 4, plaque.x + plaque.w - 6}) {
+      c.Fill({x, plaque.y + plaque.h / 2 - 1, 2, 2}, P::kIron);  // its nails
+    }
   }
   return c;
 }
 
 Canvas TopBand() {
-  Canvas c(L::kScreenWidth, 170, P::kMenuTopBand);
+  Canvas c(L::kScreenWidth, kTopBandHeight, P::kMenuTopBand);
   c.TextCentred({0, 36, L::kScreenWidth, 70}, "Brannoch", P::kCaption, 40);
   c.TextCentred({0, 104, L::kScreenWidth, 24}, "Cliente de muestra", Shade(P::kCaption, -60), 14);
-  c.Fill({0, 166, L::kScreenWidth, 4}, Shade(P::kMenuTopBand, -12));
+  c.Fill({0, kTopBandHeight - 4, L::kScreenWidth, 4}, Shade(P::kMenuTopBand, -12));
   return c;
 }
 
@@ -267,21 +349,6 @@ Canvas RacePicture(int race) {
   // Hills of the race's land on the right.
   c.Ellipse(170, 118, 70, 40, Shade(colour, -18));
   c.Ellipse(220, 124, 60, 34, Shade(colour, -30));
-  return c;
-}
-
-Canvas ClassPicture(int cls) {
-  Canvas c(168, 210, Shade(P::kClassPicture, cls * 6));
-  const uint32_t colour = Shade(P::kClassPicture, cls * 6);
-  c.Frame({0, 0, 168, 210}, Shade(colour, 40), 2);
-  // A figure: head, cloak, and a tool held by the class (a staff for the first ones, a blade or
-  // a tool after them).
-  c.Disc(84, 52, 18, Shade(P::kHeadA, -10));
-  c.Triangle(84, 70, 44, 100, Shade(colour, -35));
-  c.Fill({62, 90, 44, 70}, Shade(colour, 25));
-  c.Fill({128, 56 + cls % 3 * 6, 5, 110}, cls <= 7 ? P::kWood : P::kIron);
-  c.Disc(130, 54 + cls % 3 * 6, 6, cls <= 7 ? Shade(P::kMenuLight, -20) : P::kIron);
-  c.TextCentred({0, 178, 168, 24}, ClassName(cls), P::kCaption, 13);
   return c;
 }
 
