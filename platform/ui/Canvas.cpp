@@ -59,7 +59,11 @@ void Canvas::Underline(const Font& font, ColorRef color, std::string_view text, 
 void Canvas::CheckMark(int x, int y, bool ticked, ColorRef tickColor) {
   FillRect({x, y, 13, 13}, kSysWindow);
   FrameRect({x, y, 13, 13}, kSysButtonShadow);
-  if (ticked) FillRect({x + 3, y + 3, 7, 7}, tickColor);
+  if (!ticked) return;
+  // The classic tick in the box's inner 7 x 7: a short stroke down, a long one up, three
+  // pixels thick, so a ticked box reads as "on" at a glance rather than as a filled square.
+  static constexpr int kTop[7] = {2, 3, 4, 3, 2, 1, 0};
+  for (int i = 0; i < 7; ++i) FillRect({x + 3 + i, y + 3 + kTop[i], 1, 3}, tickColor);
 }
 
 }  // namespace ui

@@ -34,7 +34,7 @@ class Canvas {
   // A line under character `at` of `text` drawn at (x, y).
   void Underline(const Font& font, ColorRef color, std::string_view text, int at, int x, int y);
   // The classic box of check boxes and check-style list rows: 13 x 13 white, button-shadow
-  // frame, a 7 x 7 tick.
+  // frame, a tick within its inner 7 x 7.
   void CheckMark(int x, int y, bool ticked, ColorRef tickColor);
 };
 

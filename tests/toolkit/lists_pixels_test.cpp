@@ -106,6 +106,11 @@ TEST_F(ListsPixelsTest, RowsBarsBoxesButtonsAndFocus) {
   EXPECT_EQ(shot.Pixel(10, boxY), kGrey);
   EXPECT_EQ(shot.Pixel(11, boxY + 1), kWhite);
   EXPECT_EQ(shot.Pixel(16, boxY + 6), kBlack);
+  // A tick, not a filled square: its long stroke reaches the inner top-right corner, and the
+  // inner top-left corner above the short stroke stays white.
+  EXPECT_EQ(shot.Pixel(19, boxY + 3), kBlack);
+  EXPECT_EQ(shot.Pixel(13, boxY + 3), kWhite);
+  EXPECT_EQ(shot.Pixel(13, boxY + 6), kBlack);
   EXPECT_GT(Count(shot, {27, 200, 60, 17}, C{255, 0, 0}), 2);
   // A disabled button's caption is grey, with no black left.
   const ui::Rect inside{152, 202, 76, 20};
