@@ -316,8 +316,8 @@ bool PairsWithLastPress(const AutomationCommand& cmd) {
   const Form* form = app.FormAt(cmd.a, cmd.b);
   if (form == nullptr) return false;
   const Control* control = app.ControlAt(cmd.a, cmd.b);
-  return app.impl().SecondPress(form->Id(), control ? control->Id() : 0, cmd.button,
-                                {cmd.a, cmd.b}, sys::TickCount());
+  return app.impl().SecondPress(form->Id(), control ? control->Id() : 0, cmd.button, {cmd.a, cmd.b},
+                                sys::TickCount());
 }
 
 void Act(const AutomationCommand& cmd) {

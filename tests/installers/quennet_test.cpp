@@ -274,8 +274,7 @@ TEST_F(Quennet, MainEndsWithABoxOnlyWhenTheStoreRefusedTheRounds) {
     } else {
       // The store was moved aside indeed, and said so, before the rounds went on failing.
       EXPECT_TRUE(std::filesystem::exists(store + ".bad"));
-      EXPECT_NE(err.find("class store: " + store + " was not TOML; moved aside"),
-                std::string::npos)
+      EXPECT_NE(err.find("class store: " + store + " was not TOML; moved aside"), std::string::npos)
           << err;
     }
   }
