@@ -148,11 +148,20 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
 
   {
     SCOPED_TRACE("step 4: Up sends one step and the view scrolls");
-    // Held as a player holds a key until the step arrives: the loop reads the keys once a
-    // turn, and a turn on a loaded machine can outlast any fixed hold.
-    client->Send("key down 38");
+    // Tapped: down for one turn of the loop and up again (the channel holds a key sent down
+    // and up at once for one turn), which makes one step at most, however long the turn or the
+    // walk; tapped again until a tap meets the loop's key poll. A key held for a time instead
+    // made no step when the hold was shorter than a turn of a loaded machine, and a second one
+    // when its release came after the walk of the first had ended.
+    std::string pos = "50,50";
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    while (pos == "50,50" && std::chrono::steady_clock::now() < until) {
+      client->Send("key down 38");
+      client->Send("key up 38");
+      pos = StateField("pos");  // answered once the release has been taken
+    }
+    EXPECT_EQ(pos, "50,49");
     const auto step = server.Expect(14, kDeadline);
-    client->Send("key up 38");
     ASSERT_TRUE(step.has_value()) << ::testing::PrintToString(server.Errors());
     EXPECT_EQ(step->fields, (std::vector<WireField>{WireField::Long(14), WireField::Long(1)}));
     // The view scrolls by the loop's frames: captured once the stone shows a row nearer.
