@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,12 @@ void RunInstaller(std::string_view package) {
   while (!program.Poll()) WaitWithEvents();
 }
 
+// Whether the store kept the registration from being written: every notice but a store that
+// was moved aside and replaced.
+bool Refused(const reg::StoreNotice& notice) {
+  return notice.kind != reg::StoreNoticeKind::MovedAside;
+}
+
 }  // namespace
 
 AvelothState State;
@@ -94,16 +101,20 @@ int Main() {
     return 0;
   }
   State.Is64Bit = sys::RunsAs32BitOn64BitSystem();
-  std::vector<reg::StoreNotice> storeNotices;
+  std::vector<reg::StoreNotice> refusals;
   for (std::string_view package : kPackages) {
     if (InstallRuntime(package)) return 0;
-    if (!m_Reg::State.Notices.empty()) storeNotices = m_Reg::State.Notices;
+    for (const reg::StoreNotice& notice : m_Reg::State.Notices) {
+      if (Refused(notice) && std::find(refusals.begin(), refusals.end(), notice) == refusals.end())
+        refusals.push_back(notice);
+    }
   }
-  // Every round failed. When the class store was what refused them, the rounds failed without a
-  // box of their own: the player is told why once, rather than left with nothing.
-  if (!storeNotices.empty()) {
+  // Every round failed. When the class store refused their registrations, the rounds failed
+  // without a box of their own: the player is told why once, rather than left with nothing. A
+  // store moved aside was replaced by a good one, so it is no reason for a failure.
+  if (!refusals.empty()) {
     std::string text;
-    for (const reg::StoreNotice& notice : storeNotices) {
+    for (const reg::StoreNotice& notice : refusals) {
       text += (text.empty() ? "" : "\r\n") + StoreNotices::Text(notice);
     }
     ui::MsgBox(text, ui::vbCritical, m_Reg::kRegisterTitle);

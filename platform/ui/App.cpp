@@ -349,9 +349,7 @@ struct Dispatcher {
     s.captureForm = t.form;
     s.captureControl = t.control;
     const int64_t now = sys::TickCount();
-    const bool dbl = s.lastPressButton == button && s.lastPressForm == t.form &&
-                     s.lastPressControl == t.control && now - s.lastPressTime <= 500 &&
-                     std::abs(x - s.lastPressAt.x) <= 4 && std::abs(y - s.lastPressAt.y) <= 4;
+    const bool dbl = s.SecondPress(t.form, t.control, button, {x, y}, now);
     BusyGuard busy(*r.form);
     const Point p = Relative(r, x, y);
     if (r.control && firstButton) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,11 @@
 namespace ui {
 
 class App;
+
+// A second press of the same button on the same form or control makes a double click when it
+// comes within this many milliseconds of the first and this many pixels of it either way.
+inline constexpr int64_t kDoubleClickTime = 500;
+inline constexpr int kDoubleClickDistance = 4;
 
 // Raises a form's busy count while a handler of it may run.
 struct BusyGuard {
@@ -71,6 +77,15 @@ struct AppState {
   std::function<void(Form&)> onModal;
   std::function<void()> beep;
   std::map<int, Cursor> systemCursors;
+
+  // Whether a press of `button` on the form `form` and its control `control` (0: the form
+  // itself) at `at`, at the time `now`, is the second half of a double click.
+  bool SecondPress(int form, int control, int button, Point at, int64_t now) const {
+    return lastPressButton == button && lastPressForm == form && lastPressControl == control &&
+           now - lastPressTime <= kDoubleClickTime &&
+           std::abs(at.x - lastPressAt.x) <= kDoubleClickDistance &&
+           std::abs(at.y - lastPressAt.y) <= kDoubleClickDistance;
+  }
 
   Form* FormById(int id) const;
   Form* FindByType(std::type_index type) const;

@@ -304,6 +304,22 @@ void Answer(const std::string& button) {
   Send("error answer: no such button");
 }
 
+// Whether the command's first press would be taken as the second half of a double click with
+// the last press: a click, a drag or a double click is a gesture of its own, so it waits until
+// the toolkit's double-click time has passed. Only `dblclick` makes a double click, and raw
+// `mouse` presses are timed by whoever sends them.
+bool PairsWithLastPress(const AutomationCommand& cmd) {
+  using K = AutomationCommand::Kind;
+  if (cmd.kind != K::Click && cmd.kind != K::DblClick && cmd.kind != K::Drag) return false;
+  App& app = App::Get();
+  if (app.PopupOwner() != nullptr) return false;  // the drop-down takes the press
+  const Form* form = app.FormAt(cmd.a, cmd.b);
+  if (form == nullptr) return false;
+  const Control* control = app.ControlAt(cmd.a, cmd.b);
+  return app.impl().SecondPress(form->Id(), control ? control->Id() : 0, cmd.button, {cmd.a, cmd.b},
+                                sys::TickCount());
+}
+
 void Act(const AutomationCommand& cmd) {
   EventInjector in;
   using K = AutomationCommand::Kind;
@@ -618,6 +634,8 @@ void Automation::Poll() {
     }
     const std::string_view line(c.input.data() + start, end - start);
     if (auto cmd = Parse(line)) {
+      // It and the lines after it wait for a later delivery.
+      if (PairsWithLastPress(*cmd)) break;
       Act(*cmd);
       // A key or click ends this delivery's commands: the next turn sees a key held, as a
       // player's key is, and later commands see what the click did.

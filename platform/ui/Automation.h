@@ -84,7 +84,10 @@ class Automation {
   // Reads pending commands without blocking and acts on them; the delivery hook calls this.
   // An input command (key, click, mouse, move, dblclick, wheel, drag, close) is the last one
   // acted on in a delivery; the lines after it wait for the next, so a key sent down and up at
-  // once is still held for one turn.
+  // once is still held for one turn. A click, drag or double click whose first press the
+  // toolkit would take as the second half of a double click with the last press waits, with
+  // the lines after it, for the delivery after the double-click time: two `click`s are two
+  // clicks however soon they come, and only `dblclick` is a double click.
   static void Poll();
 
   // ---- Parts exposed for tests.

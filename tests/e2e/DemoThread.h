@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -123,32 +124,53 @@ inline std::vector<testsupport::TilePos> DemoPeople() {
 }
 
 // Walks the character of `account` with the arrow keys, one held key a tile, until it stands at
-// most `reach` tiles from `to`; each step is seen by the client and agreed by the server.
+// most `reach` tiles from `to`, at rest. Each round starts from where the client stands once it
+// has taken the last key's release, agreed by the server; a step the client began before that
+// release came (a turn of a loaded machine can outlast the walk of a tile) is simply walked, and
+// the way on is planned again from there.
 inline ::testing::AssertionResult WalkNear(ClientHarness& client, DemoThread& demo,
                                            const std::string& account, testsupport::TilePos to,
                                            int reach) {
   auto serverPos = [&] {
-    return demo.With(
-        [&](const demoserver::DemoServer& s) { return s.game().Find(account)->pos; });
+    return demo.With([&](const demoserver::DemoServer& s) { return s.game().Find(account)->pos; });
   };
-  testsupport::TilePos at = serverPos();
-  const auto route = testsupport::SampleWorld().Route(at, to, reach, DemoPeople());
-  if (!route) return ::testing::AssertionFailure() << "no way there";
   const int keys[] = {0, 38, 39, 40, 37};  // north, east, south, west
-  for (int heading : *route) {
-    at = testsupport::StepFrom(at, heading);
-    // Held until the step starts: a step begins only once the last one's walk has ended, and
-    // the key's release comes before the next can.
-    const std::string pos = std::to_string(at.x) + "," + std::to_string(at.y);
-    client.Send("key down " + std::to_string(keys[heading]));
-    const bool stepped = client.WaitForState("pos", pos);
-    client.Send("key up " + std::to_string(keys[heading]));
-    if (!stepped) return ::testing::AssertionFailure() << "the client never stood on " << pos;
-    if (!Eventually([&] { return serverPos() == at; })) {
+  for (int round = 0; round < 100; ++round) {
+    // The query is answered after every key sent before it has been taken.
+    const auto state = client.Query();
+    const std::string pos = state.count("pos") ? state.at("pos") : "";
+    testsupport::TilePos at{};
+    if (std::sscanf(pos.c_str(), "%d,%d", &at.x, &at.y) != 2)
+      return ::testing::AssertionFailure() << "no position from the client";
+    if (!Eventually([&] { return serverPos() == at; }))
       return ::testing::AssertionFailure() << "the server never agreed on " << pos;
+    const auto route = testsupport::SampleWorld().Route(at, to, reach, DemoPeople());
+    if (!route) return ::testing::AssertionFailure() << "no way there from " << pos;
+    if (route->empty()) return ::testing::AssertionSuccess();
+    // Held until the step starts: a step begins only once the last one's walk has ended.
+    const int heading = route->front();
+    client.Send("key down " + std::to_string(keys[heading]));
+    std::string now = pos;
+    const bool stepped = Eventually([&] {
+      const auto state = client.Query();
+      now = state.count("pos") ? state.at("pos") : pos;
+      return now != pos;
+    });
+    client.Send("key up " + std::to_string(keys[heading]));
+    if (!stepped) return ::testing::AssertionFailure() << "the client never stepped from " << pos;
+    // The key's way: a tile further along its heading (more than one when a walk of one tile
+    // ended before the poll came).
+    bool along = false;
+    for (testsupport::TilePos t = testsupport::StepFrom(at, heading);
+         !along && t.x > 0 && t.x <= 100 && t.y > 0 && t.y <= 100;
+         t = testsupport::StepFrom(t, heading)) {
+      along = now == std::to_string(t.x) + "," + std::to_string(t.y);
     }
+    if (!along)
+      return ::testing::AssertionFailure()
+             << "key " << keys[heading] << " took " << pos << " to " << now;
   }
-  return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "still not near after 100 steps";
 }
 
 }  // namespace e2e

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "client/net/ServerMessages.h"
 #include "tests/e2e/ClientHarness.h"
@@ -106,11 +105,7 @@ class LoginRoadTest : public ClientCase {
   bool OpenChatLine() {
     client->Send("key down 13");
     client->Send("key up 13");
-    for (int i = 0; i < 50; ++i) {
-      if (StateField("chat") == "1") return true;
-      std::this_thread::sleep_for(Millis{20});
-    }
-    return false;
+    return client->WaitForState("chat", "1");
   }
   // A whole line typed into the speech line and sent with Enter.
   void TypeLine(const std::string& line) {
@@ -153,15 +148,26 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
 
   {
     SCOPED_TRACE("step 4: Up sends one step and the view scrolls");
-    // Held as a player holds a key: the movement keys are polled every 20 ms.
-    client->Send("key down 38");
-    std::this_thread::sleep_for(Millis{60});
-    client->Send("key up 38");
+    // Tapped: down for one turn of the loop and up again (the channel holds a key sent down
+    // and up at once for one turn), which makes one step at most, however long the turn or the
+    // walk; tapped again until a tap meets the loop's key poll. A key held for a time instead
+    // made no step when the hold was shorter than a turn of a loaded machine, and a second one
+    // when its release came after the walk of the first had ended.
+    std::string pos = "50,50";
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    while (pos == "50,50" && std::chrono::steady_clock::now() < until) {
+      client->Send("key down 38");
+      client->Send("key up 38");
+      pos = StateField("pos");  // answered once the release has been taken
+    }
+    EXPECT_EQ(pos, "50,49");
     const auto step = server.Expect(14, kDeadline);
     ASSERT_TRUE(step.has_value()) << ::testing::PrintToString(server.Errors());
     EXPECT_EQ(step->fields, (std::vector<WireField>{WireField::Long(14), WireField::Long(1)}));
-    std::this_thread::sleep_for(Millis{500});
-    const ui::Rgb24Image shot = client->Capture();
+    // The view scrolls by the loop's frames: captured once the stone shows a row nearer.
+    const ui::Rgb24Image shot = CaptureWhen(*client, [](const ui::Rgb24Image& s) {
+      return ColourAt(s, kOwnTileX + kInset, kOwnTileY - 3 * 32 + kInset) == palette::kMarkerStone;
+    });
     ASSERT_FALSE(shot.Empty());
     // The stone is one row nearer; the player stays in the middle.
     EXPECT_EQ(ColourAt(shot, kOwnTileX + kInset, kOwnTileY - 3 * 32 + kInset),
@@ -172,8 +178,9 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
 
     // The NPC, now one row below the player, steps east to (53,50).
     server.SendFrame({ServerMsg::CharacterStep{testsupport::SampleWorld::kNpcIndex, 2}});
-    std::this_thread::sleep_for(Millis{500});
-    const ui::Rgb24Image after = client->Capture();
+    const ui::Rgb24Image after = CaptureWhen(*client, [](const ui::Rgb24Image& s) {
+      return ColourAt(s, kOwnTileX + 3 * 32 + kInset, kOwnTileY + 32 + kInset) == palette::kBodyB;
+    });
     ASSERT_FALSE(after.Empty());
     EXPECT_EQ(ColourAt(after, kOwnTileX + 3 * 32 + kInset, kOwnTileY + 32 + kInset),
               palette::kBodyB);
@@ -197,10 +204,10 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
     EXPECT_EQ(StateField("chat"), "0") << "the line closes after Enter";
 
     server.SendFrame({ServerMsg::ChatOverHead{"hola", 1, 65535}});
-    std::this_thread::sleep_for(Millis{300});
-    const ui::Rgb24Image shot = client->Capture();
-    ASSERT_FALSE(shot.Empty());
     const auto yellow = [](uint32_t c) { return c == kYellow; };
+    const ui::Rgb24Image shot = CaptureWhen(
+        *client, [&](const ui::Rgb24Image& s) { return CountInView(s, yellow, kOwnTileY) > 0; });
+    ASSERT_FALSE(shot.Empty());
     EXPECT_GT(CountInView(shot, yellow, kOwnTileY), 0);
     EXPECT_EQ(CountInView(shot, yellow), CountInView(shot, yellow, kOwnTileY))
         << "speech drawn below the speaker's tile";
@@ -209,8 +216,9 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
 
   {
     SCOPED_TRACE("step 6: leaving by typing, refused while paralysed");
-    server.SendFrame({ServerMsg::ParalizeOK{}});
-    std::this_thread::sleep_for(Millis{200});
+    // The console line after it in the same frame shows that the paralysis was applied.
+    server.SendFrame({ServerMsg::ParalizeOK{}, ServerMsg::ConsoleMessage{"quieto", 1, 1}});
+    ASSERT_TRUE(client->WaitForLine("console quieto"));
     TypeLine("/salir");
     ASSERT_TRUE(client->WaitForLine("console No puedes salir estando paralizado."));
     // Nothing but a keep-alive may reach the server within a second.
@@ -222,8 +230,8 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
       EXPECT_EQ(got->id(), 0) << "sent while paralysed";
     }
 
-    server.SendFrame({ServerMsg::ParalizeOK{}});
-    std::this_thread::sleep_for(Millis{200});
+    server.SendFrame({ServerMsg::ParalizeOK{}, ServerMsg::ConsoleMessage{"libre", 1, 1}});
+    ASSERT_TRUE(client->WaitForLine("console libre"));
     TypeLine("/SALIR");
     const auto leave = server.Expect(78, kDeadline);
     ASSERT_TRUE(leave.has_value()) << ::testing::PrintToString(server.Errors());
@@ -242,15 +250,9 @@ TEST_F(LoginRoadTest, LoginWorldStepSpeechDisconnectAndShutdown) {
 
   {
     SCOPED_TRACE("step 7: the exit question ends the program through the shutdown");
-    bool dropped = false;
-    for (int i = 0; i < 100 && !dropped; ++i) {
-      const auto state = client->Query();
-      dropped = state.count("dropy") && state.at("dropy") == "580";
-      if (!dropped) std::this_thread::sleep_for(Millis{100});
-    }
-    ASSERT_TRUE(dropped) << "the menu panel did not drop";
+    ASSERT_TRUE(client->WaitForState("dropy", "580")) << "the menu panel did not drop";
     client->Send("click 420 496");
-    std::this_thread::sleep_for(Millis{200});
+    ASSERT_TRUE(client->WaitForState("exitprompt", "1")) << "the exit question never showed";
     client->Send("click 352 332");
     EXPECT_TRUE(client->WaitForLine("exit 0", Millis{5000}));
     EXPECT_EQ(client->WaitExit(Millis{5000}), std::optional<int>(0));

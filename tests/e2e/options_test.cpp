@@ -52,19 +52,18 @@ std::string Section(const std::string& ini, const std::string& name) {
 
 class OptionsEndToEnd : public ClientCase {
  protected:
-  // The start menu, then the options click until the panel is down and takes it.
+  // The start menu; once its panel is down, one click on the options opens the screen. (Clicks
+  // sent again and again while the panel falls would wait in the channel, and the ones left
+  // over would land on the options screen.)
   void OpenOptions() {
     ASSERT_TRUE(client->WaitForLine("form frmConnect shown"));
     const At options = {L::kOpciones.x + 84, L::kOpciones.y + 24};  // 420, 445
     ASSERT_EQ(options.x, 420);
     ASSERT_EQ(options.y, 445);
-    for (int tries = 0; tries < 100; ++tries) {
-      const size_t mark = client->ReadPosition();
-      client->Send(ClickAt(options));
-      if (client->WaitForLine("form frmOpciones shown", Millis{100})) return;
-      client->Rewind(mark);
-    }
-    FAIL() << "the options click never opened the screen";
+    ASSERT_TRUE(client->WaitForState("dropy", "580")) << "the menu panel did not drop";
+    client->Send(ClickAt(options));
+    ASSERT_TRUE(client->WaitForLine("form frmOpciones shown"))
+        << "the options click never opened the screen";
   }
   std::string Inspect(const std::string& what) {
     client->Send("inspect " + what);

@@ -178,7 +178,9 @@ TEST_F(QuennetProgram, AStoreThatIsNotTomlIsMovedAsideAndSaysSo) {
 
 TEST_F(QuennetProgram, WithoutADisplayTheBoxGoesToStandardError) {
   ASSERT_TRUE(Start({{"SDL_VIDEODRIVER", "no-such-driver"}})) << harness_.Error();
-  EXPECT_TRUE(harness_.WaitForLine("exit 0"));
+  // With no box to wait on, the wait for the end covers the whole round: three helper runs and
+  // an installer, which a sanitizer build on a loaded machine can take past one wait's bound.
+  EXPECT_TRUE(harness_.WaitForLine("exit 0", kAllRounds));
   EXPECT_EQ(harness_.WaitExit(), 0);
   const std::string err = harness_.ErrorOutput();
   EXPECT_NE(err.find("La libreria Aveloth.Network, ha sido registrada correctamente."),

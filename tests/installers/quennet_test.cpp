@@ -2,9 +2,11 @@
 // fixture libraries, and the installer rounds with fixture installers.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,56 @@ TEST_F(Quennet, MainWhoseRegistrationNeverCreatesTheClass) {
   EXPECT_EQ(m_Aveloth::Main(), 1);
   EXPECT_TRUE(script.shown().empty());
   EXPECT_EQ(Log(), kInstallerLines);
+}
+
+// Once every round has failed, a last box says why only when the class store refused the
+// rounds' registrations. A store that was not TOML is moved aside and replaced by the first
+// registration, which is no reason for a failure: rounds that then fail for another reason (a
+// library that registers some other class) end silently, as designed.
+TEST_F(Quennet, MainEndsWithABoxOnlyWhenTheStoreRefusedTheRounds) {
+  const std::string store = machine_.store().path();
+  const std::string storeFolder = std::filesystem::path(store).parent_path();
+  const struct {
+    const char* name;
+    bool fifo;  // else a store that is not TOML
+    std::string library;
+    std::string box;  // "" none
+  } cases[] = {
+      {"a FIFO refuses every registration", true, AVELOTH_MODULE_PATH,
+       "El registro de clases " + store + " no es un archivo regular."},
+      {"moved aside, then the kernel's class never registered", false, REG_FIXTURE_A, ""},
+  };
+  WriteInstallers();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(storeFolder);
+    std::filesystem::create_directories(storeFolder);
+    std::filesystem::remove(machine_.Log());
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+    } else {
+      std::ofstream(store) << "not = = toml\n";
+    }
+    installertest::CopyFile(c.library, machine_.Cwd(kLibrary));
+    ui::DialogScript script;
+    script.Expect(ui::vbOK);  // whatever box comes is recorded, and checked below
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_Aveloth::Main(), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Log(), kInstallerLines);
+    EXPECT_EQ(Texts(script),
+              c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    if (!c.box.empty() && !script.shown().empty()) {
+      EXPECT_EQ(script.shown()[0].text, c.box);
+      EXPECT_EQ(script.shown()[0].title, "DLL/OCX Register");
+      EXPECT_EQ(script.shown()[0].icon, ui::vbCritical);
+    } else {
+      // The store was moved aside indeed, and said so, before the rounds went on failing.
+      EXPECT_TRUE(std::filesystem::exists(store + ".bad"));
+      EXPECT_NE(err.find("class store: " + store + " was not TOML; moved aside"), std::string::npos)
+          << err;
+    }
+  }
 }
 
 TEST_F(Quennet, MainWaitsForTheInstaller) {

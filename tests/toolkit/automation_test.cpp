@@ -16,6 +16,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/ui/AppImpl.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Colors.h"
 #include "platform/ui/ComboBox.h"
@@ -495,6 +496,74 @@ TEST_F(AutomationChannelTest, MouseCommandsArriveAsPlayerInputOneDeliveryEach) {
                "picGrid.MouseMove 40,40", "picGrid.MouseMove 50,50", "picGrid.MouseMove 60,60",
                "picGrid.MouseUp 1", "picGrid.Click"}));
   EXPECT_TRUE(harness.Read().empty());
+}
+
+// A click, drag or double click sent right after a click is a gesture of its own: when the
+// toolkit would pair its first press with that click as a double click, it waits for the
+// double-click time to pass; otherwise it goes at once.
+TEST_F(AutomationChannelTest, AGestureSentSoonAfterAClickIsNeverHalfOfADoubleClick) {
+  auto& pad = ui::Forms::Get<Pad>();
+  pad.Show();
+  Watch(pad.Ctl<ui::PictureBox>("picGrid"));
+  Watch(pad.Ctl("chkA"));
+  harness.Read();
+  using V = std::vector<std::string>;
+  const V click = {"picGrid.MouseMove 20,20", "picGrid.MouseDown 1 20,20", "picGrid.MouseUp 1",
+                   "picGrid.Click"};
+  const struct {
+    const char* second;
+    bool waits;
+    V after;  // what the second command raises once it goes
+  } cases[] = {
+      {"click 430 30", true, click},
+      {"click 433 26",
+       true,
+       {"picGrid.MouseMove 23,16", "picGrid.MouseDown 1 23,16", "picGrid.MouseUp 1",
+        "picGrid.Click"}},
+      {"dblclick 430 30",
+       true,
+       {"picGrid.MouseMove 20,20", "picGrid.MouseDown 1 20,20", "picGrid.MouseUp 1",
+        "picGrid.Click", "picGrid.DblClick", "picGrid.MouseUp 1"}},
+      {"drag 430 30 430 70",
+       true,
+       {"picGrid.MouseMove 20,20", "picGrid.MouseDown 1 20,20", "picGrid.MouseMove 20,30",
+        "picGrid.MouseMove 20,40", "picGrid.MouseMove 20,50", "picGrid.MouseMove 20,60",
+        "picGrid.MouseUp 1", "picGrid.Click"}},
+      // Too far, another button, another control: the toolkit pairs none of them.
+      {"click 440 30",
+       false,
+       {"picGrid.MouseMove 30,20", "picGrid.MouseDown 1 30,20", "picGrid.MouseUp 1",
+        "picGrid.Click"}},
+      {"click 430 30 2",
+       false,
+       {"picGrid.MouseMove 20,20", "picGrid.MouseDown 2 20,20", "picGrid.MouseUp 2",
+        "picGrid.Click"}},
+      {"click 420 260",
+       false,
+       {"chkA.MouseMove 10,10", "chkA.MouseDown 1 10,10", "chkA.MouseUp 1", "chkA.Click"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    clock.AdvanceMs(1000);
+    harness.Write("click 430 30\n");
+    ui::DoEvents();
+    log.clear();
+    harness.Write(std::string(c.second) + "\nquery\n");
+    ui::DoEvents();
+    if (c.waits) {
+      // Nothing yet, and the lines after it wait with it.
+      EXPECT_EQ(log, V{});
+      clock.AdvanceMs(ui::kDoubleClickTime);
+      ui::DoEvents();
+      EXPECT_EQ(log, V{});
+      EXPECT_TRUE(harness.Read().empty());
+      clock.AdvanceMs(1);
+      ui::DoEvents();
+    }
+    EXPECT_EQ(log, c.after);
+    ui::DoEvents();
+    EXPECT_EQ(harness.Read(), V{"state forms=Login,ui.pad"});
+  }
 }
 
 TEST_F(AutomationChannelTest, CloseAsksTheMainFormAsTheWindowManagerDoes) {
