@@ -134,7 +134,8 @@ TEST_F(DisplayLoss, TheClientEndsInOrderWhenAnotherClientDestroysItsWindow) {
 }
 
 TEST_F(DisplayLoss, TheUpdaterEndsInOrderWhenItsXServerStops) {
-  testsupport::HttpServer patches;  // answers nothing it was not given: the updater waits
+  // No patches: every request is answered 404, and the updater's window stays up with its box.
+  testsupport::HttpServer patches;
   UpdaterHarness updater(patches.BaseUrl());
   ASSERT_EQ(updater.Error(), "");
   ASSERT_TRUE(updater.Start(OnDisplay(*xvfb))) << updater.Error();
