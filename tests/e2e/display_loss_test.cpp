@@ -134,12 +134,15 @@ TEST_F(DisplayLoss, TheClientEndsInOrderWhenAnotherClientDestroysItsWindow) {
 }
 
 TEST_F(DisplayLoss, TheUpdaterEndsInOrderWhenItsXServerStops) {
-  // No patches: every request is answered 404, and the updater's window stays up with its box.
+  // No patches: every request is answered 404, and the updater asks the player whether to play
+  // anyway, its window up with the box.
   testsupport::HttpServer patches;
   UpdaterHarness updater(patches.BaseUrl());
   ASSERT_EQ(updater.Error(), "");
   ASSERT_TRUE(updater.Start(OnDisplay(*xvfb))) << updater.Error();
   ASSERT_TRUE(updater.WaitFor(IsShownForm)) << updater.FailureReport();
+  ASSERT_TRUE(updater.WaitFor([](const std::string& l) { return l.rfind("msgbox ", 0) == 0; }))
+      << updater.FailureReport();
   xvfb.reset();
   EXPECT_TRUE(EndedForTheLostDisplay(updater));
 }
