@@ -11,7 +11,9 @@
 #include "client/core/Application.h"
 #include "platform/audio/MusicOwner.h"
 #include "platform/paths/Paths.h"
+#include "platform/runtime/Cp1252.h"
 #include "platform/runtime/Vb.h"
+#include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 
 namespace {
@@ -41,6 +43,15 @@ std::optional<std::string> FileUnder(const std::string& folder, const std::strin
   return paths::Resolve(folder + name, paths::Mode::Read);
 }
 
+// A music file that cannot be played is one record in the error log, naming the file; the tune
+// is left out and the game goes on. The engine's music is named by its address.
+void LogMusicFailure(audio::MusicPath path, const std::string& name, const std::string& why) {
+  const bool engine = path == audio::MusicPath::Engine;
+  const std::string file = engine ? "Resources://Music/" + name : cp1252::FromUtf8(name);
+  Application::RegistrarError(vb::kErrTypeMismatch, file + ": no se puede reproducir (" + why + ")",
+                              engine ? "modEngine_Audio.PlayMusic" : "clsAudio.PlayMIDI", 0);
+}
+
 }  // namespace
 
 clsAudio::~clsAudio() {
@@ -62,6 +73,8 @@ void clsAudio::Terminate() {
 
 bool clsAudio::Initialize(int32_t DX, uint64_t /*hWnd*/, const std::string& sound_path,
                           const std::string& music_path) {
+  // Both music paths share the mixer's music owner, which reports through the log from now on.
+  audio::SetMusicFailureHandler(LogMusicFailure);
   if (Initialized || DX == 0) return false;
   try {
     // Reuses the opening the kernel made; without a device the client stays silent.

@@ -31,10 +31,6 @@ bool EntryPresent(const std::string& name) {
 
 clsSurfaceManDyn::clsSurfaceManDyn() : buckets_(kBucketCount) {}
 
-clsSurfaceManDyn::~clsSurfaceManDyn() {
-  Terminate();
-}
-
 void clsSurfaceManDyn::Initialize(gfx::Device* DD, const std::string& graphicPath,
                                   int32_t maxMemoryUsageInMb) {
   device_ = DD;

@@ -32,8 +32,11 @@ class clsSurfaceManDyn final : public clsSurfaceManager {
   static constexpr int kBucketCount = 337;
 
   clsSurfaceManDyn();
-  // Releases every texture still held (see Terminate).
-  ~clsSurfaceManDyn() override;
+  // Forgets the textures still held without releasing them: the client's cache is a static
+  // object, and when the process ends through exit() the device, the batch and the renderer may
+  // be gone before it (the renderer frees its textures with itself). Terminate releases them
+  // while the device lives.
+  ~clsSurfaceManDyn() override = default;
   clsSurfaceManDyn(const clsSurfaceManDyn&) = delete;
   clsSurfaceManDyn& operator=(const clsSurfaceManDyn&) = delete;
 

@@ -10,10 +10,12 @@
 #include "client/windows/frmMain.h"
 #include "client/windows/modConectarCaida.h"
 #include "platform/audio/MixerLibrary.h"
+#include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DisplayLoss.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -57,6 +59,11 @@ int main() {
   // The toolkit sets its own hints (click-through, no minimise on focus loss, nearest
   // scaling) and makes the window and the renderer before the first start-up step.
   ui::App& app = ui::App::Get();
+  // A lost display ends the client at once (no shutdown can draw or close anything); the error
+  // log keeps why, for a player who started it without a terminal.
+  ui::SetDisplayLostHandler([](const std::string& why) {
+    Application::RegistrarError(vb::kErrDeviceIO, "se perdio la pantalla: " + why, "Display", 0);
+  });
   // Untitled message boxes carry the program's name, as the updater's and installers' do.
   ui::SetProgramTitle("Brannoch");
   if (!app.Init("Brannoch", 800, 600)) {

@@ -2,6 +2,7 @@
 #include "platform/audio/FakeMixer.h"
 
 #include <memory>
+#include <utility>
 
 namespace audio {
 namespace {
@@ -49,6 +50,15 @@ void FakeMixer::FinishChannel(int channel) {
 void FakeMixer::FinishMusic() {
   music_ = 0;
   musicPaused_ = false;
+}
+
+void FakeMixer::FailMusic(const std::string& why) {
+  if (musicError_.empty()) musicError_ = why;
+  FinishMusic();
+}
+
+std::string FakeMixer::TakeMusicError() {
+  return std::exchange(musicError_, std::string());
 }
 
 bool FakeMixer::OpenDevice() {

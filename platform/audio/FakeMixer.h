@@ -35,6 +35,9 @@ class FakeMixer final : public Mixer {
   // The sound on a channel, or the track, ends by itself.
   void FinishChannel(int channel);
   void FinishMusic();
+  // The track ends at once as the decoder gives up on it, saying `why` (kept until taken, the
+  // first complaint only).
+  void FailMusic(const std::string& why);
 
   const Channel& channel(int index) const { return channels_.at(static_cast<size_t>(index)); }
   int masterVolume() const { return masterVolume_; }
@@ -69,6 +72,7 @@ class FakeMixer final : public Mixer {
 
   MusicRef LoadMusic(std::string bytes) override;
   bool PlayMusic(Music& music, int loops) override;
+  std::string TakeMusicError() override;
   void HaltMusic() override;
   void PauseMusic() override;
   void ResumeMusic() override;
@@ -90,6 +94,7 @@ class FakeMixer final : public Mixer {
   int music_ = 0;
   int musicLoops_ = 0;
   bool musicPaused_ = false;
+  std::string musicError_;
 };
 
 }  // namespace audio

@@ -81,6 +81,10 @@ class Mixer {
   virtual MusicRef LoadMusic(std::string bytes) = 0;
   // loops: -1 endless, n > 0 that many times.
   virtual bool PlayMusic(Music& music, int loops) = 0;
+  // What the mixer or its decoder said about a track that failed (one that would not load, or
+  // that the decoder could not play once started) since the last call, which forgets it; ""
+  // when nothing failed. The first complaint is kept, later ones are dropped.
+  virtual std::string TakeMusicError() = 0;
   virtual void HaltMusic() = 0;
   virtual void PauseMusic() = 0;
   virtual void ResumeMusic() = 0;

@@ -74,6 +74,13 @@ void PreloadMixerLibrary() {
   });
 }
 
+void* MixerLibrarySymbol(const char* name) {
+  LibraryState& s = St();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  // A handle's lookup reaches the libraries it was linked to, as well as its own symbols.
+  return s.complete ? dlsym(s.handle, name) : nullptr;
+}
+
 const MixerCalls* MixerLibrary() {
   LibraryState& s = St();
   std::thread preload;

@@ -49,4 +49,8 @@ void PreloadMixerLibrary();
 // or one of its calls cannot be had (the mixer then cannot open, as without a device).
 const MixerCalls* MixerLibrary();
 
+// A symbol of the loaded library or of a library it is linked to (the MIDI synthesizer's);
+// null when there is none or the library is not loaded.
+void* MixerLibrarySymbol(const char* name);
+
 }  // namespace audio

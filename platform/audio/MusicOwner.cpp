@@ -1,7 +1,6 @@
 // The music owner: claims of the two paths on the one track, joining by file name, replacing,
 // halting when the last claim goes.
 #include "platform/audio/MusicOwner.h"
-#include "platform/sys/Sys.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +8,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <utility>
+
+#include "platform/audio/MidiFile.h"
+#include "platform/sys/Sys.h"
 
 namespace audio {
 namespace {
@@ -51,7 +54,25 @@ bool ReadMusicFile(const std::string& path, std::string* bytes) {
   return sys::ReadRegularFile(path, kMaxMusicFile, bytes);
 }
 
+MusicFailureHandler& FailureHandler() {
+  static auto* handler = new MusicFailureHandler;  // never destroyed
+  return *handler;
+}
+
+void Report(MusicPath path, const std::string& name, const std::string& why) {
+  if (const MusicFailureHandler& handler = FailureHandler()) {
+    handler(path, name, why);
+    return;
+  }
+  std::fprintf(stderr, "Brannoch: the music file %s cannot be played (%s); it is left out.\n",
+               name.c_str(), why.c_str());
+}
+
 }  // namespace
+
+void SetMusicFailureHandler(MusicFailureHandler handler) {
+  FailureHandler() = std::move(handler);
+}
 
 int EngineLoops(bool loop) {
   return loop ? -1 : 1;
@@ -74,24 +95,40 @@ uint64_t MusicOwner::Play(MusicPath path, std::string_view name, std::string_vie
       return serial_;
     }
     // The same track ended or was stopped: it starts again without being decoded again.
-    return Start(path, name, music_, loops);
+    return Start(path, name, music_, loops, key_);
   }
-  if (IsMidi(bytes) && !CurrentMixer().MidiReady()) return 0;
-  MusicRef music = CurrentMixer().LoadMusic(std::string(bytes));
-  if (!music) return 0;
-  return Start(path, name, std::move(music), loops);
+  const std::string key(name);
+  if (failed_.contains(key)) return 0;
+  Mixer& mixer = CurrentMixer();
+  if (IsMidi(bytes)) {
+    if (!mixer.MidiReady()) return 0;
+    if (const std::string fault = MidiFileFault(bytes); !fault.empty()) {
+      Fail(path, key, fault);
+      return 0;
+    }
+  }
+  mixer.TakeMusicError();  // an earlier track's, already dealt with
+  MusicRef music = mixer.LoadMusic(std::string(bytes));
+  if (!music) {
+    const std::string why = mixer.TakeMusicError();
+    Fail(path, key, why.empty() ? "the mixer does not decode it" : why);
+    return 0;
+  }
+  return Start(path, name, std::move(music), loops, key);
 }
 
 uint64_t MusicOwner::PlayFile(MusicPath path, const std::string& file, int loops) {
   if (!IsOpen()) return 0;
   Refresh();
   if (music_ && Fold(FileNameOf(file)) == folded_) return Play(path, file, {}, loops);
+  if (failed_.contains(file)) return 0;
   std::string bytes;
   if (!ReadMusicFile(file, &bytes)) return 0;
   return Play(path, file, bytes, loops);
 }
 
-uint64_t MusicOwner::Start(MusicPath path, std::string_view name, MusicRef music, int loops) {
+uint64_t MusicOwner::Start(MusicPath path, std::string_view name, MusicRef music, int loops,
+                           std::string key) {
   Mixer& mixer = CurrentMixer();
   if (serial_ != 0) mixer.HaltMusic();
   serial_ = 0;
@@ -99,7 +136,13 @@ uint64_t MusicOwner::Start(MusicPath path, std::string_view name, MusicRef music
   music_ = std::move(music);  // the track replaced is freed only after its halt
   name_ = std::string(FileNameOf(name));
   folded_ = Fold(name_);
-  if (!mixer.PlayMusic(*music_, loops)) return 0;
+  key_ = std::move(key);
+  mixer.TakeMusicError();
+  if (!mixer.PlayMusic(*music_, loops)) {
+    mixer.TakeMusicError();
+    return 0;
+  }
+  startedBy_ = path;
   serial_ = ++g_lastTrack;
   claims_[Index(path)] = true;
   return serial_;
@@ -107,11 +150,28 @@ uint64_t MusicOwner::Start(MusicPath path, std::string_view name, MusicRef music
 
 void MusicOwner::Refresh() {
   if (serial_ == 0) return;
-  const Mixer& mixer = CurrentMixer();
-  if (!IsOpen() || (!mixer.PlayingMusic() && !mixer.PausedMusic())) {
-    serial_ = 0;
-    claims_[0] = claims_[1] = false;
+  Mixer& mixer = CurrentMixer();
+  if (IsOpen() && (mixer.PlayingMusic() || mixer.PausedMusic())) return;
+  // The track ended by itself; its decoder may have given up on it.
+  if (IsOpen()) {
+    if (const std::string why = mixer.TakeMusicError(); !why.empty()) {
+      Fail(startedBy_, key_, why);
+      return;
+    }
   }
+  Drop();
+}
+
+void MusicOwner::Drop() {
+  serial_ = 0;
+  claims_[0] = claims_[1] = false;
+}
+
+void MusicOwner::Fail(MusicPath path, std::string key, const std::string& why) {
+  failed_.insert(key);
+  // The decoded track goes too: a request for its name from another file decodes that one.
+  if (music_ && key == key_) Forget();
+  Report(path, key, why);
 }
 
 bool MusicOwner::Holds(MusicPath path, uint64_t serial) {
@@ -158,11 +218,11 @@ std::string MusicOwner::CurrentName() {
 }
 
 void MusicOwner::Forget() {
-  serial_ = 0;
-  claims_[0] = claims_[1] = false;
+  Drop();
   music_.reset();
   name_.clear();
   folded_.clear();
+  key_.clear();
 }
 
 }  // namespace audio

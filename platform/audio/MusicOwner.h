@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,14 @@
 namespace audio {
 
 enum class MusicPath { Engine = 0, DxAudio = 1 };
+
+// Told once for each music file that cannot be played (a damaged MIDI file, bytes the mixer
+// does not decode, a track its decoder gave up on): the path that asked, the name as asked for
+// (a file's path, or a resource's name) and why. Without a handler, one line on standard error.
+// Called on the thread that plays music.
+using MusicFailureHandler =
+    std::function<void(MusicPath path, const std::string& name, const std::string& why)>;
+void SetMusicFailureHandler(MusicFailureHandler handler);
 
 // The stream's loop count for the engine's loop flag: endless or once.
 int EngineLoops(bool loop);
@@ -23,7 +33,10 @@ class MusicOwner {
   // the folder) for `path`. The track already playing is joined: no reload, no restart.
   // Another name is decoded from `bytes` and replaces it, dropping every claim. The track's
   // serial, or 0 when not played (closed mixer, bytes that do not decode, MIDI without a sound
-  // font); not played changes nothing.
+  // font); not played changes nothing. MIDI bytes are checked first (MidiFileFault), since the
+  // synthesizer, asked to repeat a file it cannot read, reads it again and again on the device's
+  // thread without an end. A name that failed once (reported to the failure handler) is not
+  // tried again.
   uint64_t Play(MusicPath path, std::string_view name, std::string_view bytes, int loops);
   // The same with the track read from a file (at most 32 MiB), read only when not joined.
   uint64_t PlayFile(MusicPath path, const std::string& file, int loops);
@@ -48,16 +61,22 @@ class MusicOwner {
   void Forget();
 
  private:
-  // Forgets a track that ended by itself.
+  // Forgets a track that ended by itself; one its decoder gave up on is a failed file.
   void Refresh();
-  uint64_t Start(MusicPath path, std::string_view name, MusicRef music, int loops);
+  uint64_t Start(MusicPath path, std::string_view name, MusicRef music, int loops, std::string key);
+  // Remembers `key` as a file that cannot be played and tells the failure handler.
+  void Fail(MusicPath path, std::string key, const std::string& why);
+  void Drop();
 
   MusicRef music_;
-  std::string name_;     // file name as asked for
-  std::string folded_;   // the same, lower case: the key for joining
+  std::string name_;    // file name as asked for
+  std::string folded_;  // the same, lower case: the key for joining
+  std::string key_;     // the name the track was decoded for, as asked for
+  MusicPath startedBy_ = MusicPath::Engine;
   uint64_t serial_ = 0;  // of the track playing, 0 when none
   bool claims_[2] = {false, false};
   int volume_ = kMaxVolume;
+  std::set<std::string> failed_;  // names that cannot be played, as asked for
 };
 
 // The process's one music owner (a test's own while a ScopedMixer lives).

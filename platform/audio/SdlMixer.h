@@ -34,6 +34,7 @@ class SdlMixer final : public Mixer {
 
   MusicRef LoadMusic(std::string bytes) override;
   bool PlayMusic(Music& music, int loops) override;
+  std::string TakeMusicError() override;
   void HaltMusic() override;
   void PauseMusic() override;
   void ResumeMusic() override;

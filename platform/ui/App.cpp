@@ -13,6 +13,7 @@
 #include "platform/runtime/VbError.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/AppImpl.h"
+#include "platform/ui/DisplayLoss.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Picture.h"
@@ -660,6 +661,8 @@ bool App::Init(const std::string& title, int width, int height, bool decorated) 
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Before SDL's video starts, so a lost display ends the program through its own end.
+  InstallDisplayErrorHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (!decorated) flags |= SDL_WINDOW_BORDERLESS;

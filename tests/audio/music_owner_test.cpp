@@ -1,4 +1,5 @@
-// The music owner on the recording mixer: joining, replacing, claims and their stops, volume.
+// The music owner on the recording mixer: joining, replacing, claims and their stops, volume,
+// and files that cannot be played.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,17 +18,30 @@ using Calls = std::vector<std::string>;
 
 class AudioMusicOwner : public testing::Test {
  protected:
+  struct Failure {
+    MusicPath path;
+    std::string name, why;
+  };
+
   void SetUp() override {
     ASSERT_TRUE(audio::Open());
     fake.ClearCalls();
+    audio::SetMusicFailureHandler(
+        [this](MusicPath path, const std::string& name, const std::string& why) {
+          failures.push_back({path, name, why});
+        });
   }
-  void TearDown() override { audio::Close(); }
+  void TearDown() override {
+    audio::SetMusicFailureHandler(nullptr);
+    audio::Close();
+  }
 
   audio::MusicOwner& owner() { return audio::TheMusicOwner(); }
 
   audio::FakeMixer fake;
   audio::ScopedMixer scope{fake};
   const std::string midi = testsupport::OneNoteMidi();
+  std::vector<Failure> failures;
 };
 
 TEST_F(AudioMusicOwner, TheSameNameJoinsTheTrackWithoutReloadOrRestart) {
@@ -103,6 +117,58 @@ TEST_F(AudioMusicOwner, ATrackThatEndedStartsAgainWithoutBeingDecodedAgain) {
   EXPECT_NE(again, 0u);
   EXPECT_NE(again, first);
   EXPECT_EQ(fake.calls(), (Calls{"LoadMusic #1", "PlayMusic #1 1", "PlayMusic #1 1"}));
+}
+
+TEST_F(AudioMusicOwner, ADamagedMidiFileIsReportedOnceAndNeverReachesTheMixer) {
+  testsupport::TempClientFolder folder;
+  const std::string good = testsupport::NotesMidi({60, 64, 67}, 100, 96);
+  folder.WriteFile("Town.mid", good);
+  folder.WriteFile("Cut.mid", good.substr(0, good.size() / 2));
+  const uint64_t town = owner().PlayFile(MusicPath::Engine, folder.Abs("Town.mid"), -1);
+  ASSERT_NE(town, 0u);
+  fake.ClearCalls();
+
+  for (int ask = 0; ask < 3; ++ask) {
+    EXPECT_EQ(owner().PlayFile(MusicPath::DxAudio, folder.Abs("Cut.mid"), -1), 0u);
+  }
+  EXPECT_TRUE(fake.calls().empty());
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].path, MusicPath::DxAudio);
+  EXPECT_EQ(failures[0].name, folder.Abs("Cut.mid"));
+  EXPECT_NE(failures[0].why.find("track 1 of 1"), std::string::npos) << failures[0].why;
+  // The tune that played goes on.
+  EXPECT_TRUE(owner().Holds(MusicPath::Engine, town));
+}
+
+TEST_F(AudioMusicOwner, ATrackItsDecoderGaveUpOnIsReportedOnceAndNotStartedAgain) {
+  const std::string file = "/game/Resources/Midi/Town.mid";
+  const uint64_t track = owner().Play(MusicPath::DxAudio, file, midi, -1);
+  ASSERT_NE(track, 0u);
+  fake.FailMusic("Unexpected end of file");
+  EXPECT_FALSE(owner().Holds(MusicPath::DxAudio, track));
+  EXPECT_EQ(owner().CurrentName(), "");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].name, file);
+  EXPECT_EQ(failures[0].why, "Unexpected end of file");
+
+  fake.ClearCalls();
+  for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(owner().Play(MusicPath::DxAudio, file, midi, -1), 0u);
+  EXPECT_TRUE(fake.calls().empty());
+  EXPECT_EQ(failures.size(), 1u);
+
+  // The engine's own file of that name is decoded from its bytes, not the failed track rejoined.
+  const uint64_t engine = owner().Play(MusicPath::Engine, "town.mid", midi, -1);
+  EXPECT_NE(engine, 0u);
+  EXPECT_EQ(fake.calls(), (Calls{"LoadMusic #2", "PlayMusic #2 -1"}));
+}
+
+TEST_F(AudioMusicOwner, BytesTheMixerCannotDecodeAreReportedOnceWithItsReason) {
+  EXPECT_EQ(owner().Play(MusicPath::Engine, "Noise.ogg", "OggX", -1), 0u);
+  EXPECT_EQ(owner().Play(MusicPath::Engine, "Noise.ogg", "OggX", -1), 0u);
+  EXPECT_EQ(fake.calls(), (Calls{"LoadMusic failed"}));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].name, "Noise.ogg");
+  EXPECT_EQ(failures[0].why, "the mixer does not decode it");
 }
 
 TEST_F(AudioMusicOwner, PauseAndResumeActOnlyForAPathHoldingAClaim) {

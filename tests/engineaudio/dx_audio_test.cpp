@@ -1,6 +1,7 @@
 // The DirectX audio object on the recording mixer: MIDI not restarted, music off only
-// remembering, the volume knob read back as set, the tempo range, no device or no sound font,
-// wave buffers, and the one music stream shared with the engine's music.
+// remembering, a damaged tune logged once and left out, the volume knob read back as set, the
+// tempo range, no device or no sound font, wave buffers, and the one music stream shared with
+// the engine's music.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +55,39 @@ TEST_F(EngineAudioTest, WithMusicOffPlayMidiOnlyRemembersAndSwitchingOnPlaysEndl
   DxAudio().MusicActivated(true);
   EXPECT_NE(mixer.musicPlaying(), 0);
   EXPECT_EQ(MixerCount("PlayMusic "), 2);
+}
+
+TEST_F(EngineAudioTest, ADamagedTuneIsOneRecordInTheErrorLogAndIsLeftOut) {
+  const std::string good = testsupport::NotesMidi({60, 64, 67}, 100, 96);
+  const std::string cut = good.substr(0, good.size() / 2);
+  folder.WriteFile("resources/Midi/Cut.mid", cut);
+  folder.WriteFile("resources/music/Cut.mid", cut);
+  folder.MakeDir("logs");
+  for (int ask = 0; ask < 3; ++ask) EXPECT_FALSE(DxAudio().PlayMIDI("Cut.mid", -1));
+  EXPECT_FALSE(DxAudio().PlayingMusic());
+  std::string log = folder.ReadFile("logs/Errores.log");
+  EXPECT_NE(log.find("Error: 13\r\nDescripcion: " + folder.path()), std::string::npos) << log;
+  EXPECT_NE(log.find("/Midi/Cut.mid: no se puede reproducir (track 1 of 1 of 28 bytes at byte 14, "
+                     "with 3 left in the file)\r\nComponente: clsAudio.PlayMIDI\r\n"),
+            std::string::npos)
+      << log;
+  // The engine's copy is another file: named by its address, logged once too.
+  for (int ask = 0; ask < 3; ++ask) modEngine_Audio::PlayMusic("Cut.mid", true);
+  EXPECT_EQ(modEngine_Audio::State.MusicHandle, 0);
+  log = folder.ReadFile("logs/Errores.log");
+  EXPECT_NE(log.find("Descripcion: Resources://Music/Cut.mid: no se puede reproducir (track 1 of "
+                     "1 of 28 bytes at byte 14, with 3 left in the file)\r\nComponente: "
+                     "modEngine_Audio.PlayMusic\r\n"),
+            std::string::npos)
+      << log;
+  size_t records = 0;
+  for (size_t at = log.find("Error: "); at != std::string::npos; at = log.find("Error: ", at + 1)) {
+    ++records;
+  }
+  EXPECT_EQ(records, 2u) << log;
+  EXPECT_EQ(MixerCount("LoadMusic"), 0);
+  // The game goes on with its other tunes.
+  EXPECT_TRUE(DxAudio().PlayMIDI("Town.mid", -1));
 }
 
 TEST_F(EngineAudioTest, MusicVolumeReadsBackAsSetAndKeepsItsMillibels) {
